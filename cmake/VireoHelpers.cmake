@@ -1,0 +1,126 @@
+# Build helpers shared by every folder. Each library folder holds one static
+# library whose sources are the .cpp files of that folder.
+
+set(VIREO_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+get_filename_component(VIREO_SOURCE_ROOT "${VIREO_SOURCE_ROOT}" ABSOLUTE)
+
+if(VIREO_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+if(VIREO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(vireo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  if(VIREO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(vireo_install target)
+  install(TARGETS ${target} EXPORT VireoTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()
+
+# Imports a pkg-config module as PkgConfig::<name>; the installed package
+# imports the same modules again for its users.
+function(vireo_pkg name module)
+  if(NOT TARGET PkgConfig::${name})
+    pkg_check_modules(${name} REQUIRED IMPORTED_TARGET GLOBAL ${module})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VIREO_PKG_MODULES "${name}=${module}")
+endfunction()
+
+# vireo_library(<name> [FRAMEWORK] [DEPS targets...] [EXTRA_SOURCES files...])
+# FRAMEWORK: part of the installed Vireo::vireo target.
+function(vireo_library name)
+  cmake_parse_arguments(ARG "FRAMEWORK;GAME" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(APPEND sources ${ARG_EXTRA_SOURCES})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC
+      $<BUILD_INTERFACE:${VIREO_SOURCE_ROOT}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    vireo_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE
+      $<BUILD_INTERFACE:${VIREO_SOURCE_ROOT}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  if(ARG_FRAMEWORK)
+    vireo_install(${name})
+    set_property(GLOBAL APPEND PROPERTY VIREO_FRAMEWORK_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# vireo_test(<name> DEPS targets... [SOURCES files...])
+# Without SOURCES the test takes every .cpp of its folder. Tests run headless,
+# with their own configuration and data folders, from their source folder so
+# that fixtures are found next to them.
+function(vireo_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vireo_test_main)
+  vireo_warnings(${name})
+  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  file(MAKE_DIRECTORY "${home}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VIREO_TEST_OUTPUT=${home}")
+endfunction()
+
+# vireo_bench(<name> DEPS targets...): a Google Benchmark program of its folder.
+function(vireo_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}*.cpp")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  vireo_warnings(${name})
+endfunction()
+
+# vireo_fuzz(<name> SOURCE file DEPS targets...): a libFuzzer target; its seed
+# corpus is fuzz/corpus/<name>.
+function(vireo_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VIREO_FUZZ_TARGETS ${name})
+endfunction()
+
+function(vireo_install_package)
+  include(CMakePackageConfigHelpers)
+  install(DIRECTORY "${VIREO_SOURCE_ROOT}/framework" "${VIREO_SOURCE_ROOT}/platform"
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    FILES_MATCHING PATTERN "*.h" PATTERN "*.inc")
+  install(EXPORT VireoTargets NAMESPACE Vireo::
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vireo)
+  get_property(VIREO_PKG_MODULES GLOBAL PROPERTY VIREO_PKG_MODULES)
+  list(REMOVE_DUPLICATES VIREO_PKG_MODULES)
+  configure_package_config_file("${VIREO_SOURCE_ROOT}/cmake/VireoConfig.cmake.in"
+    "${CMAKE_BINARY_DIR}/VireoConfig.cmake"
+    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vireo)
+  write_basic_package_version_file("${CMAKE_BINARY_DIR}/VireoConfigVersion.cmake"
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES "${CMAKE_BINARY_DIR}/VireoConfig.cmake" "${CMAKE_BINARY_DIR}/VireoConfigVersion.cmake"
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vireo)
+endfunction()
