@@ -19,8 +19,12 @@
 namespace Vireo {
 
 class Color;
-class Rect;
-class Point;
+template <typename T>
+struct TRect;
+using Rect = TRect<int>;
+template <typename T>
+struct TPoint;
+using Point = TPoint<int>;
 class Matrix3x3;
 class Graphics;
 
