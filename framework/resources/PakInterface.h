@@ -1,0 +1,124 @@
+#pragma once
+// The packed-archive layer under every framework file read. Names are looked
+// up in the archives added with AddPakFile ("main.pak"); anything not found
+// there is read from the disk. Callers use the PakF* calls below and never
+// know which of the two they got.
+//
+// Archive format (every byte, directory included, XOR-ed with kPakKey):
+//   u32 magic 0xBAC04AC0, u32 version 0, then records:
+//   u8 flags (bit 7: end of directory), u8 name length, name ("\" separated),
+//   u32 size, u64 file time; the entries' contents follow back to back.
+// Archives are untrusted input: a directory whose entries reach past the end
+// of the file, or whose offsets do not fit the 32-bit fields, is refused.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinTypes.h"
+
+struct PakArchive {
+  int fd = -1;                       // the archive file, open for reading
+  const std::uint8_t* view = nullptr;  // read-only mapping of the whole file
+  std::size_t size = 0;
+};
+
+struct PakEntry {
+  PakArchive* archive = nullptr;
+  std::string name;                  // as the directory writes it
+  std::uint64_t fileTime = 0;        // 100 ns units since 1601
+  std::int32_t start = 0;            // offset of the first byte in the archive
+  std::int32_t size = 0;
+};
+
+struct PakFileHandle {
+  PakEntry* entry = nullptr;         // null for a file on disk
+  std::int32_t pos = 0;
+  std::FILE* file = nullptr;         // null for an archive entry
+};
+
+// The one-byte obfuscation key of the format; it protects nothing.
+inline constexpr std::uint8_t kPakKey = 0xF7;
+inline constexpr std::uint32_t kPakMagic = 0xBAC04AC0u;
+inline constexpr std::uint32_t kPakVersion = 0;
+
+class PakInterfaceBase {
+public:
+  virtual PakFileHandle* FOpenW(const wchar_t* name, const wchar_t* mode);
+  virtual PakFileHandle* FOpen(const char* name, const char* mode) = 0;
+  virtual int FClose(PakFileHandle* handle) = 0;
+  virtual int FSeek(PakFileHandle* handle, std::int32_t offset, int origin) = 0;
+  virtual std::int32_t FTell(PakFileHandle* handle) = 0;
+  virtual std::size_t FRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* handle) = 0;
+  virtual int FGetC(PakFileHandle* handle) = 0;
+  virtual int UnGetC(int c, PakFileHandle* handle) = 0;
+  virtual wchar_t* FGetSW(wchar_t* buffer, int size, PakFileHandle* handle);
+  virtual char* FGetS(char* buffer, int size, PakFileHandle* handle) = 0;
+  virtual int FEof(PakFileHandle* handle) = 0;
+
+protected:
+  ~PakInterfaceBase() = default;
+};
+
+class PakInterface : public PakInterfaceBase {
+public:
+  PakInterface();
+  ~PakInterface();
+  PakInterface(const PakInterface&) = delete;
+  PakInterface& operator=(const PakInterface&) = delete;
+
+  bool AddPakFile(const std::string& path);
+
+  PakFileHandle* FOpen(const char* name, const char* mode) override;
+  int FClose(PakFileHandle* handle) override;
+  int FSeek(PakFileHandle* handle, std::int32_t offset, int origin) override;
+  std::int32_t FTell(PakFileHandle* handle) override;
+  std::size_t FRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* handle) override;
+  int FGetC(PakFileHandle* handle) override;
+  int UnGetC(int c, PakFileHandle* handle) override;
+  char* FGetS(char* buffer, int size, PakFileHandle* handle) override;
+  int FEof(PakFileHandle* handle) override;
+
+  // The entry a normalised name refers to, or null (tests and tools).
+  const PakEntry* FindEntry(const std::string& name) const;
+
+private:
+  bool ReadDirectory(PakFileHandle* handle, PakArchive* archive);
+
+  std::vector<std::unique_ptr<PakArchive>> mArchives;
+  std::map<std::string, PakEntry> mEntries;
+};
+
+// Longest normalised name, terminator excluded (the 260-byte path limit).
+inline constexpr std::size_t kPakMaxName = 259;
+
+// Normalises a name into an archive key: "/" and "\" become one "\", ".."
+// removes the previous component, a to z are upper-cased, and an absolute
+// name inside the current folder becomes relative. False when the result
+// would exceed kPakMaxName (no archive entry can have such a name).
+bool PakNormalizePath(const char* name, std::string& out);
+
+// The process-wide instance, or null when none is published. The instance
+// is an ordinary object of this process, created during static
+// initialisation; nothing outside the process can reach or replace it.
+PakInterfaceBase* GetPakInterface();
+// The instance the program created at static initialisation (for AddPakFile).
+PakInterface* GetPakInstance();
+
+// Disk open used when no archive entry matches: "\" becomes "/" and a name
+// that does not exist as written is resolved component by component without
+// regard to case, as the data is named on Windows.
+std::FILE* PakOpenDiskFile(const char* name, const char* mode);
+
+PakFileHandle* PakFOpen(const char* name, const char* mode);
+int PakFClose(PakFileHandle* handle);
+int PakFSeek(PakFileHandle* handle, std::int32_t offset, int origin);
+std::int32_t PakFTell(PakFileHandle* handle);
+std::size_t PakFRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* handle);
+int PakFGetC(PakFileHandle* handle);
+int PakUnGetC(int c, PakFileHandle* handle);
+char* PakFGetS(char* buffer, int size, PakFileHandle* handle);
+int PakFEof(PakFileHandle* handle);

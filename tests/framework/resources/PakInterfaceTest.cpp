@@ -1,0 +1,271 @@
+#include "framework/resources/PakInterface.h"
+
+#include <cstring>
+#include <random>
+
+#include "tests/framework/resources/TestFolder.h"
+#include "tools/pakwriter/PakWriter.h"
+
+namespace {
+
+class PakTest : public TestFolder {
+protected:
+  std::vector<std::uint8_t> ReadAll(PakInterface& pak, PakFileHandle* h) {
+    std::vector<std::uint8_t> out;
+    std::uint8_t buf[7];
+    for (std::size_t n; (n = pak.FRead(buf, 1, sizeof buf, h)) > 0;) out.insert(out.end(), buf, buf + n);
+    return out;
+  }
+  // An archive holding one entry with the given bytes, opened on a fresh instance.
+  PakFileHandle* OpenOne(PakInterface& pak, const std::string& bytes) {
+    PakWriter w;
+    w.Add("e.bin", Bytes(bytes));
+    EXPECT_TRUE(w.Write("one.pak"));
+    EXPECT_TRUE(pak.AddPakFile("one.pak"));
+    PakFileHandle* h = pak.FOpen("e.bin", "rb");
+    EXPECT_NE(h, nullptr);
+    EXPECT_NE(h->entry, nullptr);
+    return h;
+  }
+};
+
+TEST_F(PakTest, EveryNameVariantReadsTheLooseFileBytes) {
+  std::mt19937 rng(7);
+  std::vector<std::uint8_t> png(5000), txt(300);
+  for (auto& b : png) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : txt) b = static_cast<std::uint8_t>(rng());
+  WriteFile("loose/images/foo.png", png);
+  WriteFile("loose/Data/Sub/bar.txt", txt);
+  WriteFile("loose/empty.bin", {});
+  PakWriter w;
+  ASSERT_TRUE(w.AddFolder("loose"));
+  ASSERT_TRUE(w.Write("main.pak"));
+  std::filesystem::remove_all("loose");
+
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile("main.pak"));
+  std::string cwd = std::filesystem::current_path().string();
+  struct Case {
+    std::string name;
+    const std::vector<std::uint8_t>* bytes;
+  } cases[] = {
+      {"images/foo.png", &png},          {"IMAGES\\FOO.PNG", &png},
+      {"images\\\\foo.png", &png},       {"sub\\..\\images\\foo.png", &png},
+      {"a/b/../../images//foo.png", &png}, {cwd + "/images/foo.png", &png},
+      {"data/sub/BAR.txt", &txt},        {"Data\\Sub\\bar.txt", &txt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PakFileHandle* h = pak.FOpen(c.name.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h->entry, nullptr);
+    EXPECT_EQ(ReadAll(pak, h), *c.bytes);
+    pak.FClose(h);
+  }
+  PakFileHandle* h = pak.FOpen("empty.bin", "r");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(pak.FEof(h));
+  EXPECT_EQ(pak.FGetC(h), -1);
+  pak.FClose(h);
+  // The name as the directory writes it is kept, the key is upper-cased.
+  ASSERT_NE(pak.FindEntry("data/sub/bar.txt"), nullptr);
+  EXPECT_EQ(pak.FindEntry("data/sub/bar.txt")->name, "Data\\Sub\\bar.txt");
+  EXPECT_EQ(pak.FOpen("images/missing.png", "rb"), nullptr);
+}
+
+TEST_F(PakTest, WritingAndUpdateModesReachTheDisk) {
+  PakWriter w;
+  w.Add("only.txt", Bytes("in the archive"));
+  ASSERT_TRUE(w.Write("main.pak"));
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile("main.pak"));
+  EXPECT_EQ(pak.FOpen("only.txt", "r+"), nullptr);
+  PakFileHandle* h = pak.FOpen("only.txt", "wb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->entry, nullptr);
+  pak.FClose(h);
+  EXPECT_TRUE(std::filesystem::exists("only.txt"));
+  h = pak.FOpen("ONLY.TXT", "RB");
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(h->entry, nullptr);
+  pak.FClose(h);
+}
+
+TEST_F(PakTest, DiskNamesResolveWithoutRegardToCase) {
+  WriteText("Images/Foo.PNG", "disk");
+  PakInterface pak;
+  for (const char* name : {"images\\foo.png", "IMAGES/FOO.png", "Images/Foo.PNG"}) {
+    PakFileHandle* h = pak.FOpen(name, "rb");
+    ASSERT_NE(h, nullptr) << name;
+    EXPECT_EQ(h->entry, nullptr);
+    EXPECT_EQ(ReadAll(pak, h), Bytes("disk"));
+    pak.FClose(h);
+  }
+}
+
+TEST_F(PakTest, SeeksOnAnEntryClampAndNeverFail) {
+  PakInterface pak;
+  PakFileHandle* h = OpenOne(pak, "ABCDE");
+  struct Seek {
+    std::int32_t start, offset;
+    int origin;
+    std::int32_t pos;
+  } seeks[] = {
+      {2, 0, SEEK_END, 5},  {2, -4, SEEK_END, 1},         {0, 10, SEEK_CUR, 5},       {3, -3, SEEK_SET, 0},
+      {1, 7, SEEK_SET, 5},  {4, INT32_MAX, SEEK_CUR, 5},  {4, INT32_MIN, SEEK_CUR, 0}, {3, 1, 9, 3},
+  };
+  for (const Seek& s : seeks) {
+    h->pos = s.start;
+    EXPECT_EQ(pak.FSeek(h, s.offset, s.origin), 0);
+    EXPECT_EQ(pak.FTell(h), s.pos) << s.start << " " << s.offset << " " << s.origin;
+  }
+  pak.FClose(h);
+}
+
+TEST_F(PakTest, ReadCountsWholeElementsAndDeliversThePartialOne) {
+  PakInterface pak;
+  PakFileHandle* h = OpenOne(pak, "0123456789");
+  char buf[12] = {};
+  EXPECT_EQ(pak.FRead(buf, 4, 3, h), 2u);
+  EXPECT_EQ(std::string(buf, 10), "0123456789");
+  EXPECT_EQ(pak.FRead(buf, 4, 3, h), 0u);
+  h->pos = 0;
+  EXPECT_EQ(pak.FRead(buf, 0, 3, h), 0u);
+  EXPECT_EQ(pak.FRead(buf, SIZE_MAX, 2, h), 0u);  // the product overflows: reads what is there
+  EXPECT_EQ(pak.FTell(h), 10);
+  pak.FClose(h);
+}
+
+TEST_F(PakTest, GetcGetsUngetcAndEof) {
+  PakInterface pak;
+  PakFileHandle* h = OpenOne(pak, "A\r\n");
+  EXPECT_EQ(pak.FGetC(h), 'A');
+  EXPECT_EQ(pak.FGetC(h), '\n');
+  EXPECT_TRUE(pak.FEof(h));
+  EXPECT_EQ(pak.FGetC(h), -1);
+  pak.FClose(h);
+
+  PakInterface pak2;
+  h = OpenOne(pak2, "ABCDEFG");
+  char buf[8];
+  EXPECT_STREQ(pak2.FGetS(buf, 5, h), "ABCD");
+  EXPECT_EQ(pak2.UnGetC('x', h), 'x');
+  EXPECT_EQ(pak2.FGetC(h), 'D');  // the archive's byte again, not the pushed one
+  h->pos = 0;
+  EXPECT_EQ(pak2.UnGetC('x', h), 'x');
+  EXPECT_EQ(pak2.FTell(h), 0);
+  pak2.FClose(h);
+
+  PakInterface pak3;
+  h = OpenOne(pak3, "AB\r\nC");
+  EXPECT_STREQ(pak3.FGetS(buf, 8, h), "AB\n");
+  EXPECT_STREQ(pak3.FGetS(buf, 8, h), "C");
+  EXPECT_EQ(pak3.FGetS(buf, 8, h), nullptr);
+  pak3.FClose(h);
+}
+
+TEST_F(PakTest, LaterEntriesAndLaterArchivesWin) {
+  PakWriter a;
+  a.Add("x.txt", Bytes("first"));
+  a.Add("X.TXT", Bytes("second"));
+  a.Add("y.txt", Bytes("y of a"));
+  ASSERT_TRUE(a.Write("a.pak"));
+  PakWriter b;
+  b.Add("Y.txt", Bytes("y of b"));
+  ASSERT_TRUE(b.Write("b.pak"));
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile("a.pak"));
+  ASSERT_TRUE(pak.AddPakFile("b.pak"));
+  for (auto [name, want] : {std::pair{"x.txt", "second"}, std::pair{"y.txt", "y of b"}}) {
+    PakFileHandle* h = pak.FOpen(name, "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ReadAll(pak, h), Bytes(want));
+    pak.FClose(h);
+  }
+  EXPECT_EQ(pak.FindEntry("y.txt")->name, "Y.txt");
+}
+
+TEST_F(PakTest, DirectoryMayEndWithTheFile) {
+  PakWriter w;
+  w.Add("a.txt", {});
+  w.Add("b\\c.txt", {});
+  std::vector<std::uint8_t> bytes = w.Build(false);
+  WriteFile("noend.pak", bytes);
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile("noend.pak"));
+  EXPECT_NE(pak.FindEntry("a.txt"), nullptr);
+  EXPECT_NE(pak.FindEntry("b/c.txt"), nullptr);
+}
+
+TEST_F(PakTest, DamagedArchivesAreRefusedWithoutEntries) {
+  PakWriter w;
+  w.Add("a.txt", Bytes("hello"));
+  w.Add("b.txt", Bytes("world"));
+  std::vector<std::uint8_t> good = w.BuildPlain();
+  // Offsets in the plain image: magic 0, version 4, first record at 8.
+  const std::size_t firstSize = 8 + 2 + 5;
+  auto withU32 = [&](std::size_t at, std::uint32_t v) {
+    std::vector<std::uint8_t> b = good;
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> plain;
+  } cases[] = {
+      {"wrong magic", withU32(0, 0x12345678)},
+      {"version 1", withU32(4, 1)},
+      {"entry past the end", withU32(firstSize, 6)},
+      {"size above 2^31", withU32(firstSize, 0x80000000u)},
+      {"offsets overflow 32 bits", withU32(firstSize, 0x7FFFFFFFu)},
+      {"record cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 8 + 2 + 3)},
+      {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 6)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PakWriter::Scramble(c.plain);
+    WriteFile("bad.pak", c.plain);
+    PakInterface pak;
+    EXPECT_FALSE(pak.AddPakFile("bad.pak"));
+    EXPECT_EQ(pak.FindEntry("a.txt"), nullptr);
+  }
+  PakInterface pak;
+  EXPECT_FALSE(pak.AddPakFile("missing.pak"));
+  WriteFile("empty.pak", {});
+  EXPECT_FALSE(pak.AddPakFile("empty.pak"));
+}
+
+TEST_F(PakTest, NormalisationKeepsToItsLimit) {
+  std::string key;
+  EXPECT_TRUE(PakNormalizePath("a/./b//c\\..\\d", key));
+  EXPECT_EQ(key, "A\\.\\B\\D");
+  EXPECT_TRUE(PakNormalizePath("..\\x", key));
+  EXPECT_EQ(key, "..\\X");
+  EXPECT_TRUE(PakNormalizePath(std::string(259, 'a').c_str(), key));
+  EXPECT_FALSE(PakNormalizePath(std::string(5000, 'a').c_str(), key));
+  // A long name is no archive entry and falls through to the disk.
+  PakInterface pak;
+  EXPECT_EQ(pak.FOpen(std::string(5000, 'a').c_str(), "rb"), nullptr);
+}
+
+TEST_F(PakTest, FreeCallsUseTheProcessInstance) {
+  ASSERT_NE(GetPakInterface(), nullptr);
+  EXPECT_EQ(GetPakInterface(), static_cast<PakInterfaceBase*>(GetPakInstance()));
+  PakWriter w;
+  w.Add("free\\calls.txt", Bytes("line one\nline two"));
+  ASSERT_TRUE(w.Write("freecalls.pak"));
+  ASSERT_TRUE(GetPakInstance()->AddPakFile("freecalls.pak"));
+  PakFileHandle* h = PakFOpen("FREE/CALLS.TXT", "rb");
+  ASSERT_NE(h, nullptr);
+  char line[32];
+  EXPECT_STREQ(PakFGetS(line, sizeof line, h), "line one\n");
+  EXPECT_EQ(PakFGetC(h), 'l');
+  EXPECT_EQ(PakUnGetC('l', h), 'l');
+  EXPECT_EQ(PakFSeek(h, -3, SEEK_END), 0);
+  EXPECT_EQ(PakFTell(h), 14);
+  EXPECT_EQ(PakFRead(line, 1, 10, h), 3u);
+  EXPECT_TRUE(PakFEof(h));
+  EXPECT_EQ(PakFClose(h), 0);
+}
+
+}  // namespace
