@@ -1,10 +1,8 @@
 #pragma once
-// Small string helpers of the resource layer: upper-casing keys, entity
-// decoding, wide/narrow conversion and path pieces. Kept here, header-only,
-// so that the archive, the XML parser and the manifest reader share one
-// definition of each rule.
+// Small string helpers of the resource layer: C-locale case changes for
+// archive keys and extensions, path pieces, and the rule for paths read from
+// data files.
 
-#include <cstdlib>
 #include <string>
 
 namespace Vireo::TextHelpers {
@@ -26,58 +24,6 @@ inline std::string ToLower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// "&name;" sequences: the five XML entities plus nbsp (a space) and cr (a
-// line feed); an unknown name leaves a lone "&"; an "&" without a later ";"
-// stays as it is.
-inline std::wstring DecodeXMLEntities(const std::wstring& s) {
-  std::wstring out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != L'&') {
-      out += s[i];
-      continue;
-    }
-    size_t semi = s.find(L';', i + 1);
-    if (semi == std::wstring::npos) {
-      out.append(s, i, std::wstring::npos);
-      break;
-    }
-    std::wstring name = s.substr(i + 1, semi - i - 1);
-    if (name == L"lt") out += L'<';
-    else if (name == L"amp") out += L'&';
-    else if (name == L"gt") out += L'>';
-    else if (name == L"quot") out += L'"';
-    else if (name == L"apos") out += L'\'';
-    else if (name == L"nbsp") out += L' ';
-    else if (name == L"cr") out += L'\n';
-    else out += L'&';
-    i = semi;
-  }
-  return out;
-}
-
-// Wide to narrow through the C library's conversion under the locale in
-// force; a string it cannot convert becomes "".
-inline std::string WStringToString(const std::wstring& w) {
-  std::mbstate_t state{};
-  const wchar_t* src = w.c_str();
-  size_t n = std::wcsrtombs(nullptr, &src, 0, &state);
-  if (n == static_cast<size_t>(-1)) return std::string();
-  std::string out(n, '\0');
-  src = w.c_str();
-  state = std::mbstate_t{};
-  std::wcsrtombs(out.data(), &src, n + 1, &state);
-  return out;
-}
-
-// Each byte becomes the 16-bit character of the same value.
-inline std::wstring StringToWString(const std::string& s) {
-  std::wstring out;
-  out.reserve(s.size());
-  for (unsigned char c : s) out += static_cast<wchar_t>(c);
-  return out;
 }
 
 // The part after the last "/" or "\", optionally without its extension.

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "framework/resources/TextHelpers.h"
+#include "framework/app/StringHelpers.h"
 
 namespace Vireo {
 
@@ -37,7 +37,7 @@ bool XMLParser::OpenFile(const std::string& fileName) {
   mFile = PakFOpen(fileName.c_str(), "r");
   if (!mFile) {
     mLineNum = 0;
-    Fail(L"Unable to open file " + TextHelpers::StringToWString(fileName));
+    Fail(L"Unable to open file " + StringToWString(fileName));
     return false;
   }
   // Read ahead and look for a byte-order mark; the bytes stay in the buffer.
@@ -155,7 +155,7 @@ bool XMLParser::NextItem(XMLItem* item) {
     bool pendingSpace = false, inQuote = false, quoted = false, inAttributes = false, sawEquals = false;
 
     auto completeAttribute = [&]() {
-      AddAttribute(item, TextHelpers::DecodeXMLEntities(key), TextHelpers::DecodeXMLEntities(value));
+      AddAttribute(item, DecodeXMLEntities(key), DecodeXMLEntities(value));
       key.clear();
       value.clear();
     };
@@ -215,7 +215,7 @@ bool XMLParser::NextItem(XMLItem* item) {
             empty = true;
           } else {
             if (!key.empty()) {
-              completedKey = TextHelpers::DecodeXMLEntities(key);
+              completedKey = DecodeXMLEntities(key);
               completeAttribute();
             }
             if (!completedKey.empty()) {
@@ -299,7 +299,7 @@ bool XMLParser::NextItem(XMLItem* item) {
       }
     }
 
-    item->value = TextHelpers::DecodeXMLEntities(item->value);
+    item->value = DecodeXMLEntities(item->value);
     if (item->type != XMLITEM_COMMENT) return true;
   }
 }
