@@ -80,12 +80,15 @@ function(vireo_test name)
   vireo_warnings(${name})
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   file(MAKE_DIRECTORY "${home}")
+  # The environment goes through env as the test launcher: a list given as the
+  # ENVIRONMENT property of discovered tests keeps only its first entry.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env
+    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
+    "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;VIREO_TEST_OUTPUT=${home}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # vireo_bench(<name> DEPS targets...): a Google Benchmark program of its folder.
