@@ -1,6 +1,5 @@
 #include "framework/resources/PakInterface.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -11,7 +10,9 @@
 #include <climits>
 #include <cstring>
 
+#include "framework/app/PathHelpers.h"
 #include "framework/resources/TextHelpers.h"
+#include "platform/win32/NativePath.h"
 
 namespace {
 
@@ -26,73 +27,13 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-std::string CurrentFolder() {
-  std::string dir(PATH_MAX, '\0');
-  if (!getcwd(dir.data(), dir.size())) return std::string();
-  dir.resize(std::strlen(dir.c_str()));
-  return dir;
-}
-
-// Finds the entry of dir whose name equals name without regard to case.
-bool FindFolded(const std::string& dir, const std::string& name, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool ok = false;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      ok = true;
-      break;
-    }
-  }
-  closedir(d);
-  return ok;
-}
-
-// Resolves every component that does not exist as written; components that
-// match nothing are kept (a file about to be created).
-std::string ResolveFolded(const std::string& path) {
-  std::string out;
-  size_t start = 0;
-  if (!path.empty() && path[0] == '/') {
-    out = "/";
-    start = 1;
-  }
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(start, end - start);
-    if (!part.empty()) {
-      std::string dir = out.empty() ? std::string() : out;
-      std::string candidate = dir.empty() ? part : (dir.back() == '/' ? dir + part : dir + "/" + part);
-      struct stat st;
-      std::string folded;
-      if (stat(candidate.c_str(), &st) != 0 && part != "." && part != ".." &&
-          FindFolded(dir.empty() ? "." : dir, part, folded))
-        candidate = dir.empty() ? folded : (dir.back() == '/' ? dir + folded : dir + "/" + folded);
-      out = candidate;
-    }
-    if (end == path.size()) break;
-    start = end + 1;
-  }
-  if (!path.empty() && path.back() == '/' && (out.empty() || out.back() != '/')) out += '/';
-  return out;
-}
-
 }  // namespace
 
 PakFileHandle* PakInterfaceBase::FOpenW(const wchar_t*, const wchar_t*) { return nullptr; }
 wchar_t* PakInterfaceBase::FGetSW(wchar_t* buffer, int, PakFileHandle*) { return buffer; }
 
 std::FILE* PakOpenDiskFile(const char* name, const char* mode) {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (f || errno != ENOENT) return f;
-  std::string folded = ResolveFolded(path);
-  if (folded == path) return nullptr;
-  return std::fopen(folded.c_str(), mode);
+  return std::fopen(win32::NativePath(name).c_str(), mode);
 }
 
 bool PakNormalizePath(const char* name, std::string& out) {
@@ -100,7 +41,7 @@ bool PakNormalizePath(const char* name, std::string& out) {
   const char* p = name;
   // An absolute name inside the current folder becomes relative.
   if (name[0] == '/' || name[0] == '\\' || (name[0] != 0 && name[1] == ':')) {
-    std::string prefix = CurrentFolder();
+    std::string prefix = Vireo::GetCurrentDir();
     if (!prefix.empty()) {
       if (prefix.back() != '/') prefix += '/';
       size_t n = prefix.size();
@@ -146,11 +87,7 @@ PakInterface::~PakInterface() {
 }
 
 bool PakInterface::AddPakFile(const std::string& path) {
-  std::string diskPath = path;
-  for (char& c : diskPath)
-    if (c == '\\') c = '/';
-  int fd = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = open(ResolveFolded(diskPath).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(win32::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
@@ -334,6 +271,68 @@ int PakInterface::FEof(PakFileHandle* h) {
 
 // The program's instance, made during static initialisation.
 static PakInterface* gPakInterface = new PakInterface();
+
+namespace {
+
+// Accepts a key when it starts with the pattern's text before its first "*"
+// and ends with the text after it ("" and ".*" accept any ending). Without a
+// "*" no archive entry matches.
+bool KeyMatches(const std::string& key, const std::string& pattern) {
+  size_t star = pattern.find('*');
+  if (star == std::string::npos) return false;
+  if (key.compare(0, star, pattern, 0, star) != 0 || key.size() < star) return false;
+  std::string tail = pattern.substr(star + 1);
+  if (tail.empty() || tail == ".*") return true;
+  return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool PakInterface::FindNextEntry(PakFindHandle* find, WIN32_FIND_DATAA* data) {
+  auto it = find->lastKey.empty() ? mEntries.begin() : mEntries.upper_bound(find->lastKey);
+  for (; it != mEntries.end(); ++it) {
+    if (!KeyMatches(it->first, find->pattern)) continue;
+    const PakEntry& e = it->second;
+    std::memset(data, 0, sizeof *data);
+    size_t sep = e.name.rfind('\\');
+    std::string file = sep == std::string::npos ? e.name : e.name.substr(sep + 1);
+    std::snprintf(data->cFileName, sizeof data->cFileName, "%s", file.c_str());
+    FILETIME t{static_cast<DWORD>(e.fileTime), static_cast<DWORD>(e.fileTime >> 32)};
+    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = t;
+    data->nFileSizeLow = static_cast<DWORD>(e.size);
+    find->lastKey = it->first;
+    return true;
+  }
+  return false;
+}
+
+HANDLE PakInterface::FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) {
+  auto* find = new PakFindHandle;
+  find->diskFind = INVALID_HANDLE_VALUE;
+  if (!PakNormalizePath(pattern, find->pattern)) find->pattern.clear();
+  if (!find->pattern.empty() && FindNextEntry(find, data)) return find;
+  find->diskFind = FindFirstFileA(find->pattern.empty() ? pattern : find->pattern.c_str(), data);
+  if (find->diskFind == INVALID_HANDLE_VALUE) {
+    delete find;
+    return INVALID_HANDLE_VALUE;
+  }
+  return find;
+}
+
+BOOL PakInterface::FindNextFile(HANDLE handle, WIN32_FIND_DATAA* data) {
+  auto* find = static_cast<PakFindHandle*>(handle);
+  if (find->diskFind != INVALID_HANDLE_VALUE) return FindNextFileA(find->diskFind, data);
+  if (FindNextEntry(find, data)) return TRUE;
+  find->diskFind = FindFirstFileA(find->pattern.c_str(), data);
+  return find->diskFind != INVALID_HANDLE_VALUE;
+}
+
+BOOL PakInterface::FindClose(HANDLE handle) {
+  auto* find = static_cast<PakFindHandle*>(handle);
+  if (find->diskFind != INVALID_HANDLE_VALUE) ::FindClose(find->diskFind);
+  delete find;
+  return TRUE;
+}
 
 PakInterfaceBase* GetPakInterface() { return gPublished; }
 PakInterface* GetPakInstance() { return gPakInterface; }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FileFind.h"
 #include "platform/win32/WinTypes.h"
 
 struct PakArchive {
@@ -32,6 +33,12 @@ struct PakEntry {
   std::uint64_t fileTime = 0;        // 100 ns units since 1601
   std::int32_t start = 0;            // offset of the first byte in the archive
   std::int32_t size = 0;
+};
+
+struct PakFindHandle {
+  HANDLE diskFind;                   // INVALID_HANDLE_VALUE while the archive is walked
+  std::string lastKey;               // the last archive entry reported
+  std::string pattern;               // normalised
 };
 
 struct PakFileHandle {
@@ -58,6 +65,9 @@ public:
   virtual wchar_t* FGetSW(wchar_t* buffer, int size, PakFileHandle* handle);
   virtual char* FGetS(char* buffer, int size, PakFileHandle* handle) = 0;
   virtual int FEof(PakFileHandle* handle) = 0;
+  virtual HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) = 0;
+  virtual BOOL FindNextFile(HANDLE find, WIN32_FIND_DATAA* data) = 0;
+  virtual BOOL FindClose(HANDLE find) = 0;
 
 protected:
   ~PakInterfaceBase() = default;
@@ -81,12 +91,17 @@ public:
   int UnGetC(int c, PakFileHandle* handle) override;
   char* FGetS(char* buffer, int size, PakFileHandle* handle) override;
   int FEof(PakFileHandle* handle) override;
+  // Archive entries first, in key order, then the matching disk files.
+  HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) override;
+  BOOL FindNextFile(HANDLE find, WIN32_FIND_DATAA* data) override;
+  BOOL FindClose(HANDLE find) override;
 
   // The entry a normalised name refers to, or null (tests and tools).
   const PakEntry* FindEntry(const std::string& name) const;
 
 private:
   bool ReadDirectory(PakFileHandle* handle, PakArchive* archive);
+  bool FindNextEntry(PakFindHandle* find, WIN32_FIND_DATAA* data);
 
   std::vector<std::unique_ptr<PakArchive>> mArchives;
   std::map<std::string, PakEntry> mEntries;

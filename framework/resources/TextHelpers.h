@@ -26,23 +26,6 @@ inline std::string ToLower(std::string s) {
   return s;
 }
 
-// The part after the last "/" or "\", optionally without its extension.
-inline std::string GetFileName(const std::string& path, bool noExtension) {
-  size_t sep = path.find_last_of("/\\");
-  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-  if (noExtension) {
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-  }
-  return name;
-}
-
-inline std::string RemoveTrailingSlash(const std::string& path) {
-  if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
-    return path.substr(0, path.size() - 1);
-  return path;
-}
-
 // Paths read from data files stay inside the installation folder: no root,
 // no drive and no ".." component.
 inline bool IsSafeDataPath(const std::string& path) {

@@ -248,6 +248,41 @@ TEST_F(PakTest, NormalisationKeepsToItsLimit) {
   EXPECT_EQ(pak.FOpen(std::string(5000, 'a').c_str(), "rb"), nullptr);
 }
 
+TEST_F(PakTest, FindListsArchiveEntriesThenDiskFiles) {
+  PakWriter w;
+  w.Add("images\\b.png", Bytes("12345"), 0x0123456789ABCDEFull);
+  w.Add("Images\\A.png", Bytes("1"));
+  w.Add("images\\sub\\Bar.png", Bytes("12"));
+  w.Add("images\\c.jpg", Bytes("123"));
+  w.Add("other\\d.png", Bytes("1234"));
+  ASSERT_TRUE(w.Write("main.pak"));
+  WriteText("images/disk.png", "on disk");
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile("main.pak"));
+  auto list = [&](const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = pak.FindFirstFile(pattern, &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName + std::string(":") + std::to_string(data.nFileSizeLow));
+    while (pak.FindNextFile(h, &data));
+    EXPECT_TRUE(pak.FindClose(h));
+    return names;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(list("images\\*.png"), (V{"A.png:1", "b.png:5", "Bar.png:2", "disk.png:7"}));
+  EXPECT_EQ(list("images/*"), (V{"A.png:1", "b.png:5", "c.jpg:3", "Bar.png:2", ".:0", "..:0", "disk.png:7"}));
+  EXPECT_EQ(list("images\\*.*"), (V{"A.png:1", "b.png:5", "c.jpg:3", "Bar.png:2", ".:0", "..:0", "disk.png:7"}));
+  EXPECT_EQ(list("images\\b.png"), V{});  // no "*": the disk only
+  EXPECT_EQ(list("nothing\\*.png"), V{});
+  WIN32_FIND_DATAA data;
+  HANDLE h = pak.FindFirstFile("images\\b*", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, 0x89ABCDEFu);
+  EXPECT_EQ(data.ftCreationTime.dwHighDateTime, 0x01234567u);
+  pak.FindClose(h);
+}
+
 TEST_F(PakTest, FreeCallsUseTheProcessInstance) {
   ASSERT_NE(GetPakInterface(), nullptr);
   EXPECT_EQ(GetPakInterface(), static_cast<PakInterfaceBase*>(GetPakInstance()));
