@@ -100,6 +100,15 @@ TEST(Rect, IntersectionAndUnion) {
   }
 }
 
+TEST(Rect, EdgesNearTheIntLimitsDoNotOverflow) {
+  const int big = 2147483647;
+  const Rect huge(big - 10, 0, big, 10);  // its right edge lies beyond the int range
+  EXPECT_TRUE(huge.Contains(big - 1, 5));
+  EXPECT_TRUE(huge.Intersects(Rect(big - 5, 0, 5, 5)));
+  EXPECT_EQ(huge.Intersection(Rect(big - 5, 0, 5, 5)), Rect(big - 5, 0, 5, 5));
+  EXPECT_FALSE(Rect(-big - 1, 0, 10, 10).Contains(0, 0));
+}
+
 TEST(FRect, IntersectionUsesDoubles) {
   EXPECT_EQ(FRect(0.5, 0.5, 1.0, 1.0).Intersection(FRect(1.0, 1.0, 2.0, 2.0)), FRect(1.0, 1.0, 0.5, 0.5));
   EXPECT_EQ(FRect(0.0, 0.0, 1.0, 1.0).Intersection(FRect(1.5, 0.0, 1.0, 1.0)), FRect());
