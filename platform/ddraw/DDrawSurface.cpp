@@ -1,0 +1,445 @@
+#include "platform/ddraw/DDrawSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/ddraw/DDrawDC.h"
+#include "platform/ddraw/DDrawFaults.h"
+#include "platform/ddraw/DDrawObject.h"
+#include "platform/ddraw/DDrawPresenter.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxBytes = size_t{1} << 28;
+
+DDPIXELFORMAT FormatOf(DDrawFormat format) {
+  DDPIXELFORMAT pf{};
+  pf.dwSize = sizeof(DDPIXELFORMAT);
+  pf.dwFlags = DDPF_RGB;
+  pf.dwRGBBitCount = static_cast<DWORD>(DDrawFormatBits(format));
+  DDrawFormatMasks(format, &pf.dwRBitMask, &pf.dwGBitMask, &pf.dwBBitMask);
+  return pf;
+}
+
+bool ValidFormat(const DDPIXELFORMAT& pf) {
+  if (pf.dwFlags & DDPF_PALETTEINDEXED8) return pf.dwRGBBitCount == 8 || pf.dwRGBBitCount == 0;
+  if (!(pf.dwFlags & DDPF_RGB)) return false;
+  DWORD bits = pf.dwRGBBitCount;
+  if (bits != 16 && bits != 24 && bits != 32) return false;
+  DWORD limit = bits == 32 ? 0xFFFFFFFFu : ((1u << bits) - 1);
+  DWORD all = pf.dwRBitMask | pf.dwGBitMask | pf.dwBBitMask | pf.dwRGBAlphaBitMask;
+  return pf.dwRBitMask != 0 && pf.dwGBitMask != 0 && pf.dwBBitMask != 0 && (all & ~limit) == 0;
+}
+
+int BytesPerPixel(const DDPIXELFORMAT& pf) {
+  return (pf.dwFlags & DDPF_PALETTEINDEXED8) ? 1 : static_cast<int>(pf.dwRGBBitCount / 8);
+}
+
+// The bits a colour key compares: every channel, never the unused ones.
+DWORD KeyMask(const DDPIXELFORMAT& pf) {
+  if (pf.dwFlags & DDPF_PALETTEINDEXED8) return 0xFF;
+  return pf.dwRBitMask | pf.dwGBitMask | pf.dwBBitMask | pf.dwRGBAlphaBitMask;
+}
+
+RECT Whole(int width, int height) { return RECT{0, 0, width, height}; }
+
+bool Inside(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+inline DWORD ReadPixel(const BYTE* p, int bytes) {
+  switch (bytes) {
+    case 4: { DWORD v; std::memcpy(&v, p, 4); return v; }
+    case 2: { WORD v; std::memcpy(&v, p, 2); return v; }
+    case 3: return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16;
+    default: return p[0];
+  }
+}
+
+// Copies the pixels at the given source columns into one destination row.
+// Source columns come from a table so that one loop serves 1:1 and stretched
+// copies; keyed copies skip every pixel whose channels fall in the key range.
+template <class Pixel>
+void CopyRow(BYTE* dest, const BYTE* src, const int* columns, int count, bool keyed, DWORD mask, DWORD low,
+             DWORD high) {
+  Pixel* d = reinterpret_cast<Pixel*>(dest);
+  const Pixel* s = reinterpret_cast<const Pixel*>(src);
+  if (!keyed) {
+    for (int i = 0; i < count; ++i) d[i] = s[columns[i]];
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    Pixel p = s[columns[i]];
+    DWORD k = DWORD{p} & mask;
+    if (k < low || k > high) d[i] = p;
+  }
+}
+
+void CopyRow24(BYTE* dest, const BYTE* src, const int* columns, int count, bool keyed, DWORD mask, DWORD low,
+               DWORD high) {
+  for (int i = 0; i < count; ++i) {
+    const BYTE* p = src + columns[i] * 3;
+    DWORD k = ReadPixel(p, 3) & mask;
+    if (keyed && k >= low && k <= high) continue;
+    std::memcpy(dest + i * 3, p, 3);
+  }
+}
+
+}  // namespace
+
+DDrawSurface::DDrawSurface(DDrawObject* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps)
+    : mOwner(owner), mWidth(width), mHeight(height), mFormat(format), mCaps(caps), mModeSerial(DDrawModeSerial()) {
+  mOwner->AddRef();
+  DDrawRegisterSurface(this);
+}
+
+DDrawSurface::~DDrawSurface() {
+  DDrawUnregisterSurface(this);
+  if (mDCOut) DDrawForgetDC(this);
+  if (IsFrontBuffer()) {
+    DDrawPresenter::Detach(this);
+    if (mOwner->Primary() == this) mOwner->SetPrimary(nullptr);
+  }
+  if (mCaps & DDSCAPS_VIDEOMEMORY) mOwner->FreeVideoMemory(mBytes);
+  if (mBackBuffer != nullptr) mBackBuffer->Release();
+  if (mClipper != nullptr) mClipper->Release();
+  if (mPalette != nullptr) mPalette->Release();
+  mOwner->Release();
+}
+
+bool DDrawSurface::Allocate() {
+  int bytes = BytesPerPixel(mFormat);
+  mPitch = static_cast<LONG>((static_cast<size_t>(mWidth) * bytes + 15) & ~size_t{15});
+  mBytes = static_cast<size_t>(mPitch) * static_cast<size_t>(mHeight);
+  if (mBytes > kMaxBytes) return false;
+  mBits.reset(new (std::nothrow) BYTE[mBytes]());
+  return mBits != nullptr;
+}
+
+HRESULT DDrawSurface::Create(DDrawObject* owner, const DDSURFACEDESC2& desc, DDrawSurface** out) {
+  *out = nullptr;
+  DWORD caps = (desc.dwFlags & DDSD_CAPS) ? desc.ddsCaps.dwCaps : DDSCAPS_OFFSCREENPLAIN;
+  int width = 0;
+  int height = 0;
+  DDPIXELFORMAT format = FormatOf(owner->ScreenFormat());
+  int backBuffers = 0;
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    if (!owner->HasCooperativeLevel()) return DDERR_NOCOOPERATIVELEVELSET;
+    if (desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT)) return DDERR_INVALIDPARAMS;
+    if (owner->Primary() != nullptr) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+    if (caps & DDSCAPS_FLIP) {
+      if (!(caps & DDSCAPS_COMPLEX) || !(desc.dwFlags & DDSD_BACKBUFFERCOUNT) || desc.dwBackBufferCount < 1 ||
+          desc.dwBackBufferCount > 3)
+        return DDERR_INVALIDCAPS;
+      if (!owner->IsExclusive()) return DDERR_NOEXCLUSIVEMODE;
+      backBuffers = static_cast<int>(desc.dwBackBufferCount);
+    }
+    owner->ScreenSize(&width, &height);
+  } else {
+    if ((desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+    if (desc.dwWidth == 0 || desc.dwHeight == 0) return DDERR_INVALIDPARAMS;
+    if (desc.dwWidth > kMaxSide || desc.dwHeight > kMaxSide) return DDERR_TOOBIGSIZE;
+    width = static_cast<int>(desc.dwWidth);
+    height = static_cast<int>(desc.dwHeight);
+    if (desc.dwFlags & DDSD_PIXELFORMAT) {
+      if (!ValidFormat(desc.ddpfPixelFormat)) return DDERR_INVALIDPIXELFORMAT;
+      format = desc.ddpfPixelFormat;
+      format.dwSize = sizeof(DDPIXELFORMAT);
+      if (format.dwFlags & DDPF_PALETTEINDEXED8) format.dwRGBBitCount = 8;
+    }
+  }
+
+  // The chain is made back to front so that each buffer holds the next one.
+  DDrawSurface* next = nullptr;
+  for (int i = backBuffers; i >= 0; --i) {
+    DWORD surfaceCaps = caps;
+    if (i > 0) surfaceCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
+    else if (backBuffers > 0) surfaceCaps |= DDSCAPS_FRONTBUFFER;
+    auto* surface = new DDrawSurface(owner, width, height, format, surfaceCaps);
+    surface->mBackBuffer = next;
+    HRESULT result = DD_OK;
+    if (!surface->Allocate()) result = DDERR_OUTOFMEMORY;
+    else if ((surfaceCaps & DDSCAPS_VIDEOMEMORY) && !owner->ReserveVideoMemory(surface->mBytes)) {
+      surfaceCaps &= ~DDSCAPS_VIDEOMEMORY;  // nothing reserved, nothing to give back
+      surface->mCaps = surfaceCaps;
+      result = DDERR_OUTOFVIDEOMEMORY;
+    }
+    if (FAILED(result)) {
+      surface->Release();
+      return result;
+    }
+    next = surface;
+  }
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    owner->SetPrimary(next);
+    DDrawPresenter::Attach(owner->Window(), next);
+  }
+  *out = next;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return DDERR_INVALIDPARAMS;
+  *object = nullptr;
+  if (HRESULT fault = DDrawFault("Surface::QueryInterface")) return fault;
+  if (IsEqualGUID(iid, IID_IDirectDrawSurface7)) *object = static_cast<IDirectDrawSurface7*>(this);
+  else if (IsEqualGUID(iid, IID_IDirectDrawSurface)) *object = static_cast<IDirectDrawSurface*>(this);
+  else return E_NOINTERFACE;
+  AddRef();
+  return DD_OK;
+}
+
+ULONG DDrawSurface::AddRef() { return ++mRefs; }
+
+ULONG DDrawSurface::Release() {
+  ULONG left = --mRefs;
+  if (left == 0) delete this;
+  return left;
+}
+
+void DDrawSurface::Changed() {
+  if (IsFrontBuffer()) DDrawPresenter::Show(this);
+}
+
+HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
+  if (HRESULT fault = DDrawFault("Surface::Blt")) return fault;
+  if (src == nullptr || (fx != nullptr && fx->dwSize != sizeof(DDBLTFX))) return DDERR_INVALIDPARAMS;
+  if (mLost || src->mLost) return DDERR_SURFACELOST;
+  if (mLocked || src->mLocked || mDCOut || src->mDCOut) return DDERR_SURFACEBUSY;
+  if (BytesPerPixel(src->mFormat) != BytesPerPixel(mFormat)) return DDERR_INVALIDPIXELFORMAT;
+  bool keyed = (flags & DDBLT_KEYSRC) != 0;
+  if (keyed && !src->mHasKey) return DDERR_NOCOLORKEY;
+
+  RECT s = srcRect != nullptr ? *srcRect : Whole(src->mWidth, src->mHeight);
+  RECT d = destRect != nullptr ? *destRect : Whole(mWidth, mHeight);
+  if (s.left > s.right || s.top > s.bottom || d.left > d.right || d.top > d.bottom) return DDERR_INVALIDRECT;
+  if (!Inside(s, src->mWidth, src->mHeight)) return DDERR_INVALIDRECT;
+  // A clipper limits the blit to the surface; without one the rectangle must fit.
+  RECT c = d;
+  if (!Inside(d, mWidth, mHeight)) {
+    if (mClipper == nullptr) return DDERR_INVALIDRECT;
+    HWND window = nullptr;
+    mClipper->GetHWnd(&window);
+    if (window == nullptr) return DDERR_NOCLIPLIST;
+    c = RECT{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0), std::min<LONG>(d.right, mWidth),
+             std::min<LONG>(d.bottom, mHeight)};
+  }
+  const LONG sw = s.right - s.left, sh = s.bottom - s.top;
+  const LONG dw = d.right - d.left, dh = d.bottom - d.top;
+  if (sw == 0 || sh == 0 || c.right <= c.left || c.bottom <= c.top) return DD_OK;
+
+  // Nearest pixel: the source pixel under the centre of each destination pixel.
+  const int count = c.right - c.left;
+  std::vector<int> columns(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    long long x = c.left + i - d.left;
+    columns[static_cast<size_t>(i)] = static_cast<int>((2 * x + 1) * sw / (2 * static_cast<long long>(dw)));
+  }
+  const int bytes = BytesPerPixel(mFormat);
+  // A copy within one surface reads from a snapshot, so overlapping rectangles
+  // give what a copy through a separate buffer gives.
+  std::vector<BYTE> snapshot;
+  const BYTE* srcBase = src->mBits.get() + static_cast<size_t>(s.top) * src->mPitch + s.left * bytes;
+  LONG srcPitch = src->mPitch;
+  if (src == this) {
+    snapshot.resize(static_cast<size_t>(sw) * bytes * sh);
+    for (LONG y = 0; y < sh; ++y)
+      std::memcpy(&snapshot[static_cast<size_t>(y) * sw * bytes], srcBase + static_cast<size_t>(y) * srcPitch,
+                  static_cast<size_t>(sw) * bytes);
+    srcBase = snapshot.data();
+    srcPitch = sw * bytes;
+  }
+  const DWORD mask = KeyMask(src->mFormat);
+  const DWORD low = src->mKey.dwColorSpaceLowValue & mask;
+  const DWORD high = src->mKey.dwColorSpaceHighValue & mask;
+  const bool plain = !keyed && sw == dw;
+  for (LONG y = c.top; y < c.bottom; ++y) {
+    long long row = (2 * static_cast<long long>(y - d.top) + 1) * sh / (2 * static_cast<long long>(dh));
+    const BYTE* srcRow = srcBase + static_cast<size_t>(row) * srcPitch;
+    BYTE* destRow = mBits.get() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(c.left) * bytes;
+    if (plain) {
+      std::memcpy(destRow, srcRow + static_cast<size_t>(columns[0]) * bytes, static_cast<size_t>(count) * bytes);
+      continue;
+    }
+    switch (bytes) {
+      case 4: CopyRow<DWORD>(destRow, srcRow, columns.data(), count, keyed, mask, low, high); break;
+      case 3: CopyRow24(destRow, srcRow, columns.data(), count, keyed, mask, low, high); break;
+      case 2: CopyRow<WORD>(destRow, srcRow, columns.data(), count, keyed, mask, low, high); break;
+      default: CopyRow<BYTE>(destRow, srcRow, columns.data(), count, keyed, mask, low, high); break;
+    }
+  }
+  Changed();
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::DoFlip(bool hasOverride, DWORD) {
+  if (HRESULT fault = DDrawFault("Surface::Flip")) return fault;
+  if (hasOverride) return DDERR_UNSUPPORTED;
+  if (!IsFrontBuffer() || mBackBuffer == nullptr) return DDERR_NOTFLIPPABLE;
+  for (DDrawSurface* s = this; s != nullptr; s = s->mBackBuffer) {
+    if (s->mLost) return DDERR_SURFACELOST;
+    if (s->mLocked || s->mDCOut) return DDERR_SURFACEBUSY;
+  }
+  // The buffers' pixels move one place toward the front; the last buffer
+  // receives what was shown.
+  std::unique_ptr<BYTE[]> shown = std::move(mBits);
+  DDrawSurface* s = this;
+  for (; s->mBackBuffer != nullptr; s = s->mBackBuffer) s->mBits = std::move(s->mBackBuffer->mBits);
+  s->mBits = std::move(shown);
+  Changed();
+  return DD_OK;
+}
+
+template <class Caps, class Out>
+static HRESULT Attached(DDrawSurface* back, const Caps* caps, Out** out) {
+  if (caps == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (HRESULT fault = DDrawFault("Surface::GetAttachedSurface")) return fault;
+  if (back == nullptr || !(caps->dwCaps & DDSCAPS_BACKBUFFER)) return DDERR_NOTFOUND;
+  back->AddRef();
+  *out = back;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out) {
+  return Attached(mBackBuffer, caps, out);
+}
+
+HRESULT DDrawSurface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) {
+  return Attached(mBackBuffer, caps, out);
+}
+
+template <class Desc>
+HRESULT DDrawSurface::FillDesc(Desc* desc, bool withBits) {
+  if (desc == nullptr || desc->dwSize != sizeof(Desc)) return DDERR_INVALIDPARAMS;
+  if (!withBits) {
+    if (HRESULT fault = DDrawFault("Surface::GetSurfaceDesc")) return fault;
+  }
+  std::memset(reinterpret_cast<BYTE*>(desc) + sizeof(DWORD), 0, sizeof(Desc) - sizeof(DWORD));
+  desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  desc->dwWidth = static_cast<DWORD>(mWidth);
+  desc->dwHeight = static_cast<DWORD>(mHeight);
+  desc->lPitch = mPitch;
+  desc->ddpfPixelFormat = mFormat;
+  desc->ddsCaps.dwCaps = mCaps;
+  if (mBackBuffer != nullptr && IsFrontBuffer()) {
+    desc->dwFlags |= DDSD_BACKBUFFERCOUNT;
+    for (DDrawSurface* s = mBackBuffer; s != nullptr; s = s->mBackBuffer) ++desc->dwBackBufferCount;
+  }
+  if (mHasKey) {
+    desc->dwFlags |= DDSD_CKSRCBLT;
+    desc->ddckCKSrcBlt = mKey;
+  }
+  if (withBits) {
+    desc->dwFlags |= DDSD_LPSURFACE;
+    desc->lpSurface = mBits.get();
+  }
+  return DD_OK;
+}
+
+template <class Desc>
+HRESULT DDrawSurface::DoLock(RECT* rect, Desc* desc, DWORD flags) {
+  if (desc == nullptr || desc->dwSize != sizeof(Desc)) return DDERR_INVALIDPARAMS;
+  if (HRESULT fault = DDrawFault("Surface::Lock")) return fault;
+  if (mLost) return DDERR_SURFACELOST;
+  if (mLocked || mDCOut) return DDERR_SURFACEBUSY;
+  if (rect != nullptr && (rect->left > rect->right || rect->top > rect->bottom || !Inside(*rect, mWidth, mHeight)))
+    return DDERR_INVALIDRECT;
+  FillDesc(desc, true);
+  if (rect != nullptr) {
+    desc->lpSurface = mBits.get() + static_cast<size_t>(rect->top) * mPitch +
+                      static_cast<size_t>(rect->left) * BytesPerPixel(mFormat);
+  }
+  mLocked = true;
+  mLockWrites = (flags & DDLOCK_READONLY) == 0;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::DoUnlock() {
+  if (HRESULT fault = DDrawFault("Surface::Unlock")) return fault;
+  if (!mLocked) return DDERR_NOTLOCKED;
+  mLocked = false;
+  if (mLockWrites) Changed();
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (key == nullptr || !(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  if (!mHasKey) return DDERR_NOCOLORKEY;
+  *key = mKey;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (HRESULT fault = DDrawFault("Surface::SetColorKey")) return fault;
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
+  if (mLost) return DDERR_SURFACELOST;
+  if (key == nullptr) {
+    mHasKey = false;
+    return DD_OK;
+  }
+  mKey = *key;
+  if (!(flags & DDCKEY_COLORSPACE)) mKey.dwColorSpaceHighValue = mKey.dwColorSpaceLowValue;
+  if (mKey.dwColorSpaceHighValue < mKey.dwColorSpaceLowValue) return DDERR_INVALIDPARAMS;
+  mHasKey = true;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::GetDC(HDC* dc) {
+  if (dc == nullptr) return DDERR_INVALIDPARAMS;
+  *dc = nullptr;
+  if (HRESULT fault = DDrawFault("Surface::GetDC")) return fault;
+  if (mLost) return DDERR_SURFACELOST;
+  if (mDCOut) return DDERR_DCALREADYCREATED;
+  if (mLocked) return DDERR_SURFACEBUSY;
+  if (BytesPerPixel(mFormat) < 2) return DDERR_CANTCREATEDC;
+  *dc = DDrawMakeDC(this);
+  mDCOut = true;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::ReleaseDC(HDC dc) {
+  if (!mDCOut || DDrawDCOwner(dc) != this) return DDERR_INVALIDPARAMS;
+  DDrawForgetDC(this);
+  mDCOut = false;
+  Changed();
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::GetPalette(IDirectDrawPalette** palette) {
+  if (palette == nullptr) return DDERR_INVALIDPARAMS;
+  *palette = mPalette;
+  if (mPalette == nullptr) return DDERR_NOPALETTEATTACHED;
+  mPalette->AddRef();
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::SetPalette(IDirectDrawPalette* palette) {
+  if (HRESULT fault = DDrawFault("Surface::SetPalette")) return fault;
+  if (palette != nullptr) palette->AddRef();
+  if (mPalette != nullptr) mPalette->Release();
+  mPalette = palette;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::SetClipper(IDirectDrawClipper* clipper) {
+  if (HRESULT fault = DDrawFault("Surface::SetClipper")) return fault;
+  if (clipper != nullptr) clipper->AddRef();
+  if (mClipper != nullptr) mClipper->Release();
+  mClipper = clipper;
+  return DD_OK;
+}
+
+HRESULT DDrawSurface::IsLost() { return mLost ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT DDrawSurface::Restore() {
+  if (HRESULT fault = DDrawFault("Surface::Restore")) return fault;
+  if (!mLost) return DD_OK;
+  // A screen surface made for another display mode cannot come back.
+  if ((mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP)) && mModeSerial != DDrawModeSerial()) return DDERR_WRONGMODE;
+  for (DDrawSurface* s = this; s != nullptr; s = s->mBackBuffer) s->mLost = false;
+  return DD_OK;
+}
