@@ -1,0 +1,442 @@
+// Software image: fills, lines and straight blits into this image's pixels.
+// None of these clip: the drawing context hands in rectangles, end points and
+// source areas that lie inside the images concerned.
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/Rect.h"
+#include "framework/graphics/SaturationTable.h"
+
+namespace Vireo {
+
+using namespace PixelBlend;
+
+namespace {
+
+inline int Trunc(double v) { return static_cast<int>(v); }
+
+// Source pixels walked row by row, from the pixel array or through the palette;
+// every blit loop is instantiated once for each.
+struct BitsReader {
+  const u32* p;
+  int pitch;
+  u32 operator[](int i) const { return p[i]; }
+  void NextRow() { p += pitch; }
+  void CopyTo(u32* dst, int from, int n) const { std::memcpy(dst + from, p + from, n * sizeof(u32)); }
+};
+
+struct PaletteReader {
+  const std::uint8_t* p;
+  const u32* pal;
+  int pitch;
+  u32 operator[](int i) const { return pal[p[i]]; }
+  void NextRow() { p += pitch; }
+  void CopyTo(u32* dst, int from, int n) const {
+    for (int i = from; i < from + n; ++i) dst[i] = pal[p[i]];
+  }
+};
+
+template <typename Reader, typename Op>
+void BlitLoop(u32* dst, int dstPitch, Reader src, int w, int h, Op op) {
+  for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow()) {
+    for (int x = 0; x < w; ++x) dst[x] = op(dst[x], src[x]);
+  }
+}
+
+// Onto an opaque destination: opaque runs are copied, transparent runs
+// skipped, and only the pixels in between are blended.
+template <typename Reader>
+void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h) {
+  for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
+    int x = 0;
+    while (x < w) {
+      const int n = std::min<int>(runs[x], w - x);
+      const u32 a = src[x] >> 24;
+      if (a == 255) {
+        src.CopyTo(dst, x, n);
+      } else if (a != 0) {
+        for (int i = x; i < x + n; ++i) {
+          const u32 c = src[i];
+          const u32 sa = c >> 24;
+          dst[i] = 0xFF000000 | PairShiftSum(dst[i], c, sa, 256 - sa);
+        }
+      }
+      x += n;
+    }
+  }
+}
+
+// One channel of an additive blit: the destination channel plus the source's,
+// saturated, put back in place.
+template <u32 M, int S>
+inline u32 AddChannel(u32 d, u32 add) {
+  return Saturate(((d & M) + add) >> S) << S;
+}
+
+template <typename Reader, typename Fn>
+void WithReader(MemoryImage* src, const Rect& srcRect, Fn fn) {
+  const int pitch = src->mWidth;
+  const std::size_t offset = static_cast<std::size_t>(srcRect.y) * pitch + srcRect.x;
+  if constexpr (std::is_same_v<Reader, PaletteReader>) {
+    fn(PaletteReader{src->mPaletteIndices.get() + offset, src->mPalette.get(), pitch});
+  } else {
+    fn(BitsReader{src->GetBits() + offset, pitch});
+  }
+}
+
+// Calls fn with the reader that suits the source's form.
+template <typename Fn>
+void ReadSource(MemoryImage* src, const Rect& srcRect, Fn fn) {
+  if (src->mPalette) {
+    WithReader<PaletteReader>(src, srcRect, fn);
+  } else {
+    WithReader<BitsReader>(src, srcRect, fn);
+  }
+}
+
+}  // namespace
+
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int /*drawMode: fills are always normal*/) {
+  u32* bits = GetBits();
+  const u32 c = static_cast<u32>(color.ToInt());
+  const u32 a = c >> 24;
+  u32* row = bits + static_cast<std::size_t>(rect.y) * mWidth + rect.x;
+  for (int y = 0; y < rect.height; ++y, row += mWidth) {
+    if (a == 255) {
+      std::fill(row, row + rect.width, c);
+    } else {
+      for (int x = 0; x < rect.width; ++x) row[x] = OverPairSumShift(row[x], c, a);
+    }
+  }
+  BitsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& rect) {
+  u32* bits = GetBits();
+  u32* row = bits + static_cast<std::size_t>(rect.y) * mWidth + rect.x;
+  for (int y = 0; y < rect.height; ++y, row += mWidth) std::fill(row, row + rect.width, 0u);
+  BitsChanged();
+}
+
+// Horizontal and vertical lines become normal fills whatever the mode.
+static bool LineAsFill(MemoryImage* image, double x1, double y1, double x2, double y2, const Color& color,
+                       int drawMode) {
+  if (y1 == y2) {
+    const int left = Trunc(std::min(x1, x2));
+    image->FillRect(Rect(left, Trunc(y1), Trunc(std::max(x1, x2)) - left + 1, Trunc(y2 - y1 + 1.0)), color,
+                    drawMode);
+    return true;
+  }
+  if (x1 == x2) {
+    const int top = Trunc(std::min(y1, y2));
+    image->FillRect(Rect(Trunc(x1), top, 1, Trunc(std::max(y1, y2)) - top + 1), color, drawMode);
+    return true;
+  }
+  return false;
+}
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+  if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
+  if (drawMode == 0) {
+    NormalDrawLine(x1, y1, x2, y2, color);
+  } else if (drawMode == 1) {
+    AdditiveDrawLine(x1, y1, x2, y2, color);
+  }
+  BitsChanged();
+}
+
+void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+  if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
+  if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
+  BitsChanged();
+}
+
+// Bresenham over double end points. The normal line starts its error term at
+// the fractional minor coordinate; the additive one does not (fractionalStart).
+template <typename Plot>
+static void WalkLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot) {
+  const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
+  const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
+  double dx = x2 - x1, dy = y2 - y1;
+  const auto outside = [&](int x, int y) { return x < minX || y < minY || x > maxX || y > maxY; };
+  if (std::fabs(dx) > std::fabs(dy)) {
+    if (dx < 0) {
+      dx = -dx, dy = -dy;
+      std::swap(x1, x2), std::swap(y1, y2);
+    }
+    int step = 1;
+    if (dy < 0) dy = -dy, step = -1;
+    plot(Trunc(x1), Trunc(y1));
+    int y = Trunc(y1);
+    int x = Trunc(x1 + 1.0);
+    int err = Trunc(2.0 * dy - dx);
+    const int incDiag = Trunc((dy - dx) * 2.0);
+    const int incStraight = Trunc(2.0 * dy);
+    if (fractionalStart) err = Trunc(incStraight * (y1 - Trunc(y1)) + err);
+    while (x <= x2) {
+      if (err > 0) {
+        err += incDiag;
+        y += step;
+        if (outside(x, y)) return;
+      } else {
+        err += incStraight;
+      }
+      plot(x, y);
+      x += 1;
+    }
+  } else {
+    if (dy < 0) {
+      dx = -dx, dy = -dy;
+      std::swap(x1, x2), std::swap(y1, y2);
+    }
+    int step = 1;
+    if (dx < 0) dx = -dx, step = -1;
+    plot(Trunc(x1), Trunc(y1));
+    int x = Trunc(x1);
+    int y = Trunc(y1 + 1.0);
+    int err = Trunc(2.0 * dx - dy);
+    const int incDiag = Trunc((dx - dy) * 2.0);
+    const int incStraight = Trunc(2.0 * dx);
+    if (fractionalStart) err = Trunc(incStraight * (x1 - Trunc(x1)) + err);
+    while (y <= y2) {
+      if (err > 0) {
+        err += incDiag;
+        x += step;
+        if (outside(x, y)) return;
+      } else {
+        err += incStraight;
+      }
+      plot(x, y);
+      y += 1;
+    }
+  }
+}
+
+// A colour component placed into its channel, rounded: 255 becomes 254.
+template <u32 M>
+static inline u32 Pack(u32 v) {
+  return ((v * M + (M >> 1)) >> 8) & M;
+}
+
+void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+  u32* bits = GetBits();
+  const int w = mWidth;
+  const u32 r = Clamp8(color.red), g = Clamp8(color.green), b = Clamp8(color.blue), a = Clamp8(color.alpha);
+  if (a == 255) {
+    const u32 c = 0xFF000000 | Pack<kR>(r) | Pack<kG>(g) | Pack<kB>(b);
+    WalkLine(x1, y1, x2, y2, true, [&](int x, int y) { bits[static_cast<std::size_t>(y) * w + x] = c; });
+    return;
+  }
+  const u32 pre = 0xFF000000 | Pack<kR>((r * a + 128) >> 8) | Pack<kG>((g * a + 128) >> 8) | Pack<kB>((b * a + 128) >> 8);
+  const u32 inv = 256 - a;
+  WalkLine(x1, y1, x2, y2, true, [&](int x, int y) {
+    u32& d = bits[static_cast<std::size_t>(y) * w + x];
+    d = pre + ((((d & kR) * inv) + (kR >> 1)) >> 8 & kR) + ((((d & kG) * inv) + (kG >> 1)) >> 8 & kG) +
+        ((((d & kB) * inv) + (kB >> 1)) >> 8 & kB);
+  });
+}
+
+void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+  u32* bits = GetBits();
+  const int w = mWidth;
+  const std::uint8_t* T = GetSaturationTable();
+  const u32 a = Clamp8(color.alpha);
+  const u32 r = Clamp8(color.red) * a / 255, g = Clamp8(color.green) * a / 255, b = Clamp8(color.blue) * a / 255;
+  WalkLine(x1, y1, x2, y2, false, [&](int x, int y) {
+    u32& d = bits[static_cast<std::size_t>(y) * w + x];
+    d = 0xFF000000 | static_cast<u32>(T[((d >> 16) & 0xFF) + r]) << 16 |
+        static_cast<u32>(T[((d >> 8) & 0xFF) + g]) << 8 | T[(d & 0xFF) + b];
+  });
+}
+
+void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
+  u32* bits = GetBits();
+  const u32 c = static_cast<u32>(color.ToInt());
+  const u32 a1 = Clamp8(color.alpha) + 1;
+  int xs = Trunc(x1), xe = Trunc(x2), ys = Trunc(y1), ye = Trunc(y2);
+  if (y2 < y1) {
+    std::swap(x1, x2), std::swap(y1, y2);
+    std::swap(xs, xe), std::swap(ys, ye);
+  }
+  int ndx = xe - xs, ndy = ye - ys;
+  double ddx = x2 - x1, ddy = y2 - y1;
+  int dir = 1;
+  if (ddx < 0) dir = -1, ndx = -ndx, ddx = -ddx;
+  u32 err = static_cast<u32>(Trunc(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0));
+
+  const auto plot = [&](int x, int y, u32 weight) {
+    const u32 wt = (weight * a1) >> 8;
+    if (wt == 0) return;
+    u32& d = bits[static_cast<std::size_t>(y) * mWidth + x];
+    d = OverChannel(d, c, wt);
+  };
+  u32 W = 255 - ((err >> 8) & 255);
+  plot(xs, ys, W);
+  int x = xs, y = ys;
+  if (ndx >= ndy) {
+    if (ndx > 1) {
+      const u32 step = static_cast<u32>(Trunc(ddy / ddx * 65536.0));
+      for (int i = 0; i < ndx - 1; ++i) {
+        err += step;
+        if (err >= 0x10000) err &= 0xFFFF, ++y;
+        x += dir;
+        W = 255 - ((err >> 8) & 255);
+        plot(x, y, W);
+        if (y + 1 < mHeight) plot(x, y + 1, 255 - W);
+      }
+    }
+  } else if (ndy > 1) {
+    const u32 step = static_cast<u32>(Trunc(ddx / ddy * 65536.0));
+    for (int i = 0; i < ndy - 1; ++i) {
+      err += step;
+      if (err >= 0x10000) err &= 0xFFFF, x += dir;
+      ++y;
+      W = 255 - ((err >> 8) & 255);
+      plot(x, y, W);
+      if (x + dir >= 0 && x + dir < mWidth) plot(x + dir, y, 255 - W);
+    }
+  }
+  plot(xe, ye, W);
+}
+
+void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int /*drawMode*/,
+                                            const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                            int coverHeight) {
+  u32* bits = GetBits();
+  const u32 c = static_cast<u32>(color.ToInt());
+  const u32 alpha = Clamp8(color.alpha);
+  for (int i = 0; i < count; ++i) {
+    const Span& s = spans[i];
+    // Only the part of the span the coverage map covers can be drawn.
+    const int row = s.mY - coverY;
+    if (row < 0 || row >= coverHeight) continue;
+    const int from = std::max(s.mX, coverX);
+    const int to = std::min(s.mX + s.mWidth, coverX + coverWidth);
+    const unsigned char* cov = coverage + static_cast<std::size_t>(row) * coverWidth;
+    u32* d = bits + static_cast<std::size_t>(s.mY) * mWidth;
+    for (int x = from; x < to; ++x) {
+      const u32 w = ((cov[x - coverX] + 1u) * alpha) >> 8;
+      if (w > 0) d[x] = OverChannel(d[x], c, w);
+    }
+  }
+  BitsChanged();
+}
+
+void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+  src->mDrawn = true;
+  if (drawMode == 0) {
+    NormalBlt(src, x, y, srcRect, color);
+  } else if (drawMode == 1) {
+    AdditiveBlt(src, x, y, srcRect, color);
+  }
+}
+
+void MemoryImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
+  image->mDrawn = true;
+  MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+  if (!src) return;
+  u32* dst = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
+  const int w = srcRect.width, h = srcRect.height, pitch = mWidth;
+
+  if (IsWhite(color)) {
+    if (!mHasTrans && !mHasAlpha) {
+      const std::uint8_t* runs = src->GetRLAlphaData() + static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
+      ReadSource(src, srcRect, [&](auto reader) { RunBlit(dst, pitch, reader, runs, src->mWidth, w, h); });
+    } else {
+      ReadSource(src, srcRect, [&](auto reader) {
+        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
+          const u32 sa = c >> 24;
+          return sa == 0 ? d : OverPairShiftSum(d, c, sa);
+        });
+      });
+    }
+  } else {
+    const u32 ca = Clamp8(color.alpha);
+    const u32 kr = Clamp8(color.red), kg = Clamp8(color.green), kb = Clamp8(color.blue);
+    if (kr == kg && kg == kb) {
+      const u32 k = kr;
+      ReadSource(src, srcRect, [&](auto reader) {
+        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
+          const u32 wt = (c >> 24) * ca / 255;
+          if (wt == 0) return d;
+          const OverWeights q = Weights(wt, d >> 24);
+          const u32 rb = ((((d & kRB) * q.inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * q.sw >> 8)) & kRB;
+          const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * k * q.sw) >> 16)) & kG;
+          return (q.newA << 24) | rb | g;
+        });
+      });
+    } else {
+      ReadSource(src, srcRect, [&](auto reader) {
+        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
+          const u32 wt = (c >> 24) * ca / 255;
+          if (wt == 0) return d;
+          const OverWeights q = Weights(wt, d >> 24);
+          const u32 b = ((((d & kB) * q.inv) >> 8) + (((c & kB) * q.sw * kb) >> 16)) & kB;
+          const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * q.sw * kg) >> 16)) & kG;
+          const u32 r = ((((d & kR) * q.inv) >> 8) + (((((c & kR) * q.sw) >> 8) * kr) >> 8)) & kR;
+          return (q.newA << 24) | r | g | b;
+        });
+      });
+    }
+  }
+  BitsChanged();
+}
+
+void MemoryImage::AdditiveBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
+  image->mDrawn = true;
+  MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+  if (!src) return;
+  u32* dst = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
+  const int w = srcRect.width, h = srcRect.height, pitch = mWidth;
+  const bool srcAlpha = src->mHasAlpha;
+
+  if (IsWhite(color)) {
+    ReadSource(src, srcRect, [&](auto reader) {
+      if (srcAlpha) {
+        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
+          const u32 sa = c >> 24;
+          return (d & 0xFF000000) | AddChannel<kR, 16>(d, ((c & kR) * sa) >> 8) |
+                 AddChannel<kG, 8>(d, ((c & kG) * sa) >> 8) | AddChannel<kB, 0>(d, ((c & kB) * sa) >> 8);
+        });
+      } else {
+        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
+          return (d & 0xFF000000) | AddChannel<kR, 16>(d, c & kR) | AddChannel<kG, 8>(d, c & kG) |
+                 AddChannel<kB, 0>(d, c & kB);
+        });
+      }
+    });
+  } else {
+    // The colour premultiplied by its alpha, once per call.
+    const u32 ca = Clamp8(color.alpha);
+    const u32 kr = Clamp8(color.red) * ca / 255, kg = Clamp8(color.green) * ca / 255,
+              kb = Clamp8(color.blue) * ca / 255;
+    ReadSource(src, srcRect, [&](auto reader) {
+      if (srcAlpha) {
+        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
+          const u32 sa = c >> 24;
+          return (d & 0xFF000000) | AddChannel<kR, 16>(d, ((((c & kR) * kr) >> 8) * sa) >> 8) |
+                 AddChannel<kG, 8>(d, ((((c & kG) * kg) >> 8) * sa) >> 8) |
+                 AddChannel<kB, 0>(d, ((((c & kB) * kb) >> 8) * sa) >> 8);
+        });
+      } else {
+        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
+          return (d & 0xFF000000) | AddChannel<kR, 16>(d, ((c & kR) * kr) >> 8) |
+                 AddChannel<kG, 8>(d, ((c & kG) * kg) >> 8) | AddChannel<kB, 0>(d, ((c & kB) * kb) >> 8);
+        });
+      }
+    });
+  }
+  BitsChanged();
+}
+
+void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                       int drawMode) {
+  src->mDrawn = true;
+  BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+}  // namespace Vireo

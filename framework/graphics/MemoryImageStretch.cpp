@@ -1,0 +1,257 @@
+// Software image: stretched drawing. The fast stretch samples the nearest
+// pixel; the filtered one is a separable two-pass resampler that averages
+// when it shrinks and interpolates when it enlarges.
+
+#include <cmath>
+#include <vector>
+
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/Rect.h"
+
+namespace Vireo {
+
+using namespace PixelBlend;
+
+namespace {
+
+inline int Trunc(double v) { return static_cast<int>(v); }
+
+// Reads source pixel (x, y) from the pixel array or through the palette.
+struct PixelSource {
+  const u32* bits = nullptr;
+  const std::uint8_t* indices = nullptr;
+  const u32* palette = nullptr;
+  int pitch = 0;
+
+  explicit PixelSource(MemoryImage* src) : pitch(src->mWidth) {
+    if (src->mPalette) {
+      indices = src->mPaletteIndices.get();
+      palette = src->mPalette.get();
+    } else {
+      bits = src->GetBits();
+    }
+  }
+  u32 At(int x, int y) const {
+    const std::size_t i = static_cast<std::size_t>(y) * pitch + x;
+    return bits ? bits[i] : palette[indices[i]];
+  }
+};
+
+// Blue, green, red and alpha accumulators of one grid cell.
+struct Cell {
+  int ch[4];
+};
+
+inline void AddWeighted(Cell& to, u32 p, int w) {
+  to.ch[0] += static_cast<int>(p & 0xFF) * w;
+  to.ch[1] += static_cast<int>((p >> 8) & 0xFF) * w;
+  to.ch[2] += static_cast<int>((p >> 16) & 0xFF) * w;
+  to.ch[3] += static_cast<int>(p >> 24) * w;
+}
+
+inline void AddWeighted(Cell& to, const Cell& from, int w) {
+  for (int i = 0; i < 4; ++i) to.ch[i] += from.ch[i] * w;
+}
+
+}  // namespace
+
+bool MemoryImage::GetStretchBltRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect, FRect* srcOut,
+                                     Rect* destOut) {
+  if (destRect.width <= 0 || destRect.height <= 0) return false;
+  *destOut = destRect.Intersection(clipRect);
+  const double sx = static_cast<double>(srcRect.width) / destRect.width;
+  const double sy = static_cast<double>(srcRect.height) / destRect.height;
+  srcOut->x = (destOut->x - destRect.x) * sx + srcRect.x;
+  srcOut->y = (destOut->y - destRect.y) * sy + srcRect.y;
+  srcOut->width = (destOut->width - destRect.width) * sx + srcRect.width;
+  srcOut->height = (destOut->height - destRect.height) * sy + srcRect.height;
+  return srcOut->width > 0 && srcOut->height > 0;
+}
+
+bool MemoryImage::GetStretchBltMirrorRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
+                                           FRect* srcOut, Rect* destOut) {
+  if (!GetStretchBltRects(srcRect, clipRect, destRect, srcOut, destOut)) return false;
+  const double sx = static_cast<double>(srcRect.width) / destRect.width;
+  srcOut->x = ((destRect.width - destOut->width) - (destOut->x - destRect.x)) * sx + srcRect.x;
+  return true;
+}
+
+void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                             const Color& color, int drawMode, bool fastStretch) {
+  image->mDrawn = true;
+  if (srcRect.width <= 0 || srcRect.height <= 0 || destRect.width <= 0 || destRect.height <= 0) return;
+  Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+  // Only the destination columns and rows that show the part of srcRect
+  // inside the source image may be drawn: narrow the clip to them.
+  const Rect inside = srcRect.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
+  if (inside.width < 1 || inside.height < 1) return;
+  if (inside != srcRect) {
+    const double kx = static_cast<double>(destRect.width) / srcRect.width;
+    const double ky = static_cast<double>(destRect.height) / srcRect.height;
+    const int l = static_cast<int>(std::ceil(destRect.x + (inside.x - srcRect.x) * kx));
+    const int t = static_cast<int>(std::ceil(destRect.y + (inside.y - srcRect.y) * ky));
+    const int rr = static_cast<int>(std::floor(destRect.x + (inside.x + inside.width - srcRect.x) * kx));
+    const int b = static_cast<int>(std::floor(destRect.y + (inside.y + inside.height - srcRect.y) * ky));
+    clip = clip.Intersection(Rect(l, t, rr - l, b - t));
+  }
+  FRect srcF;
+  Rect dest;
+  if (!GetStretchBltRects(srcRect, clip, destRect, &srcF, &dest)) return;
+  if (dest.width < 1 || dest.height < 1) return;
+  // What rounding leaves outside the image is cut off.
+  srcF = srcF.Intersection(FRect(0, 0, image->mWidth, image->mHeight));
+  if (srcF.width <= 0 || srcF.height <= 0) return;
+  if (fastStretch) {
+    FastStretchBlt(image, dest, srcF, color, drawMode);
+  } else {
+    SlowStretchBlt(image, dest, srcF, color, drawMode);
+  }
+}
+
+void MemoryImage::FastStretchBlt(Image* image, const Rect& dest, const FRect& srcF, const Color& color,
+                                 int /*drawMode*/) {
+  image->mDrawn = true;
+  MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+  if (src && IsWhite(color)) {
+    u32* bits = GetBits();
+    const PixelSource in(src);
+    const double xStep = srcF.width / dest.width, yStep = srcF.height / dest.height;
+    // Source columns once per call; the positions accumulate as doubles.
+    std::vector<int> cols(dest.width);
+    double sx = srcF.x;
+    for (int c = 0; c < dest.width; ++c, sx += xStep) cols[c] = std::min(Trunc(sx), src->mWidth - 1);
+    double sy = srcF.y;
+    for (int r = 0; r < dest.height; ++r, sy += yStep) {
+      const int row = std::min(Trunc(sy), src->mHeight - 1);
+      u32* d = bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x;
+      for (int c = 0; c < dest.width; ++c) {
+        const u32 s = in.At(cols[c], row);
+        const u32 sa = s >> 24;
+        if (sa == 0) continue;
+        const OverWeights k = Weights(sa, d[c] >> 24);
+        const u32 p = d[c];
+        d[c] = (k.newA << 24) | (((((p & kR) * k.inv) >> 8) + (((s & kR) * k.sw) >> 8)) & kR) |
+               (((((p & kG) * k.inv) >> 8) + (((s & kG) * k.sw) >> 8)) & kG) |
+               (((((p & kB) * k.inv) >> 8) + (((s & kB) * k.sw) >> 8)) & kB);
+      }
+    }
+  }
+  BitsChanged();
+}
+
+void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& srcF, const Color& /*color*/,
+                                 int /*drawMode*/) {
+  image->mDrawn = true;
+  MemoryImage* src = dynamic_cast<MemoryImage*>(image);
+  if (!src) return;
+  u32* bits = GetBits();
+  const PixelSource in(src);
+
+  // Source window.
+  int sx0 = Trunc(std::floor(srcF.x)), sy0 = Trunc(std::floor(srcF.y));
+  int sw = Trunc(std::ceil(srcF.x - sx0 + srcF.width)), sh = Trunc(std::ceil(srcF.y - sy0 + srcF.height));
+  sx0 = std::max(sx0, 0);
+  sy0 = std::max(sy0, 0);
+  sw = std::min(sw, src->mWidth - sx0);
+  sh = std::min(sh, src->mHeight - sy0);
+  if (sw < 1 || sh < 1) return;
+
+  const int dw = dest.width, dh = dest.height, gw = dw + 4;
+  std::vector<Cell> first(static_cast<std::size_t>(gw) * sh, Cell{});
+  std::vector<Cell> second(static_cast<std::size_t>(gw) * (dh + 4), Cell{});
+
+  // Horizontal pass, weights on a scale of 257.
+  for (int k = 0; k < sh; ++k) {
+    Cell* row = &first[static_cast<std::size_t>(k) * gw];
+    const int sy = sy0 + k;
+    if (dw > srcF.width) {
+      const double step = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
+      for (int j = 1; j <= dw; ++j) {
+        const double pos = (j - 1) * step + srcF.x;
+        const int ix = std::min(Trunc(pos), src->mWidth - 1);
+        const int f = Trunc((1.0 - (pos - ix)) * 257.0);
+        const int ix1 = ix + 1 < src->mWidth ? ix + 1 : ix;
+        AddWeighted(row[j], in.At(ix, sy), f);
+        AddWeighted(row[j], in.At(ix1, sy), 257 - f);
+      }
+    } else {
+      const double ratio = dw / srcF.width;
+      const double base = (sx0 - srcF.x) * ratio + 1.0;
+      for (int i = 0; i < sw; ++i) {
+        const double start = i * ratio + base, end = start + ratio;
+        const int s = Trunc(start), e = Trunc(end);
+        if (s < 0 || s + 1 >= gw) continue;
+        const u32 p = in.At(sx0 + i, sy);
+        if (s == e) {
+          AddWeighted(row[s], p, Trunc(257.0 * ratio));
+        } else {
+          AddWeighted(row[s], p, Trunc((e - start) * 257.0));
+          AddWeighted(row[s + 1], p, Trunc((end - e) * 257.0));
+        }
+      }
+    }
+  }
+
+  // Vertical pass, weights on a scale of 256.
+  const auto gridRow = [&](std::vector<Cell>& g, int r) { return &g[static_cast<std::size_t>(r) * gw]; };
+  if (dh > srcF.height) {
+    const double step = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
+    for (int r = 1; r <= dh; ++r) {
+      const double pos = (r - 1) * step + (srcF.y - Trunc(srcF.y));
+      const int iy = std::min(Trunc(pos), sh - 1);
+      const int f = Trunc((1.0 - (pos - iy)) * 256.0);
+      const int lower = iy == sh - 1 ? iy : iy + 1;
+      Cell* out = gridRow(second, r);
+      const Cell* a = gridRow(first, iy);
+      const Cell* b = gridRow(first, lower);
+      for (int c = 0; c < gw; ++c) {
+        AddWeighted(out[c], a[c], f);
+        AddWeighted(out[c], b[c], 256 - f);
+      }
+    }
+  } else {
+    const double ratio = dh / srcF.height;
+    const double base = (sy0 - srcF.y) * ratio + 1.0;
+    for (int k = 0; k < sh; ++k) {
+      const double start = k * ratio + base, end = start + ratio;
+      const int s = Trunc(std::floor(start)), e = Trunc(std::floor(end));
+      if (s < 0 || s + 1 >= dh + 4) continue;
+      const Cell* from = gridRow(first, k);
+      if (s == e) {
+        const int w = Trunc(256.0 * ratio);
+        Cell* to = gridRow(second, s);
+        for (int c = 0; c < gw; ++c) AddWeighted(to[c], from[c], w);
+      } else {
+        const int w0 = Trunc((e - start) * 256.0), w1 = Trunc((end - e) * 256.0);
+        Cell* to0 = gridRow(second, s);
+        Cell* to1 = gridRow(second, s + 1);
+        for (int c = 0; c < gw; ++c) {
+          AddWeighted(to0[c], from[c], w0);
+          AddWeighted(to1[c], from[c], w1);
+        }
+      }
+    }
+  }
+
+  // Output: the accumulated colours are not premultiplied.
+  for (int r = 0; r < dh; ++r) {
+    const Cell* cells = gridRow(second, r + 1) + 1;
+    u32* d = bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x;
+    for (int c = 0; c < dw; ++c) {
+      const u32 a = static_cast<u32>(cells[c].ch[3]) >> 16;
+      if (a == 0) continue;
+      const u32 p = d[c];
+      const u32 da = p >> 24;
+      const u32 inv = 256 - a;
+      const u32 newA = static_cast<u32>(static_cast<int>((255 - da) * a) / 255) + da;
+      const u32 b = ((((p & kB) * inv) >> 8) & kB) + (((static_cast<u32>(cells[c].ch[0]) >> 16) * a) >> 8);
+      const u32 g = ((((p & kG) * inv) >> 8) & kG) + ((((static_cast<u32>(cells[c].ch[1]) >> 16) * a) >> 8) << 8);
+      const u32 rr = ((((p & kR) * inv) >> 8) & kR) + ((((static_cast<u32>(cells[c].ch[2]) >> 16) * a) >> 8) << 16);
+      d[c] = (newA << 24) | rr | g | b;
+    }
+  }
+  BitsChanged();
+}
+
+}  // namespace Vireo
