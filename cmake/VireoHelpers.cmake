@@ -21,6 +21,11 @@ function(vireo_warnings target)
 endfunction()
 
 function(vireo_install target)
+  # Sanitized libraries need the sanitizer runtimes in whatever links them,
+  # also in a project that uses the installed package.
+  if(VIREO_SANITIZE)
+    target_link_options(${target} INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+  endif()
   install(TARGETS ${target} EXPORT VireoTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -1,0 +1,15 @@
+// An outside program built against the installed package.
+#include <cstdio>
+
+#include "framework/app/Buffer.h"
+#include "framework/app/StringHelpers.h"
+
+int main() {
+  Vireo::Buffer buffer;
+  const char* digits = "123456789";
+  buffer.WriteBytes(reinterpret_cast<const std::uint8_t*>(digits), 9);
+  int value = 0;
+  if (!Vireo::StringToInt(std::string("0x1F"), &value) || value != 31) return 1;
+  std::printf("crc %08X\n", buffer.ComputeCRC32(0xFFFFFFFFu));
+  return 0;
+}
