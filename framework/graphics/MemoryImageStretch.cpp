@@ -2,6 +2,7 @@
 // pixel; the filtered one is a separable two-pass resampler that averages
 // when it shrinks and interpolates when it enlarges.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,8 +100,8 @@ void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& src
   Rect dest;
   if (!GetStretchBltRects(srcRect, clip, destRect, &srcF, &dest)) return;
   if (dest.width < 1 || dest.height < 1) return;
-  // What rounding leaves outside the image is cut off.
-  srcF = srcF.Intersection(FRect(0, 0, image->mWidth, image->mHeight));
+  // What rounding leaves outside the source rectangle is cut off.
+  srcF = srcF.Intersection(FRect(inside.x, inside.y, inside.width, inside.height));
   if (srcF.width <= 0 || srcF.height <= 0) return;
   if (fastStretch) {
     FastStretchBlt(image, dest, srcF, color, drawMode);
@@ -117,13 +118,17 @@ void MemoryImage::FastStretchBlt(Image* image, const Rect& dest, const FRect& sr
     u32* bits = GetBits();
     const PixelSource in(src);
     const double xStep = srcF.width / dest.width, yStep = srcF.height / dest.height;
+    // Samples stay on the pixels srcF touches, whatever the rounding of the
+    // accumulated positions.
+    const int left = Trunc(std::floor(srcF.x)), right = std::min(Trunc(std::ceil(srcF.x + srcF.width)), src->mWidth);
+    const int top = Trunc(std::floor(srcF.y)), bottom = std::min(Trunc(std::ceil(srcF.y + srcF.height)), src->mHeight);
     // Source columns once per call; the positions accumulate as doubles.
     std::vector<int> cols(dest.width);
     double sx = srcF.x;
-    for (int c = 0; c < dest.width; ++c, sx += xStep) cols[c] = std::min(Trunc(sx), src->mWidth - 1);
+    for (int c = 0; c < dest.width; ++c, sx += xStep) cols[c] = std::clamp(Trunc(sx), left, right - 1);
     double sy = srcF.y;
     for (int r = 0; r < dest.height; ++r, sy += yStep) {
-      const int row = std::min(Trunc(sy), src->mHeight - 1);
+      const int row = std::clamp(Trunc(sy), top, bottom - 1);
       u32* d = bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x;
       for (int c = 0; c < dest.width; ++c) {
         const u32 s = in.At(cols[c], row);
@@ -168,10 +173,12 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
     if (dw > srcF.width) {
       const double step = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
       for (int j = 1; j <= dw; ++j) {
-        const double pos = (j - 1) * step + srcF.x;
-        const int ix = std::min(Trunc(pos), src->mWidth - 1);
+        // Held to the window, so that neither sample nor neighbour leaves it
+        // and the weights stay within 0..257.
+        const double pos = std::clamp((j - 1) * step + srcF.x, double(sx0), double(sx0 + sw - 1));
+        const int ix = Trunc(pos);
         const int f = Trunc((1.0 - (pos - ix)) * 257.0);
-        const int ix1 = ix + 1 < src->mWidth ? ix + 1 : ix;
+        const int ix1 = ix + 1 < sx0 + sw ? ix + 1 : ix;
         AddWeighted(row[j], in.At(ix, sy), f);
         AddWeighted(row[j], in.At(ix1, sy), 257 - f);
       }
@@ -198,8 +205,8 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
   if (dh > srcF.height) {
     const double step = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
     for (int r = 1; r <= dh; ++r) {
-      const double pos = (r - 1) * step + (srcF.y - Trunc(srcF.y));
-      const int iy = std::min(Trunc(pos), sh - 1);
+      const double pos = std::clamp((r - 1) * step + (srcF.y - Trunc(srcF.y)), 0.0, double(sh - 1));
+      const int iy = Trunc(pos);
       const int f = Trunc((1.0 - (pos - iy)) * 256.0);
       const int lower = iy == sh - 1 ? iy : iy + 1;
       Cell* out = gridRow(second, r);
