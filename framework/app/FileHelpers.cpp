@@ -31,8 +31,12 @@ bool Deltree(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
   do {
+    const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
+      // A link to a folder goes, not what lies behind it.
+      if (isLink)
+        ok = RemoveDirectoryA((folder + data.cFileName).c_str()) && ok;
+      else if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
         ok = Deltree(folder + data.cFileName) && ok;
     } else if (!DeleteFileA((folder + data.cFileName).c_str())) {
       ok = false;

@@ -28,9 +28,14 @@ bool FillFindData(const std::string& dir, const std::string& name, WIN32_FIND_DA
   std::string full = dir;
   if (!full.empty()) full += '/';
   full += name;
-  if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return false;
-  std::memset(data, 0, sizeof *data);
+  if (::lstat(full.c_str(), &st) != 0) return false;
   DWORD attributes = 0;
+  if (S_ISLNK(st.st_mode)) {
+    attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    struct stat target;
+    if (::stat(full.c_str(), &target) == 0) st = target;  // a dangling link stays a plain entry
+  }
+  std::memset(data, 0, sizeof *data);
   if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;

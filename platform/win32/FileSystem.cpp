@@ -41,7 +41,19 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  if (::rmdir(win32::NativePath(lpPathName).c_str()) != 0) return Fail();
+  const std::string path = win32::NativePath(lpPathName);
+  // A link to a folder is removed itself, as a directory link is on Windows;
+  // what it points to is never touched.
+  struct stat st, target;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) {
+      SetLastError(ERROR_DIRECTORY);
+      return FALSE;
+    }
+    if (::unlink(path.c_str()) != 0) return Fail();
+    return TRUE;
+  }
+  if (::rmdir(path.c_str()) != 0) return Fail();
   return TRUE;
 }
 

@@ -14,7 +14,8 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 // FALSE with ERROR_ALREADY_EXISTS when the folder (or a file of that name)
 // exists, ERROR_PATH_NOT_FOUND when its parent does not.
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
-// Only an empty folder is removed (ERROR_DIR_NOT_EMPTY otherwise).
+// Only an empty folder is removed (ERROR_DIR_NOT_EMPTY otherwise); a link
+// to a folder is removed itself, never followed.
 BOOL RemoveDirectoryA(LPCSTR lpPathName);
 // Only files; a folder gives ERROR_ACCESS_DENIED as on Windows.
 BOOL DeleteFileA(LPCSTR lpFileName);

@@ -101,6 +101,17 @@ TEST_F(FileHelpers, MakeFindAndDeleteATree) {
   EXPECT_TRUE(Vireo::FileExists(root));
 }
 
+TEST_F(FileHelpers, DeltreeRemovesLinksNotWhatTheyPointTo) {
+  Vireo::MakeDirectories(root + "/keep");
+  Touch(root + "/keep/precious.txt");
+  Vireo::MakeDirectories(root + "/tree/sub");
+  ASSERT_EQ(::symlink((root + "/keep").c_str(), (root + "/tree/sub/link").c_str()), 0);
+  ASSERT_EQ(::symlink((root + "/keep/precious.txt").c_str(), (root + "/tree/file-link").c_str()), 0);
+  EXPECT_TRUE(Vireo::Deltree(root + "/tree"));
+  EXPECT_FALSE(Vireo::FileExists(root + "/tree"));
+  EXPECT_TRUE(Vireo::FileExists(root + "/keep/precious.txt"));
+}
+
 TEST_F(FileHelpers, DeltreeRefusals) {
   EXPECT_FALSE(Vireo::Deltree(root + "/missing"));
   EXPECT_FALSE(Vireo::Deltree("x"));
