@@ -33,7 +33,10 @@ struct GuardedBuffer {
         data(static_cast<std::size_t>(pitch) * (h + 2 * guardPixels)) {}
 
   unsigned char* Origin() { return data.data() + static_cast<std::size_t>(guard) * pitch + guard * bytes; }
-  unsigned char* At(int x, int y) { return Origin() + static_cast<std::ptrdiff_t>(y) * pitch + x * bytes; }
+  // Rows as the members address them: the pitch's low bits are dropped.
+  unsigned char* At(int x, int y) {
+    return Origin() + static_cast<std::ptrdiff_t>(y) * (pitch / bytes * bytes) + x * bytes;
+  }
   std::uint32_t Pixel(int x, int y) {
     std::uint32_t v = 0;
     std::memcpy(&v, At(x, y), bytes);
