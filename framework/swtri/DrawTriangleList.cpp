@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/TriangleClip.h"
 #include "framework/swtri/TriangleRaster.h"
 
@@ -32,9 +33,10 @@ bool Finite(const TriangleVertex& v, bool textured) {
 }  // namespace
 
 void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleTextureSource* texture,
-                      const Color* colour, int /*drawMode*/, const Rect* clip, void* bits, int pitch,
+                      const Color& colour, int /*drawMode*/, const Rect& clipRect, void* bits, int pitch,
                       int pixelFormat, bool bilinear, bool vertexColours) {
-  if (!vertices || count < 3 || !clip || !bits) return;
+  if (!vertices || count < 3 || !bits) return;
+  const Rect* clip = &clipRect;
 
   // The clip's right and bottom edges are exclusive (x + width, y + height):
   // with the walk's coverage rule that fills exactly the clip's pixels. The
@@ -49,7 +51,7 @@ void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleT
   const auto fixTop = static_cast<std::int32_t>(top * 65536);
   const auto fixBottom = static_cast<std::int32_t>(bottom * 65536);
 
-  const Color drawColour = colour ? *colour : Color::White;
+  const Color& drawColour = colour;
   TriangleColor colourRecord{Channel(drawColour.alpha), Channel(drawColour.red), Channel(drawColour.green),
                              Channel(drawColour.blue)};
   const bool colourNotWhite = drawColour != Color::White;
@@ -124,6 +126,22 @@ void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleT
       fan[2] = setup[k + 1];
     }
   }
+}
+
+void DrawTriangleList(const TriangleVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                      int drawMode, const Rect& clip, void* bits, int pitch, int pixelFormat, bool bilinear,
+                      bool vertexColours) {
+  TriangleTextureSource source;
+  if (texture) {
+    texture->CommitBits();
+    source.bits = texture->GetBits();
+    source.width = texture->GetWidth();
+    source.height = texture->GetHeight();
+    source.hasAlpha = texture->mHasAlpha;
+    source.hasTrans = texture->mHasTrans;
+  }
+  DrawTriangleList(vertices, count, texture ? &source : nullptr, colour, drawMode, clip, bits, pitch, pixelFormat,
+                   bilinear, vertexColours);
 }
 
 }  // namespace Vireo

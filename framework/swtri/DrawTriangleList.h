@@ -13,6 +13,8 @@
 
 namespace Vireo {
 
+class MemoryImage;
+
 // A texture as a plain pixel buffer: 32-bit 0xAARRGGBB texels, row stride =
 // width, and whether any of them is not fully opaque.
 struct TriangleTextureSource {
@@ -25,11 +27,18 @@ struct TriangleTextureSource {
 
 // Triangle i of the strip is (i, i+1, i+2), its last two vertices swapped on
 // odd i so that every triangle keeps the first one's winding. texture null:
-// untextured. colour: the modulation colour (opaque white or null: none).
-// drawMode is accepted and ignored. The clip rectangle must lie inside the
-// destination; nothing outside it is written.
+// untextured. colour: the modulation colour (opaque white: none). drawMode is
+// accepted and ignored (additive draws like normal). The clip rectangle must
+// lie inside the destination; nothing outside it is written.
 void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleTextureSource* texture,
-                      const Color* colour, int drawMode, const Rect* clip, void* bits, int pitch,
+                      const Color& colour, int drawMode, const Rect& clip, void* bits, int pitch,
                       int pixelFormat, bool bilinear, bool vertexColours);
+
+// The same with a software image as the texture: its alpha flags are brought
+// up to date once per call. This is the form the software images call
+// (MemoryImage::TriangleList, installed by InitTriangleRasterTable).
+void DrawTriangleList(const TriangleVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                      int drawMode, const Rect& clip, void* bits, int pitch, int pixelFormat, bool bilinear,
+                      bool vertexColours);
 
 }  // namespace Vireo

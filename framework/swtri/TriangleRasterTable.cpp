@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/graphics/MemoryImage.h"
+#include "framework/swtri/DrawTriangleList.h"
 #include "framework/swtri/TriangleMembers.h"
 #include "framework/swtri/TriangleRaster.h"
 
@@ -15,6 +17,9 @@ void InitTriangleRasterTable() {
                                                           &kMembersR5G6B5, &kMembersX1R5G5B5};
   for (int format = 0; format < 4; ++format)
     for (int i = 0; i < 32; ++i) TriangleRasterTable[format * 32 + i] = (*formats[format])[i];
+  // From now on the software images' triangle and matrix drawing reaches the
+  // front end; before, like an empty table, it draws nothing.
+  MemoryImage::TriangleList() = static_cast<MemoryImage::TriangleListFunc>(&DrawTriangleList);
 }
 
 const char* TriangleRasterMemberName(int index) {
