@@ -14,6 +14,7 @@ namespace {
 template <typename Char, typename Formatter>
 std::basic_string<Char> FormatGrowing(const Char* format, va_list args, Formatter formatter) {
   constexpr int kStackSize = 160;
+  if (format == nullptr) return std::basic_string<Char>();
   Char stackBuffer[kStackSize + 1];
   va_list ap;
   va_copy(ap, args);

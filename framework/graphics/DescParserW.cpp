@@ -57,7 +57,9 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
   unsigned char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool readFailed = std::ferror(file) != 0;  // a folder opens here but cannot be read
   std::fclose(file);
+  if (readFailed) return false;
   return ParseDescriptorBytes(bytes.data(), bytes.size());
 }
 

@@ -122,6 +122,8 @@ TEST_F(StringHelpers, FormatStringAroundTheStackBuffer) {
     EXPECT_EQ(wide.size(), static_cast<std::size_t>(length == 0 ? 1 : length));
   }
   EXPECT_EQ(Vireo::FormatString("IMAGE_GLASS_%.2d", 3), "IMAGE_GLASS_03");
+  EXPECT_EQ(Vireo::FormatString(nullptr), "");
+  EXPECT_EQ(Vireo::FormatWString(nullptr), L"");
 }
 
 TEST_F(StringHelpers, FormatIsCutAtTheLimit) {

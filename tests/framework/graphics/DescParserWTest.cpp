@@ -165,6 +165,7 @@ TEST(DescParserW, LoadDescriptorReadsAFile) {
   EXPECT_TRUE(parser.LoadDescriptor(dir + "_font.TXT"));  // letter case of the name does not matter
   EXPECT_EQ(parser.commands.size(), 2u);
   EXPECT_FALSE(parser.LoadDescriptor(dir + "_missing.txt"));
+  EXPECT_FALSE(parser.LoadDescriptor(out ? out : "/tmp"));  // a folder
   ::unlink(path.c_str());
 }
 
