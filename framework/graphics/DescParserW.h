@@ -27,7 +27,6 @@ class DescParserW {
   enum { CMDSEP_SEMICOLON = 1 };
 
   DescParserW();
-  virtual ~DescParserW();
   DescParserW(const DescParserW&) = delete;
   DescParserW& operator=(const DescParserW&) = delete;
 
@@ -37,6 +36,7 @@ class DescParserW {
   virtual DataElement* GetDefine(const std::wstring& name);
   // False stops the file.
   virtual bool HandleCommand(ListDataElement* command) = 0;
+  virtual ~DescParserW();
 
   // Reads the file from the plain file system and handles every command in
   // order; true when all were handled.
