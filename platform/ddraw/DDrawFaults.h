@@ -11,3 +11,6 @@ void DDrawFailNext(const char* call, HRESULT result, int skip = 0);
 void DDrawClearFaults();
 // The armed failure for this call, or S_OK; counts the call.
 HRESULT DDrawFault(const char* call);
+// Loses every primary and video-memory surface, as when another program takes
+// the screen; Restore gets them back.
+void DDrawLoseSurfaces();

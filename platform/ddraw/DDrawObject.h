@@ -65,8 +65,5 @@ class DDrawObject final : public IDirectDraw, public IDirectDraw7 {
 // The display mode changes with every SetDisplayMode and RestoreDisplayMode;
 // surfaces made before in video memory are lost.
 int DDrawModeSerial();
-// Loses every primary and video-memory surface, as when another program takes
-// the screen; Restore gets them back.
-void DDrawLoseSurfaces();
 void DDrawRegisterSurface(DDrawSurface* surface);
 void DDrawUnregisterSurface(DDrawSurface* surface);
