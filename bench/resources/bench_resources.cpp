@@ -1,0 +1,193 @@
+// Reading through the archive layer against fread of the loose file, and
+// decoding a 1024x768 PNG and JPEG through the image loaders against libpng
+// and libjpeg called directly on the same files, in the same run. At the
+// end a table gives each reference's time over ours (above 1: ours is
+// faster).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/resources/ImageLib.h"
+#include "framework/resources/PakInterface.h"
+#include "tools/pakwriter/PakWriter.h"
+// After our headers: libjpeg defines TRUE and FALSE when they are not yet defined.
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr std::size_t kDataSize = 8u << 20;
+
+// The files live in one temporary folder that is also the current folder,
+// since the archive is added by a plain relative name.
+struct Files {
+  std::string png = "bench.png", jpeg = "bench.jpg", loose = "data.bin";
+  Files() {
+    auto dir = std::filesystem::temp_directory_path() / "vireo_bench_resources";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    // A picture with smooth areas, edges and some noise, like game art.
+    ImageLib::Image image;
+    image.Allocate(kWidth, kHeight);
+    std::mt19937 rng(3);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint32_t r = (x * 255 / kWidth), g = (y * 255 / kHeight), b = ((x / 64 + y / 64) % 2) * 160;
+        std::uint32_t n = rng() % 16;
+        image.bits[y * kWidth + x] = 0xFF000000u | (r + n) % 256 << 16 | (g + n) % 256 << 8 | (b + n);
+      }
+    ImageLib::WritePNGImage(png, &image);
+    ImageLib::WriteJPEGImage(jpeg, &image);
+    std::vector<std::uint8_t> data(kDataSize);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+    std::FILE* f = std::fopen(loose.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    PakWriter writer;
+    writer.Add("packed\\data.bin", std::move(data));
+    writer.Write("bench.pak");
+    GetPakInstance()->AddPakFile("bench.pak");
+  }
+};
+
+const Files& GetFiles() {
+  static Files files;
+  return files;
+}
+
+void BM_ArchiveRead(benchmark::State& state) {
+  GetFiles();
+  std::vector<std::uint8_t> buf(64 * 1024);
+  for (auto _ : state) {
+    PakFileHandle* h = PakFOpen("packed/data.bin", "rb");
+    while (PakFRead(buf.data(), 1, buf.size(), h) > 0) {
+    }
+    PakFClose(h);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
+}
+BENCHMARK(BM_ArchiveRead);
+
+void BM_ArchiveRead_fread(benchmark::State& state) {
+  const Files& files = GetFiles();
+  std::vector<std::uint8_t> buf(64 * 1024);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(files.loose.c_str(), "rb");
+    while (std::fread(buf.data(), 1, buf.size(), f) > 0) {
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
+}
+BENCHMARK(BM_ArchiveRead_fread);
+
+void BM_DecodePNG(benchmark::State& state) {
+  const Files& files = GetFiles();
+  for (auto _ : state) {
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadPNGImage(files.png));
+    benchmark::DoNotOptimize(image->bits);
+  }
+}
+BENCHMARK(BM_DecodePNG)->Unit(benchmark::kMillisecond);
+
+// libpng straight from a stdio stream into 32-bit rows.
+void BM_DecodePNG_libpng(benchmark::State& state) {
+  const Files& files = GetFiles();
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  std::vector<png_bytep> rows(kHeight);
+  for (int y = 0; y < kHeight; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * kWidth * 4;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(files.png.c_str(), "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) std::abort();
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_DecodePNG_libpng)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeJPEG(benchmark::State& state) {
+  const Files& files = GetFiles();
+  for (auto _ : state) {
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJPEGImage(files.jpeg));
+    benchmark::DoNotOptimize(image->bits);
+  }
+}
+BENCHMARK(BM_DecodeJPEG)->Unit(benchmark::kMillisecond);
+
+// libjpeg straight from a stdio stream in its default output (RGB rows).
+void BM_DecodeJPEG_libjpeg(benchmark::State& state) {
+  const Files& files = GetFiles();
+  std::vector<JSAMPLE> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(files.jpeg.c_str(), "rb");
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * kWidth * 3;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_DecodeJPEG_libjpeg)->Unit(benchmark::kMillisecond);
+
+// Collects the time per iteration of every run and prints, for each
+// benchmark with a reference ("BM_X" and "BM_X_<reference>"), the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-24s %-12s %10s\n", "ours", "reference", "ref/ours");
+    for (const auto& [name, ours] : seconds) {
+      for (const auto& [other, ref] : seconds) {
+        if (other.size() > name.size() + 1 && other.compare(0, name.size() + 1, name + "_") == 0)
+          std::printf("%-24s %-12s %10.2f\n", name.c_str(), other.c_str() + name.size() + 1, ref / ours);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
