@@ -1,0 +1,500 @@
+#include "framework/audio/DSoundManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/audio/AuFile.h"
+#include "framework/audio/DSoundInstance.h"
+#include "framework/audio/DecodedSoundCache.h"
+#include "framework/audio/OggFile.h"
+#include "framework/audio/SoundFile.h"
+#include "framework/audio/WaveFile.h"
+#include "platform/dsound/WinMMMixer.h"
+
+namespace Vireo {
+
+namespace {
+
+// Holds a locked region of a buffer and unlocks it on every path.
+class BufferLock {
+ public:
+  explicit BufferLock(LPDIRECTSOUNDBUFFER buffer, DWORD size) : mBuffer(buffer) {
+    mOk = SUCCEEDED(buffer->Lock(0, size, &mData, &mSize, nullptr, nullptr, 0)) && mSize == size;
+  }
+  ~BufferLock() { Unlock(); }
+  bool Unlock() {
+    if (!mOk) return false;
+    mOk = false;
+    return SUCCEEDED(mBuffer->Unlock(mData, mSize, nullptr, 0));
+  }
+  bool Ok() const { return mOk; }
+  std::uint8_t* Data() const { return static_cast<std::uint8_t*>(mData); }
+  DWORD Size() const { return mSize; }
+
+ private:
+  LPDIRECTSOUNDBUFFER mBuffer;
+  LPVOID mData = nullptr;
+  DWORD mSize = 0;
+  bool mOk = false;
+};
+
+struct BufferReleaser {
+  void operator()(IDirectSoundBuffer* b) const { b->Release(); }
+};
+using BufferRef = std::unique_ptr<IDirectSoundBuffer, BufferReleaser>;
+
+struct VorbisCloser {
+  void operator()(OggVorbis_File* vf) const { ov_clear(vf); }
+};
+
+// The wave-output volume control of mixer device 0, as the system mixer
+// offers it; `set` writes `value`, otherwise it is read into `value`.
+void MasterVolumeControl(bool set, DWORD& value) {
+  HMIXER mixer = nullptr;
+  mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER);
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
+  mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line,
+                    MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE);
+  MIXERCONTROLA control{};
+  MIXERLINECONTROLSA controls{};
+  controls.cbStruct = sizeof controls;
+  controls.dwLineID = line.dwLineID;
+  controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
+  controls.cControls = 1;
+  controls.cbmxctrl = sizeof control;
+  controls.pamxctrl = &control;
+  mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
+                        MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
+  MIXERCONTROLDETAILS_UNSIGNED detail{value};
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = control.dwControlID;
+  details.cChannels = 1;
+  details.cMultipleItems = 0;
+  details.cbDetails = sizeof detail;
+  details.paDetails = &detail;
+  if (set) {
+    mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                           MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
+  } else {
+    mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                            MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
+    value = detail.dwValue;
+  }
+  mixerClose(mixer);
+}
+
+}  // namespace
+
+DSoundManager::DSoundManager(HWND window, bool useFMod, SoundFrame* frame)
+    : mFrame(frame ? frame : &SoundFrame::Default()), mUseFMod(useFMod) {
+  mBaseVolumes.fill(1.0);
+  if (!window) return;
+  LPDIRECTSOUNDCREATE create = mFrame->FindDirectSoundCreate();
+  if (!create) return;
+  if (FAILED(create(nullptr, &mDirectSound, nullptr))) {
+    mDirectSound = nullptr;
+    return;
+  }
+  // MP3 decoding through FMOD belongs to the FMOD binding, which is not part
+  // of this build; the flag is kept, and no MP3 file is ever tried without it.
+  if (FAILED(mDirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
+    mDirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
+    return;
+  }
+  DSBUFFERDESC desc{};
+  desc.dwSize = DSBUFFERDESC_SIZE32;
+  desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+  if (SUCCEEDED(mDirectSound->CreateSoundBuffer(&desc, &mPrimaryBuffer, nullptr))) {
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+    mPrimaryBuffer->SetFormat(&format);
+  } else {
+    mPrimaryBuffer = nullptr;
+  }
+}
+
+DSoundManager::~DSoundManager() {
+  ReleaseInstances();
+  ReleaseSounds();
+  if (mPrimaryBuffer) mPrimaryBuffer->Release();
+  if (mDirectSound) mDirectSound->Release();
+}
+
+bool DSoundManager::Initialized() { return mDirectSound != nullptr; }
+
+bool DSoundManager::IsFreeLocked(unsigned int id) const { return !mSourceSounds[id] && mLoading[id] == 0; }
+
+int DSoundManager::LoadSound(const std::string& name) {
+  unsigned int id = 0;
+  {
+    std::lock_guard lock(mLock);
+    for (unsigned int i = 0; i < MAX_SOURCE_SOUNDS; ++i)
+      if (mSourceFileNames[i] == name) return static_cast<int>(i);
+    int found = -1;
+    for (int i = MAX_SOURCE_SOUNDS - 1; i >= 0; --i) {
+      if (IsFreeLocked(static_cast<unsigned>(i))) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) return -1;
+    id = static_cast<unsigned>(found);
+    ++mLoading[id];
+  }
+  const bool loaded = LoadSoundInto(id, name);
+  std::lock_guard lock(mLock);
+  --mLoading[id];
+  return loaded ? static_cast<int>(id) : -1;
+}
+
+bool DSoundManager::LoadSoundInto(unsigned int id, const std::string& name) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  {
+    std::lock_guard lock(mLock);
+    ++mLoading[id];
+  }
+  struct Done {
+    DSoundManager* self;
+    unsigned int id;
+    ~Done() {
+      std::lock_guard lock(self->mLock);
+      --self->mLoading[id];
+    }
+  } done{this, id};
+  ReleaseSound(id);
+  if (!mDirectSound) return true;
+  {
+    std::lock_guard lock(mLock);
+    mSourceFileNames[id] = name;
+  }
+
+  const std::string cachePath = GetCachePath(mFrame->GetAppDataFolder(), name);
+  if (!cachePath.empty()) {
+    if (LoadWAVSound(id, cachePath)) return true;
+    MakeCacheFolders(cachePath);
+  }
+  if (LoadWAVSound(id, name + ".wav")) return true;
+  if (mUseFMod && LoadFModSound(id, name + ".mp3")) {
+    WriteCachedWAV(id, cachePath, name + ".mp3");
+    return true;
+  }
+  if (LoadOGGSound(id, name + ".ogg")) {
+    WriteCachedWAV(id, cachePath, name + ".ogg");
+    return true;
+  }
+  if (LoadAUSound(id, name + ".au")) {
+    WriteCachedWAV(id, cachePath, name + ".au");
+    return true;
+  }
+  return false;
+}
+
+void DSoundManager::ReleaseSound(unsigned int id) {
+  if (id >= MAX_SOURCE_SOUNDS) return;
+  std::lock_guard lock(mLock);
+  if (!mSourceSounds[id]) return;
+  mSourceSounds[id]->Release();
+  mSourceSounds[id] = nullptr;
+  mSourceFileNames[id] = "";
+}
+
+void DSoundManager::SetVolume(double volume) {
+  std::lock_guard lock(mLock);
+  mVolume = volume;
+  for (DSoundInstance* instance : mPlayingSounds)
+    if (instance) instance->ApplyVolume();
+}
+
+bool DSoundManager::SetBaseVolume(unsigned int id, double volume) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  std::lock_guard lock(mLock);
+  mBaseVolumes[id] = volume;
+  return true;
+}
+
+bool DSoundManager::SetBasePan(unsigned int id, int pan) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  std::lock_guard lock(mLock);
+  mBasePans[id] = pan;
+  return true;
+}
+
+void DSoundManager::SweepReleasedInstances() {
+  for (DSoundInstance*& instance : mPlayingSounds) {
+    if (instance && instance->IsReleased()) {
+      delete instance;
+      instance = nullptr;
+    }
+  }
+}
+
+int DSoundManager::FindFreeInstanceSlot() {
+  const DWORD now = mFrame->GetTickCount();
+  // Unsigned difference: the sweep goes on across the tick counter's wrap.
+  if (static_cast<DWORD>(now - mLastReleaseTick) > 1000) {
+    SweepReleasedInstances();
+    mLastReleaseTick = now;
+  }
+  for (int i = 0; i < MAX_CHANNELS; ++i) {
+    if (!mPlayingSounds[i]) return i;
+    if (mPlayingSounds[i]->IsReleased()) {
+      delete mPlayingSounds[i];
+      mPlayingSounds[i] = nullptr;
+      return i;
+    }
+  }
+  return -1;
+}
+
+SoundInstance* DSoundManager::GetSoundInstance(unsigned int id) {
+  if (id >= MAX_SOURCE_SOUNDS) return nullptr;
+  std::lock_guard lock(mLock);
+  const int slot = FindFreeInstanceSlot();
+  if (slot < 0) return nullptr;
+  DSoundInstance* instance = nullptr;
+  if (!mDirectSound) {
+    instance = new DSoundInstance(this, nullptr);
+  } else {
+    if (!mSourceSounds[id]) return nullptr;
+    instance = new DSoundInstance(this, mSourceSounds[id]);
+    if (instance->Failed()) {
+      delete instance;
+      return nullptr;
+    }
+  }
+  mPlayingSounds[slot] = instance;
+  instance->SetBasePan(mBasePans[id]);
+  instance->SetBaseVolume(mBaseVolumes[id]);
+  return instance;
+}
+
+void DSoundManager::ReleaseSounds() {
+  std::lock_guard lock(mLock);
+  for (LPDIRECTSOUNDBUFFER& buffer : mSourceSounds) {
+    if (buffer) buffer->Release();
+    buffer = nullptr;
+  }
+}
+
+void DSoundManager::ReleaseInstances() {
+  std::lock_guard lock(mLock);
+  for (DSoundInstance*& instance : mPlayingSounds) {
+    delete instance;
+    instance = nullptr;
+  }
+}
+
+double DSoundManager::GetMasterVolume() {
+  DWORD value = 0;
+  MasterVolumeControl(false, value);
+  return value / 65535.0;
+}
+
+void DSoundManager::SetMasterVolume(double volume) {
+  const double v = std::clamp(volume, 0.0, 1.0);  // a wider value has no DWORD form
+  DWORD value = static_cast<DWORD>(65535.0 * v);
+  MasterVolumeControl(true, value);
+}
+
+void DSoundManager::Flush() {}
+
+void DSoundManager::SetCooperativeWindow(HWND window, bool isWindowed) {
+  if (mDirectSound) mDirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
+}
+
+void DSoundManager::StopAllSounds() {
+  std::lock_guard lock(mLock);
+  for (DSoundInstance* instance : mPlayingSounds) {
+    if (!instance) continue;
+    const bool autoRelease = instance->GetAutoRelease();
+    instance->Stop();
+    instance->SetAutoRelease(autoRelease);
+  }
+}
+
+int DSoundManager::GetFreeSoundId() {
+  std::lock_guard lock(mLock);
+  for (unsigned int i = 0; i < MAX_SOURCE_SOUNDS; ++i)
+    if (IsFreeLocked(i)) return static_cast<int>(i);
+  return -1;
+}
+
+int DSoundManager::GetNumSounds() {
+  std::lock_guard lock(mLock);
+  return static_cast<int>(std::count_if(mSourceSounds.begin(), mSourceSounds.end(),
+                                        [](LPDIRECTSOUNDBUFFER b) { return b != nullptr; }));
+}
+
+std::uint32_t DSoundManager::GetSoundByteSize(unsigned int id) {
+  if (id >= MAX_SOURCE_SOUNDS) return 0;
+  std::lock_guard lock(mLock);
+  return mSourceDataSizes[id];
+}
+
+LPDIRECTSOUNDBUFFER DSoundManager::GetSourceBuffer(unsigned int id) {
+  if (id >= MAX_SOURCE_SOUNDS) return nullptr;
+  std::lock_guard lock(mLock);
+  return mSourceSounds[id];
+}
+
+std::string DSoundManager::GetSourceName(unsigned int id) {
+  if (id >= MAX_SOURCE_SOUNDS) return "";
+  std::lock_guard lock(mLock);
+  return mSourceFileNames[id];
+}
+
+LPDIRECTSOUNDBUFFER DSoundManager::CreateBuffer(unsigned channels, std::uint32_t samplesPerSec, unsigned bits,
+                                                std::uint64_t size) {
+  if (!mDirectSound || size > DSBSIZE_MAX || channels > 0xFFFF || bits > 0xFFFF) return nullptr;
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<WORD>(channels);
+  format.nSamplesPerSec = samplesPerSec;
+  format.wBitsPerSample = static_cast<WORD>(bits);
+  format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+  format.nAvgBytesPerSec = format.nBlockAlign * samplesPerSec;
+  DSBUFFERDESC desc{};
+  desc.dwSize = DSBUFFERDESC_SIZE32;
+  desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
+                 DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
+  desc.dwBufferBytes = static_cast<DWORD>(size);
+  desc.lpwfxFormat = &format;
+  LPDIRECTSOUNDBUFFER buffer = nullptr;
+  if (FAILED(mDirectSound->CreateSoundBuffer(&desc, &buffer, nullptr))) return nullptr;
+  return buffer;
+}
+
+void DSoundManager::Install(unsigned int id, LPDIRECTSOUNDBUFFER buffer, std::uint32_t size) {
+  std::lock_guard lock(mLock);
+  if (mSourceSounds[id]) mSourceSounds[id]->Release();
+  mSourceSounds[id] = buffer;
+  mSourceDataSizes[id] = size;
+}
+
+bool DSoundManager::LoadWAVSound(unsigned int id, const std::string& path) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  SoundFile file;
+  if (!file.Open(path)) return false;
+  WaveHeader header;
+  if (!ReadWaveHeader(file, header)) return false;
+  BufferRef buffer(CreateBuffer(header.channels, header.samplesPerSec, header.bitsPerSample, header.dataSize));
+  if (!buffer) return false;
+  BufferLock region(buffer.get(), header.dataSize);
+  if (!region.Ok()) return false;
+  const std::size_t read = file.Read(region.Data(), header.dataSize);
+  file.Close();
+  if (header.scramble != 0) {
+    std::uint8_t* p = region.Data();
+    for (std::size_t i = 0; i < read; ++i) p[i] ^= header.scramble;
+  }
+  if (!region.Unlock() || read != header.dataSize) return false;
+  Install(id, buffer.release(), header.dataSize);
+  return true;
+}
+
+bool DSoundManager::LoadFModSound(unsigned int id, const std::string& path) {
+  // MP3 sounds decode only through the FMOD library, which this build does
+  // not start (the program never turns FMOD on).
+  return false;
+}
+
+bool DSoundManager::LoadOGGSound(unsigned int id, const std::string& path) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  SoundFile file;
+  if (!file.Open(path)) return false;
+  auto vf = std::make_unique<OggVorbis_File>();
+  SoundFile::Handle* handle = file.Detach();
+  if (OpenOggThroughPak(handle, vf.get(), nullptr, 0) < 0) {
+    // The handle is still ours after a failed open.
+    SoundFile::CloseHandle(handle);
+    return false;
+  }
+  std::unique_ptr<OggVorbis_File, VorbisCloser> open(vf.get());
+  const vorbis_info* info = ov_info(vf.get(), -1);
+  if (!info || info->channels <= 0) return false;
+  const unsigned channels = static_cast<unsigned>(info->channels);
+  const std::uint64_t blockAlign = channels * 2;
+  // The length is 64-bit and may be negative (an unseekable stream) or far
+  // beyond anything a buffer holds.
+  const ogg_int64_t frames = ov_pcm_total(vf.get(), -1);
+  if (frames <= 0 || static_cast<std::uint64_t>(frames) > DSBSIZE_MAX / blockAlign) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(frames) * blockAlign;
+  BufferRef buffer(CreateBuffer(channels, static_cast<std::uint32_t>(info->rate), 16, size));
+  if (!buffer) return false;
+  BufferLock region(buffer.get(), static_cast<DWORD>(size));
+  if (!region.Ok()) return false;
+  char* out = reinterpret_cast<char*>(region.Data());
+  long remaining = static_cast<long>(size);
+  int bitstream = 0;
+  while (remaining > 0) {
+    const long got = ov_read(vf.get(), out, static_cast<int>(std::min<long>(remaining, 1 << 20)), &bitstream);
+    if (got < 1) break;
+    out += got;
+    remaining -= got;
+  }
+  const bool unlocked = region.Unlock();
+  open.reset();
+  // A stream shorter than its stated length fails the load.
+  if (!unlocked || remaining != 0) return false;
+  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
+  return true;
+}
+
+bool DSoundManager::LoadAUSound(unsigned int id, const std::string& path) {
+  if (id >= MAX_SOURCE_SOUNDS) return false;
+  SoundFile file;
+  if (!file.Open(path)) return false;
+  AuHeader header;
+  if (!ReadAuHeader(file, header)) return false;
+  const unsigned bits = header.encoding == kAuMuLaw ? 16 : 8;
+  const std::uint64_t size = static_cast<std::uint64_t>(header.dataSize) * bits / 8;
+  BufferRef buffer(CreateBuffer(header.channels, header.samplesPerSec, bits, size));
+  if (!buffer) return false;
+  BufferLock region(buffer.get(), static_cast<DWORD>(size));
+  if (!region.Ok()) return false;
+  std::vector<std::uint8_t> block(header.dataSize);
+  const std::size_t read = file.Read(block.data(), block.size());
+  file.Close();
+  if (header.encoding == kAuMuLaw) {
+    DecodeMuLaw(block.data(), read, reinterpret_cast<std::int16_t*>(region.Data()));
+  } else {
+    DecodeLinear8(block.data(), read, region.Data());
+  }
+  if (!region.Unlock() || read != header.dataSize) return false;
+  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
+  return true;
+}
+
+bool DSoundManager::WriteCachedWAV(unsigned int id, const std::string& cachePath, const std::string& sourcePath) {
+  if (cachePath.empty() || id >= MAX_SOURCE_SOUNDS) return false;
+  BufferRef buffer;
+  std::uint32_t size = 0;
+  {
+    std::lock_guard lock(mLock);
+    if (!mSourceSounds[id]) return false;
+    mSourceSounds[id]->AddRef();
+    buffer.reset(mSourceSounds[id]);
+    size = mSourceDataSizes[id];
+  }
+  BufferLock region(buffer.get(), size);
+  if (!region.Ok()) return false;
+  DWORD formatSize = 0;
+  buffer->GetFormat(nullptr, 0, &formatSize);
+  std::vector<std::uint8_t> formatBlock(std::max<DWORD>(formatSize, sizeof(WAVEFORMATEX)));
+  WAVEFORMATEX format{};
+  if (FAILED(buffer->GetFormat(reinterpret_cast<LPWAVEFORMATEX>(formatBlock.data()),
+                               static_cast<DWORD>(formatBlock.size()), nullptr)))
+    return false;
+  std::memcpy(&format, formatBlock.data(), sizeof format);
+  FILETIME sourceTime;
+  GetSourceFileTime(sourcePath, sourceTime);
+  const bool written = WriteDecodedSoundCacheFile(cachePath, format, sourcePath, sourceTime, kCacheScrambleByte,
+                                                  region.Data(), size);
+  return region.Unlock() && written;
+}
+
+}  // namespace Vireo

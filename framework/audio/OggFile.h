@@ -1,0 +1,19 @@
+#pragma once
+// Ogg Vorbis files decoded with Tremor, read through the sound file calls.
+
+#include <tremor/ivorbisfile.h>
+
+#include "framework/audio/SoundFile.h"
+
+namespace Vireo {
+
+// ov_open_callbacks over an open sound file handle; on success the decoder
+// owns the handle and ov_clear closes it, on failure the caller still does.
+int OpenOggThroughPak(SoundFile::Handle* handle, OggVorbis_File* vorbisFile, const char* initial,
+                      long initialBytes);
+
+// The seek callback: -1 for a null handle or an offset that does not fit
+// the archive layer's 32-bit positions.
+int OggPakSeek(void* handle, ogg_int64_t offset, int whence);
+
+}  // namespace Vireo
