@@ -4,26 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
+#include "framework/app/DirectXErrorString.h"
 #include "framework/audio/DSoundManager.h"
+#include "platform/win32/DebugOutput.h"
 
 namespace Vireo {
-
-namespace {
-
-const char* DuplicationErrorName(HRESULT hr) {
-  switch (hr) {
-    case DSERR_ALLOCATED: return "DSERR_ALLOCATED";
-    case DSERR_INVALIDCALL: return "DSERR_INVALIDCALL";
-    case DSERR_INVALIDPARAM: return "DSERR_INVALIDPARAM";
-    case DSERR_OUTOFMEMORY: return "DSERR_OUTOFMEMORY";
-    case DSERR_UNINITIALIZED: return "DSERR_UNINITIALIZED";
-    default: return nullptr;
-  }
-}
-
-}  // namespace
 
 DSoundInstance::DSoundInstance(DSoundManager* manager, LPDIRECTSOUNDBUFFER sourceBuffer)
     : mManager(manager), mSourceBuffer(sourceBuffer) {
@@ -31,8 +17,7 @@ DSoundInstance::DSoundInstance(DSoundManager* manager, LPDIRECTSOUNDBUFFER sourc
     const HRESULT hr = mManager->GetDirectSound()->DuplicateSoundBuffer(mSourceBuffer, &mBuffer);
     if (FAILED(hr) || !mBuffer) {
       // Only this play is lost; the program goes on.
-      const char* name = DuplicationErrorName(hr);
-      std::fprintf(stderr, "DuplicateSoundBuffer failed: %s\n", name ? name : "unknown error");
+      OutputDebugStringA(("DuplicateSoundBuffer failed: " + GetDirectXErrorString(hr) + "\n").c_str());
       mBuffer = nullptr;
       mFailed = true;
       return;

@@ -407,10 +407,10 @@ bool DSoundManager::LoadOGGSound(unsigned int id, const std::string& path) {
   SoundFile file;
   if (!file.Open(path)) return false;
   auto vf = std::make_unique<OggVorbis_File>();
-  SoundFile::Handle* handle = file.Detach();
+  PakFileHandle* handle = file.Detach();
   if (OpenOggThroughPak(handle, vf.get(), nullptr, 0) < 0) {
     // The handle is still ours after a failed open.
-    SoundFile::CloseHandle(handle);
+    PakFClose(handle);
     return false;
   }
   std::unique_ptr<OggVorbis_File, VorbisCloser> open(vf.get());

@@ -7,16 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "framework/app/FileHelpers.h"
+#include "framework/app/PathHelpers.h"
+#include "platform/win32/FileTime.h"
+#include "platform/win32/NativePath.h"
+
 namespace Vireo {
 
 namespace {
-
-std::string DiskPath(const std::string& path) {
-  std::string disk = path;
-  for (char& c : disk)
-    if (c == '\\') c = '/';
-  return disk;
-}
 
 bool HasDotDotComponent(const std::string& name) {
   std::size_t start = 0;
@@ -58,26 +56,15 @@ std::string GetCachePath(const std::string& appDataFolder, const std::string& na
   return appDataFolder + "cached\\" + name + ".wav";
 }
 
-void MakeCacheFolders(const std::string& cachePath) {
-  const std::string disk = DiskPath(cachePath);
-  const std::size_t slash = disk.rfind('/');
-  if (slash == std::string::npos || slash == 0) return;
-  const std::string dir = disk.substr(0, slash);
-  for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0777);
-  }
-}
+void MakeCacheFolders(const std::string& cachePath) { MakeDirectories(GetFileDir(cachePath, false)); }
 
 bool GetSourceFileTime(const std::string& path, FILETIME& time) {
   time = FILETIME{0, 0};
   struct stat st;
-  if (::stat(DiskPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // 100-nanosecond intervals since 1 January 1601.
-  constexpr std::int64_t kEpochDifference = 11644473600LL;
-  const std::uint64_t ticks = static_cast<std::uint64_t>(st.st_mtim.tv_sec + kEpochDifference) * 10000000u +
-                              static_cast<std::uint64_t>(st.st_mtim.tv_nsec / 100);
-  time.dwLowDateTime = static_cast<DWORD>(ticks);
-  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  // Straight to the disk, not through the archive: an archive entry has no
+  // time of its own here and counts as 0 at both ends.
+  if (::stat(win32::NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  time = UnixTimeToFileTime(st.st_mtim);
   return true;
 }
 
@@ -114,7 +101,7 @@ bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX
   PutTag(head, "data");
   PutU32(head, size);
 
-  const std::string disk = DiskPath(cachePath);
+  const std::string disk = win32::NativePath(cachePath);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(disk.c_str(), "wb"));
   if (!file) return false;
   bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();

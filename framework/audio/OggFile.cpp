@@ -8,24 +8,25 @@ namespace Vireo {
 namespace {
 
 std::size_t OggPakRead(void* buffer, std::size_t size, std::size_t count, void* handle) {
-  return SoundFile::ReadHandle(buffer, size, count, static_cast<SoundFile::Handle*>(handle));
+  if (!handle || size == 0 || count == 0) return 0;
+  return PakFRead(buffer, size, count, static_cast<PakFileHandle*>(handle));
 }
 
-int OggPakClose(void* handle) { return SoundFile::CloseHandle(static_cast<SoundFile::Handle*>(handle)); }
+int OggPakClose(void* handle) { return handle ? PakFClose(static_cast<PakFileHandle*>(handle)) : -1; }
 
-long OggPakTell(void* handle) { return SoundFile::TellHandle(static_cast<SoundFile::Handle*>(handle)); }
+long OggPakTell(void* handle) { return handle ? PakFTell(static_cast<PakFileHandle*>(handle)) : -1; }
 
 }  // namespace
 
 int OggPakSeek(void* handle, ogg_int64_t offset, int whence) {
   if (!handle) return -1;
+  // Cutting a wider offset to 32 bits would seek somewhere else entirely.
   if (offset < std::numeric_limits<std::int32_t>::min() || offset > std::numeric_limits<std::int32_t>::max())
     return -1;
-  return SoundFile::SeekHandle(static_cast<SoundFile::Handle*>(handle), static_cast<long>(offset), whence);
+  return PakFSeek(static_cast<PakFileHandle*>(handle), static_cast<std::int32_t>(offset), whence);
 }
 
-int OpenOggThroughPak(SoundFile::Handle* handle, OggVorbis_File* vorbisFile, const char* initial,
-                      long initialBytes) {
+int OpenOggThroughPak(PakFileHandle* handle, OggVorbis_File* vorbisFile, const char* initial, long initialBytes) {
   ov_callbacks callbacks;
   callbacks.read_func = &OggPakRead;
   callbacks.seek_func = &OggPakSeek;

@@ -1,66 +1,44 @@
 #include "framework/audio/SoundFile.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace Vireo {
 
-// Until the archive layer is in the tree, sound files are plain files on disk
-// (with "\" read as "/").
-struct SoundFile::Handle {
-  std::FILE* file;
-};
-
 bool SoundFile::Open(const std::string& path) {
   Close();
-  std::string disk = path;
-  for (char& c : disk)
-    if (c == '\\') c = '/';
-  std::FILE* f = std::fopen(disk.c_str(), "rb");
-  if (!f) return false;
-  mHandle = new Handle{f};
+  mHandle = PakFOpen(path.c_str(), "rb");
+  if (!mHandle) return false;
   mSize = 0;
-  if (SeekHandle(mHandle, 0, SEEK_END) == 0) mSize = TellHandle(mHandle);
+  if (PakFSeek(mHandle, 0, SEEK_END) == 0) mSize = PakFTell(mHandle);
   if (mSize < 0) mSize = 0;
-  SeekHandle(mHandle, 0, SEEK_SET);
+  PakFSeek(mHandle, 0, SEEK_SET);
   return true;
 }
 
 void SoundFile::Close() {
-  if (mHandle) CloseHandle(mHandle);
+  if (mHandle) PakFClose(mHandle);
   mHandle = nullptr;
 }
 
-std::size_t SoundFile::Read(void* buffer, std::size_t bytes) { return ReadHandle(buffer, 1, bytes, mHandle); }
+std::size_t SoundFile::Read(void* buffer, std::size_t bytes) {
+  if (!mHandle || bytes == 0) return 0;
+  return PakFRead(buffer, 1, bytes, mHandle);
+}
 
-bool SoundFile::Seek(long offset, int origin) { return SeekHandle(mHandle, offset, origin) == 0; }
+bool SoundFile::Seek(long offset, int origin) {
+  if (!mHandle || offset < INT_MIN || offset > INT_MAX) return false;
+  return PakFSeek(mHandle, static_cast<std::int32_t>(offset), origin) == 0;
+}
 
-long SoundFile::Tell() { return TellHandle(mHandle); }
+long SoundFile::Tell() { return mHandle ? PakFTell(mHandle) : -1; }
 
-bool SoundFile::Eof() { return !mHandle || std::feof(mHandle->file) != 0; }
+bool SoundFile::Eof() { return !mHandle || PakFEof(mHandle) != 0; }
 
-SoundFile::Handle* SoundFile::Detach() {
-  Handle* h = mHandle;
+PakFileHandle* SoundFile::Detach() {
+  PakFileHandle* h = mHandle;
   mHandle = nullptr;
   return h;
-}
-
-std::size_t SoundFile::ReadHandle(void* buffer, std::size_t size, std::size_t count, Handle* h) {
-  if (!h || size == 0 || count == 0) return 0;
-  return std::fread(buffer, size, count, h->file);
-}
-
-int SoundFile::SeekHandle(Handle* h, long offset, int origin) {
-  if (!h) return -1;
-  return std::fseek(h->file, offset, origin);
-}
-
-long SoundFile::TellHandle(Handle* h) { return h ? std::ftell(h->file) : -1; }
-
-int SoundFile::CloseHandle(Handle* h) {
-  if (!h) return -1;
-  const int r = std::fclose(h->file);
-  delete h;
-  return r;
 }
 
 }  // namespace Vireo

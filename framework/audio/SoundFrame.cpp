@@ -1,18 +1,23 @@
 #include "framework/audio/SoundFrame.h"
 
-#include <chrono>
+#include "framework/app/SystemHelpers.h"
+#include "platform/win32/ModuleTable.h"
+#include "platform/win32/Time.h"
 
 namespace Vireo {
 
-LPDIRECTSOUNDCREATE SoundFrame::FindDirectSoundCreate() { return &::DirectSoundCreate; }
-
-DWORD SoundFrame::GetTickCount() {
-  using namespace std::chrono;
-  const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-  return static_cast<DWORD>(ms);
+LPDIRECTSOUNDCREATE SoundFrame::FindDirectSoundCreate() {
+  // The application loads the library at start and keeps it for the whole
+  // run; one load here stands for that.
+  RegisterDSoundModule();
+  HMODULE module = LoadLibraryA("dsound.dll");
+  if (!module) return nullptr;
+  return reinterpret_cast<LPDIRECTSOUNDCREATE>(GetProcAddress(module, "DirectSoundCreate"));
 }
 
-std::string SoundFrame::GetAppDataFolder() { return ""; }
+DWORD SoundFrame::GetTickCount() { return ::GetTickCount(); }
+
+std::string SoundFrame::GetAppDataFolder() { return Vireo::GetAppDataFolder(); }
 
 SoundFrame& SoundFrame::Default() {
   static SoundFrame frame;

@@ -3,25 +3,9 @@
 // sound buffers and their duplicates. On this platform every buffer is mixed
 // in software into one SDL audio device (see AudioMixer).
 
+#include "platform/ddraw/DDrawErrors.h"
+#include "platform/win32/Unknown.h"
 #include "platform/win32/WinTypes.h"
-
-struct IUnknown;
-
-// Result codes. The facility-0x878 codes are 0x88780000 plus the code number.
-constexpr HRESULT MakeDSoundResult(DWORD code) { return static_cast<HRESULT>(0x88780000u | code); }
-inline constexpr HRESULT DS_OK = S_OK;
-inline constexpr HRESULT DSERR_ALLOCATED = MakeDSoundResult(10);
-inline constexpr HRESULT DSERR_CONTROLUNAVAIL = MakeDSoundResult(30);
-inline constexpr HRESULT DSERR_INVALIDPARAM = E_INVALIDARG;
-inline constexpr HRESULT DSERR_INVALIDCALL = MakeDSoundResult(50);
-inline constexpr HRESULT DSERR_GENERIC = E_FAIL;
-inline constexpr HRESULT DSERR_PRIOLEVELNEEDED = MakeDSoundResult(70);
-inline constexpr HRESULT DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
-inline constexpr HRESULT DSERR_BADFORMAT = MakeDSoundResult(100);
-inline constexpr HRESULT DSERR_UNSUPPORTED = E_NOTIMPL;
-inline constexpr HRESULT DSERR_NODRIVER = MakeDSoundResult(120);
-inline constexpr HRESULT DSERR_UNINITIALIZED = MakeDSoundResult(170);
-inline constexpr HRESULT DSERR_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
 
 // Cooperative levels.
 inline constexpr DWORD DSSCL_NORMAL = 1;
@@ -86,9 +70,7 @@ struct DSBUFFERDESC {
 };
 inline constexpr DWORD DSBUFFERDESC_SIZE32 = 20;
 
-struct IDirectSoundBuffer {
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+struct IDirectSoundBuffer : IUnknown {
   virtual HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, DWORD* sizeWritten) = 0;
   virtual HRESULT GetStatus(DWORD* status) = 0;
   virtual HRESULT GetFrequency(DWORD* frequency) = 0;
@@ -110,9 +92,7 @@ struct IDirectSoundBuffer {
 };
 using LPDIRECTSOUNDBUFFER = IDirectSoundBuffer*;
 
-struct IDirectSound {
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+struct IDirectSound : IUnknown {
   virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, LPDIRECTSOUNDBUFFER* buffer, IUnknown* outer) = 0;
   virtual HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) = 0;
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
@@ -126,6 +106,12 @@ using LPDIRECTSOUND = IDirectSound*;
 // device happens here, so it must be called from the main thread.
 HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* directSound, IUnknown* outer);
 using LPDIRECTSOUNDCREATE = HRESULT (*)(const GUID*, LPDIRECTSOUND*, IUnknown*);
+
+// The library's exported names ("DirectSoundCreate"), null for any other
+// name; the module table serves "dsound.dll" from here.
+void* DSoundGetProcAddress(const char* name);
+// Puts "dsound.dll" into the module table (again is harmless).
+void RegisterDSoundModule();
 
 // Failures the stand-in can be told to produce, so that callers' failure
 // paths can be tested. 0 means "behave normally".

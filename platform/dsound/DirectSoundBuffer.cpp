@@ -103,6 +103,11 @@ HRESULT DirectSoundBuffer::Duplicate(DirectSoundBuffer** out) {
   return DS_OK;
 }
 
+HRESULT DirectSoundBuffer::QueryInterface(REFIID iid, void** object) {
+  if (object) *object = nullptr;
+  return E_NOINTERFACE;
+}
+
 ULONG DirectSoundBuffer::AddRef() { return ++mRefs; }
 
 ULONG DirectSoundBuffer::Release() {

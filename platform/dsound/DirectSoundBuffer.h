@@ -24,6 +24,7 @@ class DirectSoundBuffer final : public IDirectSoundBuffer, public MixerVoice {
   // Buffer objects alive in the process, for leak and sharing checks.
   static int LiveCount() { return sLive.load(); }
 
+  HRESULT QueryInterface(REFIID iid, void** object) override;
   ULONG AddRef() override;
   ULONG Release() override;
   HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, DWORD* sizeWritten) override;

@@ -1,7 +1,10 @@
 #include "platform/dsound/DirectSoundDevice.h"
 
 #include "platform/dsound/AudioMixer.h"
+#include <cstring>
+
 #include "platform/dsound/DirectSoundBuffer.h"
+#include "platform/win32/ModuleTable.h"
 
 DirectSoundFaults& GetDirectSoundFaults() {
   static DirectSoundFaults faults;
@@ -17,6 +20,13 @@ HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* directSound, IUnkno
   return Vireo::DirectSoundDevice::Create(directSound);
 }
 
+void* DSoundGetProcAddress(const char* name) {
+  if (name && std::strcmp(name, "DirectSoundCreate") == 0) return reinterpret_cast<void*>(&DirectSoundCreate);
+  return nullptr;
+}
+
+void RegisterDSoundModule() { win32::RegisterModule("dsound.dll", &DSoundGetProcAddress); }
+
 namespace Vireo {
 
 HRESULT DirectSoundDevice::Create(LPDIRECTSOUND* out) {
@@ -26,6 +36,11 @@ HRESULT DirectSoundDevice::Create(LPDIRECTSOUND* out) {
 }
 
 DirectSoundDevice::~DirectSoundDevice() { AudioMixer::Instance().CloseDevice(); }
+
+HRESULT DirectSoundDevice::QueryInterface(REFIID iid, void** object) {
+  if (object) *object = nullptr;
+  return E_NOINTERFACE;
+}
 
 ULONG DirectSoundDevice::AddRef() { return ++mRefs; }
 

@@ -12,6 +12,7 @@ class DirectSoundDevice final : public IDirectSound {
  public:
   static HRESULT Create(LPDIRECTSOUND* out);
 
+  HRESULT QueryInterface(REFIID iid, void** object) override;
   ULONG AddRef() override;
   ULONG Release() override;
   HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, LPDIRECTSOUNDBUFFER* buffer, IUnknown* outer) override;

@@ -4,9 +4,8 @@
 // the system's volume is never touched. One mixer device (0) with one line,
 // the wave-output source, which has one volume control (0 to 65535).
 
+#include "platform/win32/Time.h"
 #include "platform/win32/WinTypes.h"
-
-using MMRESULT = UINT;
 
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
 inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
