@@ -81,7 +81,10 @@ void DSoundInstance::AdjustPitch(double semitones) {
   double f = mBaseFrequency * std::pow(1.0594630943592953, semitones);
   if (std::isnan(f)) f = mBaseFrequency;
   f = std::clamp(f, 100.0, 100000.0);
-  mBuffer->SetFrequency(static_cast<DWORD>(f));
+  // Whole octaves should be exact, but the power of the rounded twelfth root
+  // lands a hair off (-12 gives 22049.99999999999 for 44,100 Hz): truncate
+  // after a nudge far below one hertz.
+  mBuffer->SetFrequency(static_cast<DWORD>(f + 1e-6));
 }
 
 bool DSoundInstance::Play(bool looping, bool autoRelease) {
