@@ -120,7 +120,7 @@ bool DecodeJPEG(JPEGRead* s, PakFileHandle* f) {
     if (direct) {
       // The BGRA bytes are the 0xAARRGGBB word, alpha filled with 0xFF.
       JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
-      jpeg_read_scanlines(cinfo, &row, 1);
+      if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
       continue;
     }
     JSAMPROW row = s->row.data();

@@ -248,8 +248,8 @@ int PakInterface::UnGetC(int c, PakFileHandle* h) {
 }
 
 char* PakInterface::FGetS(char* buffer, int size, PakFileHandle* h) {
-  if (!h->entry) return std::fgets(buffer, size, h->file);
   if (size <= 0) return nullptr;
+  if (!h->entry) return std::fgets(buffer, size, h->file);
   int stored = 0;
   bool any = false;
   while (stored < size - 1) {
@@ -345,6 +345,7 @@ PakFileHandle* PakFOpen(const char* name, const char* mode) {
 
 int PakFClose(PakFileHandle* h) {
   if (PakInterfaceBase* p = GetPakInterface()) return p->FClose(h);
+  if (!h) return -1;
   int r = std::fclose(h->file);
   delete h;
   return r;
@@ -377,6 +378,7 @@ int PakUnGetC(int c, PakFileHandle* h) {
 
 char* PakFGetS(char* buffer, int size, PakFileHandle* h) {
   if (PakInterfaceBase* p = GetPakInterface()) return p->FGetS(buffer, size, h);
+  if (size <= 0) return nullptr;
   return std::fgets(buffer, size, h->file);
 }
 
