@@ -62,6 +62,7 @@ inline DWORD ReadPixel(const BYTE* p, int bytes) {
 // Copies the pixels at the given source columns into one destination row.
 // Source columns come from a table so that one loop serves 1:1 and stretched
 // copies; keyed copies skip every pixel whose channels fall in the key range.
+// The key test selects rather than branches, so the loops vectorise.
 template <class Pixel>
 void CopyRow(BYTE* dest, const BYTE* src, const int* columns, int count, bool keyed, DWORD mask, DWORD low,
              DWORD high) {
@@ -71,10 +72,28 @@ void CopyRow(BYTE* dest, const BYTE* src, const int* columns, int count, bool ke
     for (int i = 0; i < count; ++i) d[i] = s[columns[i]];
     return;
   }
+  const DWORD span = high - low;
   for (int i = 0; i < count; ++i) {
     Pixel p = s[columns[i]];
-    DWORD k = DWORD{p} & mask;
-    if (k < low || k > high) d[i] = p;
+    bool skip = ((DWORD{p} & mask) - low) <= span;
+    d[i] = skip ? d[i] : p;
+  }
+}
+
+// The same for a 1:1 keyed copy, reading the source row in order: the plain
+// form the compiler turns into vector code.
+template <class Pixel>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void CopyRowKeyed(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
+  Pixel* d = reinterpret_cast<Pixel*>(dest);
+  const Pixel* s = reinterpret_cast<const Pixel*>(src);
+  const DWORD span = high - low;
+  for (int i = 0; i < count; ++i) {
+    const Pixel p = s[i];
+    const Pixel keep = static_cast<Pixel>(-static_cast<Pixel>(((DWORD{p} & mask) - low) <= span));
+    d[i] = static_cast<Pixel>((d[i] & keep) | (p & ~keep));
   }
 }
 
@@ -262,6 +281,14 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
     BYTE* destRow = mBits.get() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(c.left) * bytes;
     if (plain) {
       std::memcpy(destRow, srcRow + static_cast<size_t>(columns[0]) * bytes, static_cast<size_t>(count) * bytes);
+      continue;
+    }
+    if (sw == dw && bytes == 4) {
+      CopyRowKeyed<DWORD>(destRow, srcRow + static_cast<size_t>(columns[0]) * 4, count, mask, low, high);
+      continue;
+    }
+    if (sw == dw && bytes == 2) {
+      CopyRowKeyed<WORD>(destRow, srcRow + static_cast<size_t>(columns[0]) * 2, count, mask, low, high);
       continue;
     }
     switch (bytes) {
