@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include "framework/audio/DecodedSoundCache.h"
+#include "framework/resources/PakInterface.h"
+#include "tools/pakwriter/PakWriter.h"
 #include "tests/framework/audio/AudioTestSupport.h"
 
 namespace {
@@ -158,6 +160,33 @@ TEST_F(DecodedSoundCacheTest, DamagedCacheFilesFallBackToTheSource) {
     EXPECT_EQ(Loaded(0), decoded);
     EXPECT_EQ(ReadFile(cachePath), good);
   }
+}
+
+// Sounds inside the archive decode like loose files; their cache files
+// record time 0 (no file on disk) and stay valid.
+TEST_F(DecodedSoundCacheTest, SoundsFromTheArchive) {
+  ::unlink("sounds/click.ogg");
+  PakWriter pak;
+  const Bytes wav = Riff({{"data", Samples16({1, 2, 3})}});
+  ASSERT_TRUE(pak.Add("sounds\\packed.ogg", ReadFile(FixturePath("tone_mono.ogg"))));
+  ASSERT_TRUE(pak.Add("sounds\\Plain.wav", wav));
+  ASSERT_TRUE(pak.Write("test.pak"));
+  ASSERT_TRUE(GetPakInstance()->AddPakFile("test.pak"));
+
+  auto& m = Manager();
+  ASSERT_TRUE(m.LoadSoundInto(0, "sounds/plain"));  // names ignore case and separators in the archive
+  EXPECT_EQ(m.GetSoundByteSize(0), 6u);
+  ASSERT_TRUE(m.LoadSoundInto(1, "sounds\\packed"));
+  EXPECT_EQ(m.GetSoundByteSize(1), 11025u * 2);
+  const Bytes decoded = Loaded(1);
+  const std::string cache = dir + "/appdata/cached/sounds/packed.wav";
+  EXPECT_EQ(ReadFile(cache), CacheFile(1, 44100, 16, "sounds\\packed.ogg", FILETIME{0, 0}, Vireo::kCacheScrambleByte,
+                                       decoded));
+  Bytes patched = ReadFile(cache);
+  patched.back() ^= 1;
+  WriteFile(cache, patched);
+  ASSERT_TRUE(m.LoadSoundInto(1, "sounds\\packed"));
+  EXPECT_NE(Loaded(1), decoded);  // read from the cache file
 }
 
 }  // namespace
