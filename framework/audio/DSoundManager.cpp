@@ -295,7 +295,8 @@ double DSoundManager::GetMasterVolume() {
 }
 
 void DSoundManager::SetMasterVolume(double volume) {
-  const double v = std::clamp(volume, 0.0, 1.0);  // a wider value has no DWORD form
+  // Outside 0 to 1 (or NaN) the product has no DWORD form.
+  const double v = volume >= 0.0 ? std::min(volume, 1.0) : 0.0;
   DWORD value = static_cast<DWORD>(65535.0 * v);
   MasterVolumeControl(true, value);
 }

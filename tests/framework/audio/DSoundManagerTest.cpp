@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "framework/audio/DSoundInstance.h"
@@ -272,7 +273,11 @@ TEST_F(DSoundManagerTest, MasterVolumeIsTheMixerGain) {
   m.SetMasterVolume(0.5);
   EXPECT_DOUBLE_EQ(m.GetMasterVolume(), 32767 / 65535.0);
   EXPECT_NEAR(Vireo::AudioMixer::Instance().GetMasterGain(), 0.5, 1e-4);
-  m.SetMasterVolume(1.0);
+  m.SetMasterVolume(-2.0);
+  EXPECT_EQ(m.GetMasterVolume(), 0.0);
+  m.SetMasterVolume(std::nan(""));
+  EXPECT_EQ(m.GetMasterVolume(), 0.0);
+  m.SetMasterVolume(3.0);
   EXPECT_DOUBLE_EQ(m.GetMasterVolume(), 1.0);
 }
 
