@@ -313,16 +313,23 @@ void RegisterAll() {
 }
 
 // Keeps each run's time per iteration, then prints the ratios.
+// With --benchmark_repetitions the fastest repetition counts: the machine is
+// shared, and interference only ever slows a run down.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> seconds;  // per iteration
   std::map<std::string, double> rate;     // items per second
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.iterations == 0) continue;
-      seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3;  // ms unit
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
+      if (r.iterations == 0 || r.run_type == Run::RT_Aggregate) continue;
+      const std::string name = r.run_name.str();
+      const double t = r.GetAdjustedRealTime() / 1e3;  // ms unit
+      auto it = seconds.find(name);
+      if (it != seconds.end() && it->second <= t) continue;
+      seconds[name] = t;
+      auto c = r.counters.find("items_per_second");
+      if (c != r.counters.end()) rate[name] = c->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
