@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "framework/swtri/TexelSampling.h"
@@ -263,4 +266,47 @@ TEST(TexelSampling, WorkedValues) {
   EXPECT_EQ(TriFixedIntPart(SwtriTest::Fix(-0.25)), SwtriTest::Fix(-1.0));
   EXPECT_EQ(TriFixedIntPart(SwtriTest::Fix(-1.0)), SwtriTest::Fix(-1.0));
   EXPECT_EQ(TriFixedIntPart(0), 0);
+}
+
+// Next to an edge whose two ends have colour 0 the walk can step a little
+// below zero; such values count as 0. Read as unsigned they would be huge
+// factors: opaque, bright pixels along dark edges.
+TEST(TrianglePixelRules, BelowZeroInterpolationDrawsNoBrightFringe) {
+  InitTriangleRasterTable();
+  std::mt19937 rng(31337);
+  std::uniform_real_distribution<double> coord(0, 40);
+  const std::uint32_t white[16] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                   0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                   0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  const TriangleTexture texture{white, 14, 3 << 16, 3 << 16, 4, 16, 4};
+  const TriangleColor colour{255, 255, 255, 255};
+  for (int slot : {36, 52, 60, 4, 20, 68, 84}) {
+    for (int round = 0; round < 1000; ++round) {
+      double x[3], y[3];
+      for (int i = 0; i < 3; ++i) {
+        x[i] = coord(rng);
+        y[i] = coord(rng);
+      }
+      const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+      if (std::abs(area) < 20) continue;
+      // Vertices 0 and 1 black and transparent, vertex 2 opaque white.
+      TriangleSetupVertex v[3];
+      for (int i = 0; i < 3; ++i) {
+        v[i] = SwtriTest::Vertex(x[i], y[i], i == 2 ? 0xFFFFFFFF : 0, 1.5, 1.5);
+      }
+      const int bytes = slot < 64 ? 4 : 2;
+      SwtriTest::GuardedBuffer dest(41, 41, bytes, 2);
+      dest.Fill(bytes == 4 ? 0xFF000000 : 0);
+      TriangleRasterTable[slot](v, dest.Origin(), dest.pitch, &texture, &colour);
+      for (int py = 0; py < 41; ++py)
+        for (int px = 0; px < 41; ++px) {
+          // Weight of vertex 2 at the pixel centre: the exact colour and alpha / 255.
+          const double l2 = ((x[1] - x[0]) * (py - y[0]) - (px - x[0]) * (y[1] - y[0])) / area;
+          if (l2 < -0.01 || l2 > 1.01) continue;  // outside (give or take the edge)
+          const std::uint32_t p = dest.Pixel(px, py);
+          const double red = bytes == 4 ? (p >> 16) & 0xFF : ((p >> 11) & 0x1F) * 255.0 / 31;
+          ASSERT_LE(red, 255 * std::max(l2, 0.0) + 12) << TriangleRasterMemberName(slot) << " at " << px << "," << py;
+        }
+    }
+  }
 }
