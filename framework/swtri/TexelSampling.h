@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -41,7 +41,7 @@ namespace Vireo::TexelSampling {
       static_cast<std::uint32_t>(iv >> 16) * width + static_cast<std::uint32_t>(iu >> 16);
   const std::uint32_t* bits = texture.bits;
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   // Every factor fits 16 bits: the position weights and the alpha weights are
   // (x * y) >> 16 of two 16-bit values (pmulhuw), and each channel's sum of
   // four texel * weight products stays below 2^16 since the weights add up
@@ -56,10 +56,12 @@ namespace Vireo::TexelSampling {
     auto texel = [&](std::uint32_t index) { return static_cast<int>(index < count ? bits[index] : 0u); };
     texels = _mm_set_epi32(texel(base + width + 1u), texel(base + width), texel(base + 1u), texel(base));
   }
-  const __m128i positionU = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(fu), static_cast<short>(gu),
-                                          static_cast<short>(fu), static_cast<short>(gu));
-  const __m128i positionV = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(fv), static_cast<short>(fv),
-                                          static_cast<short>(gv), static_cast<short>(gv));
+  // Lanes gu fu gu fu and gv gv fv fv, built in a general register.
+  const std::uint64_t pairU = gu | (fu << 16);
+  const __m128i positionU = _mm_cvtsi64_si128(static_cast<long long>(pairU | (pairU << 32)));
+  const std::uint64_t pairV = gv | (std::uint64_t{gv} << 16);
+  const __m128i positionV =
+      _mm_cvtsi64_si128(static_cast<long long>(pairV | ((fv | (std::uint64_t{fv} << 16)) << 32)));
   const __m128i weights = _mm_mulhi_epu16(positionU, positionV);  // w00 w10 w01 w11
   const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(texels, 24), _mm_setzero_si128());
   const __m128i k = _mm_mulhi_epu16(alphas, weights);  // alpha weights a00 a10 a01 a11
