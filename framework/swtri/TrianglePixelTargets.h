@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vireo::TrianglePixel {
 
 using u32 = std::uint32_t;
@@ -47,27 +51,47 @@ struct TargetA8R8G8B8 {
 
   [[gnu::always_inline]] static void Opaque(Pixel* p, u32 rgb) { *p = 0xFF000000u | rgb; }
 
-  // src holds the source terms S (channel * 256 in 8.8) of red, green, blue.
+  // sr, sg, sb: the source channels; their terms are S = 256 * channel.
   [[gnu::always_inline]] static void Composite(Pixel* p, u32 sr, u32 sg, u32 sb, u32 a) {
     const u32 d = *p;
     const u32 da = d >> 24;
     const u32 outA = 256u - (((256u - a) * (256u - da)) >> 8);
     if (outA == 0) return;  // transparent over transparent: nothing to show
-    const std::uint64_t r = kDivision.r[outA];
     const u32 keep = 256u - a;
+#if defined(__SSE2__)
+    // The three channels at once: N = keep * ((dc * da) >> 8) + 256 * s as
+    // one pmaddwd of (keep, 256) with (dc * da >> 8, s), all below 2^15;
+    // the single-precision quotient of N < 2^17 by outA <= 256 truncates to
+    // the exact integer quotient (it lies at least 1/256 below the next
+    // integer, far more than the rounding error).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);  // b g r a
+    const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(dest, _mm_set1_epi16(static_cast<short>(da))), 8);
+    const __m128i source = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>(sr), static_cast<short>(sg),
+                                         static_cast<short>(sb));
+    const __m128i pairs = _mm_unpacklo_epi16(scaled, source);  // (db, sb) (dg, sg) (dr, sr) (da', 0)
+    const __m128i n = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(keep | (256u << 16))));
+    const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(n), _mm_set1_ps(static_cast<float>(outA)));
+    __m128i channels = _mm_cvttps_epi32(q);
+    channels = _mm_and_si128(_mm_packs_epi32(channels, channels), _mm_set1_epi16(0xFF));
+    const u32 rgb = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(channels, channels))) & 0xFFFFFFu;
+    *p = ((outA - 1u) << 24) | rgb;
+#else
+    const std::uint64_t r = kDivision.r[outA];
     auto channel = [&](u32 dc, u32 s) {
-      const u32 n = keep * ((dc * da) >> 8) + s;
+      const u32 n = keep * ((dc * da) >> 8) + 256u * s;
       return static_cast<u32>((n * r) >> 32) & 0xFFu;
     };
     *p = ((outA - 1u) << 24) | (channel((d >> 16) & 0xFFu, sr) << 16) |
          (channel((d >> 8) & 0xFFu, sg) << 8) | channel(d & 0xFFu, sb);
+#endif
   }
 
   // Straight source: S = 256 * ((c * a) >> 8); premultiplied: S = 256 * c.
   template <bool Premultiplied>
   [[gnu::always_inline]] static void Blend(Pixel* p, u32 rgb, u32 a) {
     const u32 src = Premultiplied ? rgb : Scale(rgb, a);
-    Composite(p, (src >> 8) & 0xFF00u, src & 0xFF00u, (src << 8) & 0xFF00u, a);
+    Composite(p, (src >> 16) & 0xFFu, (src >> 8) & 0xFFu, src & 0xFFu, a);
   }
 
   // Untextured: the source terms keep what the packed products leave of the
@@ -77,7 +101,9 @@ struct TargetA8R8G8B8 {
       Opaque(p, ChannelWord(R, G, B));
     } else if (A > 0x80000u) {
       const u32 a = A >> 16;
-      Composite(p, ((R * a) >> 24) << 8, (((G >> 8) * a) >> 16) << 8, (((B >> 16) * a) >> 8) << 8, a);
+      // Masked to 8 bits: only a sliver too thin for its gradients gets
+      // values past 255.99, and its shading is not defined anyway.
+      Composite(p, (R * a) >> 24, (((G >> 8) * a) >> 16) & 0xFFu, (((B >> 16) * a) >> 8) & 0xFFu, a);
     }
   }
 };

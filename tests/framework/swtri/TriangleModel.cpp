@@ -226,7 +226,7 @@ void UntexturedPixel(const Inputs& in, unsigned char* p, const i32* k) {
     } else if (A > 0x80000) {
       const u32 a = A >> 16;
       // Source terms as the packed products leave them, already * 256 below.
-      const u32 terms[3] = {(R * a) >> 24, ((G >> 8) * a) >> 16, ((B >> 16) * a) >> 8};
+      const u32 terms[3] = {(R * a) >> 24, (((G >> 8) * a) >> 16) & 0xFF, (((B >> 16) * a) >> 8) & 0xFF};
       const u32 d = Load32(p);
       const u32 da = d >> 24;
       const u32 outA = 256 - (((256 - a) * (256 - da)) >> 8);
