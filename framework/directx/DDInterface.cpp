@@ -7,6 +7,7 @@
 #include "framework/app/OutputDebugFormat.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DisplayHost.h"
+#include "framework/graphics/Graphics.h"
 #include "platform/ddraw/DisplaySettings.h"
 #include "platform/win32/ModuleTable.h"
 
@@ -53,6 +54,8 @@ void ReleaseInto(T*& object) {
 }  // namespace
 
 DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
+  // The drawing context asks the display which images Direct3D draws.
+  Graphics::SetCheck3D(&DDImage::Check3D);
   mRedMask = mGreenMask = mBlueMask = 0;
   mRedBits = mGreenBits = mBlueBits = 0;
   mRedShift = mGreenShift = mBlueShift = 0;

@@ -134,6 +134,12 @@ bool DDrawSurface::Allocate() {
   mPitch = static_cast<LONG>((static_cast<size_t>(mWidth) * bytes + 15) & ~size_t{15});
   mBytes = static_cast<size_t>(mPitch) * static_cast<size_t>(mHeight);
   if (mBytes > kMaxBytes) return false;
+  // Video memory is counted before anything is allocated.
+  if ((mCaps & DDSCAPS_VIDEOMEMORY) && !mOwner->ReserveVideoMemory(mBytes)) {
+    mCaps &= ~DDSCAPS_VIDEOMEMORY;  // nothing reserved, nothing to give back
+    mVideoRefused = true;
+    return false;
+  }
   mBits.reset(new (std::nothrow) BYTE[mBytes]());
   return mBits != nullptr;
 }
@@ -179,14 +185,8 @@ HRESULT DDrawSurface::Create(DDrawObject* owner, const DDSURFACEDESC2& desc, DDr
     else if (backBuffers > 0) surfaceCaps |= DDSCAPS_FRONTBUFFER;
     auto* surface = new DDrawSurface(owner, width, height, format, surfaceCaps);
     surface->mBackBuffer = next;
-    HRESULT result = DD_OK;
-    if (!surface->Allocate()) result = DDERR_OUTOFMEMORY;
-    else if ((surfaceCaps & DDSCAPS_VIDEOMEMORY) && !owner->ReserveVideoMemory(surface->mBytes)) {
-      surfaceCaps &= ~DDSCAPS_VIDEOMEMORY;  // nothing reserved, nothing to give back
-      surface->mCaps = surfaceCaps;
-      result = DDERR_OUTOFVIDEOMEMORY;
-    }
-    if (FAILED(result)) {
+    if (!surface->Allocate()) {
+      HRESULT result = surface->mVideoRefused ? DDERR_OUTOFVIDEOMEMORY : DDERR_OUTOFMEMORY;
       surface->Release();
       return result;
     }

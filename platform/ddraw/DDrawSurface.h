@@ -91,6 +91,7 @@ class DDrawSurface final : public IDirectDrawSurface, public IDirectDrawSurface7
   bool mLocked = false;
   bool mLockWrites = false;
   bool mDCOut = false;
+  bool mVideoRefused = false;
   bool mHasKey = false;
   DDCOLORKEY mKey{};
   IDirectDrawClipper* mClipper = nullptr;

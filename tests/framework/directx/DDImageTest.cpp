@@ -254,5 +254,20 @@ TEST_F(DDImageTest, MirroredBltFlipsTheSourceOnSurfaceAndInMemory) {
             std::vector<std::uint32_t>(expected.GetBits(), expected.GetBits() + 3));
 }
 
+// A video-memory surface lost to a mode change comes back on the next lock;
+// its pixels are kept in this memory-backed layer.
+TEST_F(DDImageTest, LostSurfacesAreRestoredWhenLocked) {
+  Start(DDrawFormat::X8R8G8B8);
+  auto image = MakeImage(2, 1, {0xFF112233, 0xFF445566});
+  image->SetVideoMemory(true);
+  ASSERT_TRUE(image->GenerateDDSurface());
+  image->DeleteNonSurfaceData();
+  DDrawLoseSurfaces();
+  EXPECT_EQ(image->mSurface->IsLost(), DDERR_SURFACELOST);
+  ASSERT_NE(image->GetBits(), nullptr);
+  EXPECT_EQ(image->GetBits()[1], 0xFF445566u);
+  EXPECT_EQ(image->mSurface->IsLost(), DD_OK);
+}
+
 }  // namespace
 }  // namespace Vireo::test

@@ -298,6 +298,53 @@ TEST_F(DDrawTest, DeviceContextExposesThePixelsAndKeepsTheSurfaceBusy) {
   s->Release();
 }
 
+TEST_F(DDrawTest, PalettesVideoMemoryAndTheDeviceIdentifier) {
+  PALETTEENTRY entries[256] = {};
+  entries[7] = {1, 2, 3, 200};
+  IDirectDrawPalette* palette = nullptr;
+  EXPECT_EQ(dd->CreatePalette(DDPCAPS_ALLOW256, entries, &palette, nullptr), DDERR_UNSUPPORTED);
+  ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr), DD_OK);
+  PALETTEENTRY back[2] = {};
+  ASSERT_EQ(palette->GetEntries(0, 6, 2, back), DD_OK);
+  EXPECT_EQ(back[1].peFlags, 200);
+  EXPECT_EQ(palette->SetEntries(0, 255, 2, entries), DDERR_INVALIDPARAMS);
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  d.dwWidth = 16;
+  d.dwHeight = 16;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+  d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+  d.ddpfPixelFormat.dwFlags = DDPF_PALETTEINDEXED8 | DDPF_RGB;
+  d.ddpfPixelFormat.dwRGBBitCount = 8;
+  IDirectDrawSurface7* texture = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &texture, nullptr), DD_OK);
+  ASSERT_EQ(texture->SetPalette(palette), DD_OK);
+  palette->Release();
+  IDirectDrawPalette* attached = nullptr;
+  ASSERT_EQ(texture->GetPalette(&attached), DD_OK);
+  attached->Release();
+  texture->Release();
+
+  DWORD total = 0, free = 0;
+  ASSERT_EQ(dd->GetAvailableVidMem(nullptr, &total, &free), DD_OK);
+  EXPECT_EQ(free, total);
+  // More video memory than there is fails, and gives nothing back later.
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.dwWidth = d.dwHeight = 8192;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
+  IDirectDrawSurface7* huge = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&d, &huge, nullptr), DDERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(dd->GetAvailableVidMem(nullptr, &total, &free), DD_OK);
+  EXPECT_EQ(free, total);
+  d.dwWidth = 20000;
+  EXPECT_EQ(dd->CreateSurface(&d, &huge, nullptr), DDERR_TOOBIGSIZE);
+
+  DDDEVICEIDENTIFIER2 id{};
+  ASSERT_EQ(dd->GetDeviceIdentifier(&id, 0), DD_OK);
+  EXPECT_STRNE(id.szDescription, "");
+}
+
 TEST(DisplaySettingsTest, ModesAndMetricsComeFromTheDesktop) {
   DDrawDesktop desktop;
   desktop.width = 1920;
