@@ -330,8 +330,24 @@ bool DirectSoundBuffer::Mix(float* mix, int frames) {
       pos += static_cast<std::uint64_t>(run) << 32;
       continue;
     }
-    DWORD next = index + 1;
-    if (next >= mFrames) next = mLooping ? 0 : index;
+    const std::uint64_t lastPair = static_cast<std::uint64_t>(mFrames - 1) << 32;
+    if (pos < lastPair) {
+      // Every frame reached before the last one has its right neighbour: a
+      // run without end checks.
+      const std::uint64_t steps = (lastPair - pos + mStep - 1) / mStep;
+      const int run = static_cast<int>(std::min<std::uint64_t>(frames - i, steps));
+      for (int k = 0; k < run; ++k, ++i, pos += mStep) {
+        const std::uint8_t* a = data + static_cast<std::size_t>(pos >> 32) * kFrameBytes;
+        const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFraction;
+        const float l0 = SampleAt<Bits>(a), l1 = SampleAt<Bits>(a + kFrameBytes);
+        const float r0 = SampleAt<Bits>(a + kRight), r1 = SampleAt<Bits>(a + kFrameBytes + kRight);
+        mix[2 * i] += (l0 + (l1 - l0) * t) * gl;
+        mix[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
+      }
+      continue;
+    }
+    // The last frame leans on the first when looping, else on itself.
+    const DWORD next = mLooping ? 0 : index;
     const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFraction;
     const std::uint8_t* a = data + static_cast<std::size_t>(index) * kFrameBytes;
     const std::uint8_t* b = data + static_cast<std::size_t>(next) * kFrameBytes;
