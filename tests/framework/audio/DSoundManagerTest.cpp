@@ -4,6 +4,7 @@
 
 #include "framework/audio/DSoundInstance.h"
 #include "platform/dsound/DirectSoundBuffer.h"
+#include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/AudioTestSupport.h"
 
 namespace {
@@ -162,6 +163,16 @@ TEST_F(DSoundManagerTest, WithoutADeviceEveryRequestSucceedsSilently) {
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_TRUE(s->IsReleased());
   }
+}
+
+// The entry point comes from the module table: hidden there, no device.
+TEST_F(DSoundManagerTest, DirectSoundCreateComesFromTheModuleTable) {
+  win32::HideExport("dsound.dll", "DirectSoundCreate", true);
+  Vireo::DSoundManager hidden(kWindow, false, &frame);
+  win32::ShowAllModules();
+  EXPECT_FALSE(hidden.Initialized());
+  Vireo::DSoundManager shown(kWindow, false, &frame);
+  EXPECT_TRUE(shown.Initialized());
 }
 
 TEST_F(DSoundManagerTest, VolumeToDBCurve) {
