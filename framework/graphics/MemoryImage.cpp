@@ -156,6 +156,7 @@ std::uint32_t* MemoryImage::GetBits() {
 void MemoryImage::BitsChanged() {
   mBitsDirty = true;
   ++mChangeCount;
+  mAdditiveScaled.reset();
   mNativeAlphaData.reset();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
@@ -307,6 +308,7 @@ std::uint8_t* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
 
 void MemoryImage::PurgeBits() {
   mPurgeRequested = true;
+  mAdditiveScaled.reset();
   if (mApp && mApp->Is3DAccelerated()) {
     if (mTextureData) {
       // The textures hold the picture.
@@ -324,6 +326,7 @@ void MemoryImage::PurgeBits() {
 
 void MemoryImage::DeleteSWBuffers() {
   if (!mBits && !mPaletteIndices) GetBits();
+  mAdditiveScaled.reset();
   mNativeAlphaData.reset();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
@@ -331,6 +334,7 @@ void MemoryImage::DeleteSWBuffers() {
 
 void MemoryImage::DeleteNativeData() {
   if (!mBits && !mPaletteIndices) GetBits();
+  mAdditiveScaled.reset();
   mNativeAlphaData.reset();
   mRLAdditiveData.reset();
 }
@@ -365,6 +369,20 @@ bool MemoryImage::Palettize() {
   mNativeAlphaData.reset();
   mKeepPalettized = true;
   return true;
+}
+
+const std::uint32_t* MemoryImage::GetAdditiveScaled() {
+  if (!mAdditiveScaled) {
+    const std::uint32_t* bits = GetBits();
+    const std::size_t n = PixelCount();
+    auto scaled = std::make_unique<std::uint32_t[]>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t c = bits[i], a = c >> 24;
+      scaled[i] = ((((c >> 16) & 0xFF) * a) >> 8) << 16 | ((((c >> 8) & 0xFF) * a) >> 8) << 8 | (((c & 0xFF) * a) >> 8);
+    }
+    mAdditiveScaled = std::move(scaled);
+  }
+  return mAdditiveScaled.get();
 }
 
 int MemoryImage::GetDestFormat() const {

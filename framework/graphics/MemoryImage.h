@@ -137,6 +137,11 @@ class MemoryImage : public Image {
   void FastStretchBlt(Image* src, const Rect& dest, const FRect& srcF, const Color& color, int drawMode);
   void SlowStretchBlt(Image* src, const Rect& dest, const FRect& srcF, const Color& color, int drawMode);
   void BuildRunTable(std::uint8_t* out, bool additive);
+  // Each pixel's colour channels scaled by its alpha, (c * a) >> 8, alpha 0:
+  // what an additive blit adds from this image. Built on first use from the
+  // pixel array and dropped with the other derived buffers.
+  const std::uint32_t* GetAdditiveScaled();
+  std::unique_ptr<std::uint32_t[]> mAdditiveScaled;
 };
 
 // Exact palette of at most 256 colours in order of first appearance; false

@@ -8,6 +8,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/PixelSpans.h"
 #include "framework/graphics/Rect.h"
 #include "framework/graphics/SaturationTable.h"
 
@@ -27,6 +28,7 @@ struct BitsReader {
   u32 operator[](int i) const { return p[i]; }
   void NextRow() { p += pitch; }
   void CopyTo(u32* dst, int from, int n) const { std::memcpy(dst + from, p + from, n * sizeof(u32)); }
+  const u32* Span(int from, int, u32*) const { return p + from; }
 };
 
 struct PaletteReader {
@@ -38,7 +40,15 @@ struct PaletteReader {
   void CopyTo(u32* dst, int from, int n) const {
     for (int i = from; i < from + n; ++i) dst[i] = pal[p[i]];
   }
+  // n pixels decoded into scratch (room for kSpanMax).
+  const u32* Span(int from, int n, u32* scratch) const {
+    for (int i = 0; i < n; ++i) scratch[i] = pal[p[from + i]];
+    return scratch;
+  }
 };
+
+// Longest span handed to the span kernels at once: a run is at most 255 long.
+constexpr int kSpanMax = 256;
 
 template <typename Reader, typename Op>
 void BlitLoop(u32* dst, int dstPitch, Reader src, int w, int h, Op op) {
@@ -47,26 +57,63 @@ void BlitLoop(u32* dst, int dstPitch, Reader src, int w, int h, Op op) {
   }
 }
 
-// Onto an opaque destination: opaque runs are copied, transparent runs
-// skipped, and only the pixels in between are blended.
+// Onto an opaque destination: long opaque runs are copied, long
+// transparent runs skipped, and everything between goes to the blend kernel
+// in one piece. The kernel treats every pixel by its own class (copy, keep or
+// blend), so it may take short runs of any class and run on to a whole block
+// of eight; the count-down table tells the rest of a run from any pixel.
 template <typename Reader>
 void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h) {
+  constexpr int kLongOpaque = 32, kLongClear = 16;
+  const auto isLong = [&](int x, int n) {
+    const u32 a = src[x] >> 24;
+    return (a == 255 && n >= kLongOpaque) || (a == 0 && n >= kLongClear);
+  };
+  u32 scratch[kSpanMax];
   for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
+    // The destination's rows are far apart: ask for the next one early.
+    if (y + 2 < h) {
+      for (int x = 0; x < w; x += 16) __builtin_prefetch(dst + 2 * dstPitch + x, 1);
+    }
     int x = 0;
     while (x < w) {
       const int n = std::min<int>(runs[x], w - x);
       const u32 a = src[x] >> 24;
-      if (a == 255) {
+      if (a == 0) {
+        x += n;
+      } else if (a == 255 && n >= kLongOpaque) {
         src.CopyTo(dst, x, n);
-      } else if (a != 0) {
-        for (int i = x; i < x + n; ++i) {
-          const u32 c = src[i];
-          const u32 sa = c >> 24;
-          dst[i] = 0xFF000000 | PairShiftSum(dst[i], c, sa, 256 - sa);
+        x += n;
+      } else {
+        int end = x + n;
+        while (end < w && end - x < kSpanMax - 8) {
+          const int n2 = std::min<int>(runs[end], w - end);
+          if (isLong(end, n2)) break;
+          end += n2;
         }
+        const int m = std::min({(end - x + 7) & ~7, w - x, kSpanMax});
+        PixelSpans::BlendOntoOpaque(dst + x, src.Span(x, m, scratch), m);
+        x += m;
       }
+    }
+  }
+}
+
+// A span kernel over whole rows, in pieces of at most kSpanMax. With runs
+// (the source's alpha run table) fully transparent runs are skipped: the
+// kernels given runs add nothing for alpha 0.
+template <typename Reader, typename Kernel>
+void SpanBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h,
+              Kernel kernel) {
+  u32 scratch[kSpanMax];
+  for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow()) {
+    int x = 0;
+    while (x < w) {
+      const int n = std::min(runs ? static_cast<int>(runs[x]) : kSpanMax, w - x);
+      if (!runs || (src[x] >> 24) != 0) kernel(dst + x, src.Span(x, n, scratch), n);
       x += n;
     }
+    if (runs) runs += runPitch;
   }
 }
 
@@ -98,6 +145,28 @@ void ReadSource(MemoryImage* src, const Rect& srcRect, Fn fn) {
   }
 }
 
+// Like SpanBlit with runs, but the kernel reads `data` while the runs and
+// their alpha come from `alpha`; consecutive runs that are not transparent
+// go to the kernel together.
+template <typename Kernel>
+void SpanBlitSkipping(u32* dst, int dstPitch, BitsReader data, BitsReader alpha, const std::uint8_t* runs,
+                      int runPitch, int w, int h, Kernel kernel) {
+  for (int y = 0; y < h; ++y, dst += dstPitch, data.NextRow(), alpha.NextRow(), runs += runPitch) {
+    int x = 0;
+    while (x < w) {
+      if ((alpha[x] >> 24) == 0) {
+        x += runs[x];
+        continue;
+      }
+      int end = x + runs[x];
+      while (end < w && (alpha[end] >> 24) != 0) end += runs[end];
+      end = std::min(end, w);
+      kernel(dst + x, data.p + x, end - x);
+      x = end;
+    }
+  }
+}
+
 }  // namespace
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, int /*drawMode: fills are always normal*/) {
@@ -108,8 +177,8 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int /*drawMode:
   for (int y = 0; y < rect.height; ++y, row += mWidth) {
     if (a == 255) {
       std::fill(row, row + rect.width, c);
-    } else {
-      for (int x = 0; x < rect.width; ++x) row[x] = OverPairSumShift(row[x], c, a);
+    } else if (a != 0) {
+      PixelSpans::FillOver(row, c, a, rect.width);
     }
   }
   BitsChanged();
@@ -395,20 +464,24 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const Rect& srcRect, c
   const bool srcAlpha = src->mHasAlpha;
 
   if (IsWhite(color)) {
-    ReadSource(src, srcRect, [&](auto reader) {
-      if (srcAlpha) {
-        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
-          const u32 sa = c >> 24;
-          return (d & 0xFF000000) | AddChannel<kR, 16>(d, ((c & kR) * sa) >> 8) |
-                 AddChannel<kG, 8>(d, ((c & kG) * sa) >> 8) | AddChannel<kB, 0>(d, ((c & kB) * sa) >> 8);
+    if (srcAlpha) {
+      const std::size_t corner = static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
+      const std::uint8_t* runs = src->GetRLAlphaData() + corner;
+      if (src->mPalette) {
+        WithReader<PaletteReader>(src, srcRect, [&](auto reader) {
+          SpanBlit(dst, pitch, reader, runs, src->mWidth, w, h, PixelSpans::AddScaled);
         });
       } else {
-        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
-          return (d & 0xFF000000) | AddChannel<kR, 16>(d, c & kR) | AddChannel<kG, 8>(d, c & kG) |
-                 AddChannel<kB, 0>(d, c & kB);
-        });
+        // From the source's scaled copy the rule is a plain saturating add.
+        const BitsReader scaled{src->GetAdditiveScaled() + corner, src->mWidth};
+        const BitsReader alpha{src->GetBits() + corner, src->mWidth};
+        SpanBlitSkipping(dst, pitch, scaled, alpha, runs, src->mWidth, w, h, PixelSpans::AddWhole);
       }
-    });
+    } else {
+      ReadSource(src, srcRect, [&](auto reader) {
+        SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddWhole);
+      });
+    }
   } else {
     // The colour premultiplied by its alpha, once per call.
     const u32 ca = Clamp8(color.alpha);

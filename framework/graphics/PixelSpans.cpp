@@ -1,0 +1,150 @@
+#include "framework/graphics/PixelSpans.h"
+
+#include <cstring>
+
+#include "framework/graphics/PixelBlend.h"
+
+// Each loop is compiled for AVX2 and for the base instruction set, and the
+// loader picks one; the vector code is plain GCC/Clang vector arithmetic.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VIREO_SPANS_NAMESPACE)
+#define VIREO_SPAN_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VIREO_SPAN_CLONES
+#endif
+// A test builds these loops a second time for the base instruction set only,
+// in a namespace of its own.
+#ifndef VIREO_SPANS_NAMESPACE
+#define VIREO_SPANS_NAMESPACE PixelSpans
+#endif
+
+namespace Vireo::VIREO_SPANS_NAMESPACE {
+
+using namespace PixelBlend;
+
+namespace {
+
+// Eight pixels as bytes, as whole words, as sixteen 16-bit lanes, and widened
+// to one 16-bit lane per channel.
+typedef std::uint8_t Bytes __attribute__((vector_size(32)));
+typedef std::uint32_t Words __attribute__((vector_size(32)));
+typedef std::uint16_t Pairs __attribute__((vector_size(32)));
+typedef std::uint16_t Lanes __attribute__((vector_size(64)));
+constexpr int kBlock = 8;
+
+const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                           0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+}  // namespace
+
+// The helpers are macros, not functions: a vector handed between functions
+// built for different targets would not arrive (the two pass it differently).
+#define LOAD(Type, p) __extension__({ Type v_; std::memcpy(&v_, (p), sizeof v_); v_; })
+#define STORE(p, v)            \
+  do {                         \
+    const auto t_ = (v);       \
+    std::memcpy((p), &t_, sizeof t_); \
+  } while (0)
+#define WIDEN(v) __builtin_convertvector((v), Lanes)
+// Every lane narrowed holds at most 255, so narrowing keeps the value.
+#define NARROW(v) __builtin_convertvector((v), Bytes)
+// Each pixel's alpha in all four of its bytes.
+#define ALPHA_BYTES(c)                                                                                                 \
+  __builtin_shufflevector((c), (c), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, 23, \
+                          23, 27, 27, 27, 27, 31, 31, 31, 31)
+
+// Exactly what the run path does to each class of source pixel: alpha 255
+// is copied, alpha 0 leaves the destination, any other alpha blends to
+// 0xFF000000 | PairShiftSum(d, c, sa, 256 - sa). Worked as the rule is
+// written, on pairs: under 0x00FF00FF a pixel's blue and red (and, shifted,
+// its green and alpha) already sit one to a 16-bit lane. Per lane that is
+// (d * inv + c * sa) >> 8 for red and green and ((d * inv) >> 8) +
+// ((c * sa) >> 8) for blue; no lane overflows since inv + sa = 256.
+VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
+    const Words sa = c >> 24;
+    const Pairs a = (Pairs)(sa | (sa << 16)), inv = 256 - a;
+    const Pairs pRB = (Pairs)(dd & 0x00FF00FF) * inv, qRB = (Pairs)(c & 0x00FF00FF) * a;
+    const Pairs pG = (Pairs)((dd >> 8) & 0x00FF00FF) * inv, qG = (Pairs)((c >> 8) & 0x00FF00FF) * a;
+    const Words sumShift = (Words)((pRB + qRB) >> 8), shiftSum = (Words)((pRB >> 8) + (qRB >> 8));
+    const Words rb = (sumShift & 0x00FF0000) | (shiftSum & 0x000000FF);
+    const Words g = ((Words)((pG + qG) >> 8) & 0xFF) << 8;
+    const Words blended = 0xFF000000 | rb | g;
+    // Opaque source pixels are copied; transparent ones leave the
+    // destination, its alpha included.
+    const Words copy = (Words)(sa == 255), keep = (Words)(sa == 0);
+    STORE(d + i, (blended & ~(copy | keep)) | (c & copy) | (dd & keep));
+  }
+  for (; i < n; ++i) {
+    const u32 c = s[i], sa = c >> 24;
+    if (sa == 255) {
+      d[i] = c;
+    } else if (sa != 0) {
+      d[i] = 0xFF000000 | PairShiftSum(d[i], c, sa, 256 - sa);
+    }
+  }
+}
+
+VIREO_SPAN_CLONES void AddScaled(u32* d, const u32* s, int n) {
+  int i = 0;
+  const Bytes keepAlpha = ~kAlphaBytes;
+  for (; i + kBlock <= n; i += kBlock) {
+    const Bytes c = LOAD(Bytes, s + i);
+    const Lanes add = WIDEN(LOAD(Bytes, d + i)) + ((WIDEN(c) * WIDEN(ALPHA_BYTES(c))) >> 8);
+    const Lanes sat = add > 255 ? 255 : add;
+    const Bytes dd = LOAD(Bytes, d + i);
+    STORE(d + i, (NARROW(sat) & keepAlpha) | (dd & ~keepAlpha));
+  }
+  for (; i < n; ++i) {
+    const u32 c = s[i], sa = c >> 24, p = d[i];
+    d[i] = (p & 0xFF000000) | Saturate(((p >> 16) & 0xFF) + ((((c >> 16) & 0xFF) * sa) >> 8)) << 16 |
+           Saturate(((p >> 8) & 0xFF) + ((((c >> 8) & 0xFF) * sa) >> 8)) << 8 |
+           Saturate((p & 0xFF) + (((c & 0xFF) * sa) >> 8));
+  }
+}
+
+VIREO_SPAN_CLONES void AddWhole(u32* d, const u32* s, int n) {
+  int i = 0;
+  const Bytes rgb = ~kAlphaBytes;
+  for (; i + kBlock <= n; i += kBlock) {
+    const Bytes c = LOAD(Bytes, s + i) & rgb, dd = LOAD(Bytes, d + i);
+    const Bytes sum = dd + c;
+    STORE(d + i, sum < dd ? 255 : sum);  // wrapped bytes saturate
+  }
+  for (; i < n; ++i) {
+    const u32 c = s[i], p = d[i];
+    d[i] = (p & 0xFF000000) | Saturate(((p >> 16) & 0xFF) + ((c >> 16) & 0xFF)) << 16 |
+           Saturate(((p >> 8) & 0xFF) + ((c >> 8) & 0xFF)) << 8 | Saturate((p & 0xFF) + (c & 0xFF));
+  }
+}
+
+// Over an opaque pixel every channel is (d * (256 - a) + c * a) >> 8 and the
+// alpha stays 255; blocks of opaque pixels take that form at once, others
+// the full rule.
+VIREO_SPAN_CLONES void FillOver(u32* d, u32 c, u32 a, int n) {
+  int i = 0;
+  u32 cs[kBlock];
+  for (u32& v : cs) v = c;
+  const Lanes cw = WIDEN(LOAD(Bytes, cs)) * static_cast<std::uint16_t>(a);
+  const std::uint16_t inv = static_cast<std::uint16_t>(256 - a);
+  const Bytes opaque = kAlphaBytes;
+  for (; i + kBlock <= n; i += kBlock) {
+    u32 all = d[i];
+    for (int k = 1; k < kBlock; ++k) all &= d[i + k];
+    if ((all >> 24) != 255) {
+      for (int k = i; k < i + kBlock; ++k) d[k] = OverPairSumShift(d[k], c, a);
+      continue;
+    }
+    STORE(d + i, NARROW((WIDEN(LOAD(Bytes, d + i)) * inv + cw) >> 8) | opaque);
+  }
+  for (; i < n; ++i) d[i] = OverPairSumShift(d[i], c, a);
+}
+
+}  // namespace Vireo::VIREO_SPANS_NAMESPACE
+
+#undef LOAD
+#undef STORE
+#undef WIDEN
+#undef NARROW
+#undef ALPHA_BYTES

@@ -1,0 +1,115 @@
+// The vector span kernels against the scalar rules they stand for, on random
+// rows of every length around the block size, every alpha class mixed.
+
+#include "framework/graphics/PixelSpans.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "framework/graphics/PixelBlend.h"
+
+// The same loops built for the base instruction set, whatever the processor
+// offers (the library's copy picks the widest at load time).
+#define VIREO_SPANS_NAMESPACE PixelSpansBase
+#include "framework/graphics/PixelSpans.cpp"
+
+namespace Vireo {
+namespace {
+
+using namespace PixelBlend;
+using Row = std::vector<std::uint32_t>;
+
+// Independent scalar statements of the rules.
+std::uint32_t RunPathPixel(std::uint32_t d, std::uint32_t c) {
+  const std::uint32_t sa = c >> 24;
+  if (sa == 255) return c;
+  if (sa == 0) return d;
+  return 0xFF000000 | PairShiftSum(d, c, sa, 256 - sa);
+}
+
+std::uint32_t AddPixel(std::uint32_t d, std::uint32_t c, bool scaled) {
+  const std::uint32_t sa = scaled ? c >> 24 : 256;
+  std::uint32_t out = d & 0xFF000000;
+  for (int s : {16, 8, 0}) {
+    std::uint32_t add = (c >> s) & 0xFF;
+    if (scaled) add = (add * sa) >> 8;
+    out |= std::min<std::uint32_t>(((d >> s) & 0xFF) + add, 255) << s;
+  }
+  return out;
+}
+
+class Rows {
+ public:
+  std::mt19937 gen{7};
+  std::uint32_t Pixel() {
+    static const std::uint32_t alphas[] = {0, 255, 1, 254, 128};
+    const std::uint32_t a = gen() % 3 == 0 ? alphas[gen() % 5] : gen() >> 24;
+    return (a << 24) | (gen() & 0xFFFFFF);
+  }
+  Row Make(int n, bool opaque) {
+    Row r(n);
+    for (auto& p : r) p = opaque ? (Pixel() | 0xFF000000) : Pixel();
+    return r;
+  }
+};
+
+struct Kernels {
+  void (*blend)(std::uint32_t*, const std::uint32_t*, int);
+  void (*addScaled)(std::uint32_t*, const std::uint32_t*, int);
+  void (*addWhole)(std::uint32_t*, const std::uint32_t*, int);
+  void (*fillOver)(std::uint32_t*, std::uint32_t, std::uint32_t, int);
+};
+
+void CheckKernels(const Kernels& k) {
+  Rows rows;
+  for (int iter = 0; iter < 400; ++iter) {
+    const int n = iter % 40;
+    const Row src = rows.Make(n, false);
+    const Row opaque = rows.Make(n, true);
+    const Row any = rows.Make(n, false);
+
+    Row got = opaque, want = opaque;
+    k.blend(got.data(), src.data(), n);
+    for (int i = 0; i < n; ++i) want[i] = RunPathPixel(opaque[i], src[i]);
+    ASSERT_EQ(got, want) << "BlendOntoOpaque " << n;
+
+    // The run path leaves transparent sources' destination alone, whatever
+    // its alpha.
+    got = any, want = any;
+    k.blend(got.data(), src.data(), n);
+    for (int i = 0; i < n; ++i) {
+      if ((src[i] >> 24) == 0) {
+        ASSERT_EQ(got[i], any[i]);
+      }
+    }
+
+    got = any, want = any;
+    k.addScaled(got.data(), src.data(), n);
+    for (int i = 0; i < n; ++i) want[i] = AddPixel(any[i], src[i], true);
+    ASSERT_EQ(got, want) << "AddScaled " << n;
+
+    got = any, want = any;
+    k.addWhole(got.data(), src.data(), n);
+    for (int i = 0; i < n; ++i) want[i] = AddPixel(any[i], src[i], false);
+    ASSERT_EQ(got, want) << "AddWhole " << n;
+
+    const std::uint32_t c = rows.Pixel();
+    const std::uint32_t a = 1 + rows.gen() % 254;
+    Row mixed = rows.Make(n, iter % 2 == 0);
+    got = mixed, want = mixed;
+    k.fillOver(got.data(), c, a, n);
+    for (int i = 0; i < n; ++i) want[i] = OverPairSumShift(mixed[i], c, a);
+    ASSERT_EQ(got, want) << "FillOver " << n;
+  }
+}
+
+TEST(PixelSpansTest, KernelsMatchTheScalarRules) {
+  CheckKernels({PixelSpans::BlendOntoOpaque, PixelSpans::AddScaled, PixelSpans::AddWhole, PixelSpans::FillOver});
+  CheckKernels({PixelSpansBase::BlendOntoOpaque, PixelSpansBase::AddScaled, PixelSpansBase::AddWhole,
+                PixelSpansBase::FillOver});
+}
+
+}  // namespace
+}  // namespace Vireo
