@@ -82,8 +82,9 @@ class DDInterface : public NativeDisplay {
   bool mVideoOnlyDraw = false;  // the screen image lives on the video-memory back buffer
   int mCursorWidth = kCursorBox;
   int mCursorHeight = kCursorBox;
-  int mCursorDrawnX = 0;
-  int mCursorDrawnY = 0;
+  // Where the cursor was last drawn; the cursor thread reads it without the lock.
+  std::atomic<int> mCursorDrawnX{0};
+  std::atomic<int> mCursorDrawnY{0};
   Image* mCursorImage = nullptr;
   bool mHasOldCursorArea = false;  // the cursor is drawn on a surface
   IDirectDrawSurface* mOldCursorArea = nullptr;

@@ -119,7 +119,7 @@ TEST_F(PresentTest, SoftwareCursorDrawsAndMovesWithoutTraces) {
     std::vector<std::uint32_t> save = SurfacePixels(dd.mOldCursorArea);
     EXPECT_EQ(save[40 * 70 + 0], FramePixel(75, 5));
     EXPECT_EQ(save[69 * 70 + 69], FramePixel(144, 34));
-    EXPECT_EQ(dd.mCursorDrawnX, 110);
+    EXPECT_EQ(dd.mCursorDrawnX.load(), 110);
 
     // A move from another thread draws on the primary; the window shows it
     // when the main thread presents.
@@ -143,10 +143,10 @@ TEST_F(PresentTest, MovesDuringAPresentOnlyRecordThePosition) {
   ASSERT_TRUE(dd.Redraw(nullptr));
   dd.mInRedraw = true;
   dd.SetCursorPos(400, 300);
-  EXPECT_EQ(dd.mCursorDrawnX, 100);
+  EXPECT_EQ(dd.mCursorDrawnX.load(), 100);
   dd.mInRedraw = false;
   ASSERT_TRUE(dd.Redraw(nullptr));
-  EXPECT_EQ(dd.mCursorDrawnX, 400);
+  EXPECT_EQ(dd.mCursorDrawnX.load(), 400);
   EXPECT_EQ(SurfacePixels(dd.mPrimarySurface), FrameWithCursor(384, 284));
 
   // No cursor image: nothing drawn, and the flag is clear.
