@@ -256,15 +256,23 @@ void RegisterAll() {
     for (bool bilinear : {false, true}) {
       std::mt19937 rng(static_cast<unsigned>(degrees));
       std::vector<Quad> quads;
-      for (int i = 0; i < 1000; ++i)
-        quads.push_back(SpriteQuad(static_cast<float>(rng() % (kScreenW - 64) + 32),
-                                   static_cast<float>(rng() % (kScreenH - 64) + 32), 32, degrees * M_PI / 180));
+      // Sprites at whole pixels, each library in its own convention: ours has
+      // pixel centres at integer coordinates, so the quad moves up and left
+      // by half a pixel as the matrix blit does; pixman and SDL sample pixel
+      // (X, Y) at (X + 0.5, Y + 0.5).
+      std::vector<Quad> shifted;
+      for (int i = 0; i < 1000; ++i) {
+        const float cx = static_cast<float>(rng() % (kScreenW - 64) + 32);
+        const float cy = static_cast<float>(rng() % (kScreenH - 64) + 32);
+        quads.push_back(SpriteQuad(cx, cy, 32, degrees * M_PI / 180));
+        shifted.push_back(SpriteQuad(cx - 0.5f, cy - 0.5f, 32, degrees * M_PI / 180));
+      }
       const Family family = bilinear ? Family::TexBlendBilin : Family::TexBlend;
       const Texture* tex = &Sprite(64);
       const std::string base = "Sprites64/" + std::to_string(degrees) + "deg" + (bilinear ? "Bilin" : "") + "/A8R8G8B8";
       Screen* s = screen(kFormats[0]);
       const std::int64_t pixels = 1000 * 64 * 64;
-      Register(base + "/vireo", pixels, [=] { OursQuads(*s, quads, tex, family); });
+      Register(base + "/vireo", pixels, [=] { OursQuads(*s, shifted, tex, family); });
       Register(base + "/pixman", pixels, [=] { PixmanQuads(*s, quads, *tex, family); });
       if (!bilinear) Register(base + "/sdl", pixels, [=] { SdlQuads(*s, quads, tex, family); });
     }

@@ -41,6 +41,16 @@ namespace Vireo::TexelSampling {
       static_cast<std::uint32_t>(iv >> 16) * width + static_cast<std::uint32_t>(iu >> 16);
   const std::uint32_t* bits = texture.bits;
 
+  // At a texel centre (both fractions 0, so fu = fv = 1) the other three
+  // weights are 0 and w00 is 0xFFFE: one texel, premultiplied by its alpha
+  // less one step. Pixel-aligned matrix blits of power-of-two sizes sample
+  // only there.
+  if (((pu | pv) & 0xFFFF) == 0) {
+    const std::uint32_t t = base < count ? bits[base] : 0u;
+    const std::uint32_t a = ((t >> 24) * 0xFFFEu) >> 16;
+    return (a << 24) | ((((t & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) | ((((t & 0xFF00u) * a) >> 8) & 0xFF00u);
+  }
+
 #if defined(__SSE2__) && defined(__x86_64__)
   // Every factor fits 16 bits: the position weights and the alpha weights are
   // (x * y) >> 16 of two 16-bit values (pmulhuw), and each channel's sum of

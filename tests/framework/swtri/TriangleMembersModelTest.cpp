@@ -54,11 +54,26 @@ Scene RandomScene(std::mt19937& rng, int destW, int destH) {
     p.v = v(rng);
   }
   // Now and then a sliver or a tiny triangle, and zero channels on an edge.
-  switch (r() % 8) {
+  switch (r() % 9) {
     case 0: s.v[2].x = s.v[0].x + static_cast<std::int32_t>(r() % 5); s.v[2].y = s.v[0].y + static_cast<std::int32_t>(r() % 5); break;
     case 1: s.v[1].y = s.v[0].y + static_cast<std::int32_t>(r() % 3); break;
     case 2: for (auto& p : s.v) p.alpha = p.red = 0; break;
     case 3: for (auto& p : s.v) { p.x = s.v[0].x + (p.x - s.v[0].x) / 32; p.y = s.v[0].y + (p.y - s.v[0].y) / 32; } break;
+    case 4: {
+      // Pixel-aligned, one texel per pixel, power-of-two sides: every
+      // bilinear sample falls exactly on a texel centre.
+      const std::int32_t size = 2 << (r() % 4);
+      const std::int32_t x0 = static_cast<std::int32_t>(r() % (destW - size)), y0 = static_cast<std::int32_t>(r() % (destH - size));
+      const std::int32_t du = static_cast<std::int32_t>(r() % 4) - 1, dv = static_cast<std::int32_t>(r() % 4) - 1;
+      const std::int32_t corner[3][2] = {{0, 0}, {size, 0}, {r() % 2 ? size : 0, size}};
+      for (int i = 0; i < 3; ++i) {
+        s.v[i].x = (x0 + corner[i][0]) << 16;
+        s.v[i].y = (y0 + corner[i][1]) << 16;
+        s.v[i].u = ((corner[i][0] + du) << 16) + 0x8000;
+        s.v[i].v = ((corner[i][1] + dv) << 16) + 0x8000;
+      }
+      break;
+    }
     default: break;
   }
   return s;
