@@ -135,3 +135,14 @@ function(vireo_install_package)
   install(FILES "${CMAKE_BINARY_DIR}/VireoConfig.cmake" "${CMAKE_BINARY_DIR}/VireoConfigVersion.cmake"
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vireo)
 endfunction()
+
+# Adds every folder below the current one that holds a CMakeLists.txt, in
+# sorted order, so that a new group needs no edit of a shared list.
+function(vireo_add_subfolders)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir "${list_file}" DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
