@@ -27,7 +27,7 @@ struct BitsReader {
   int pitch;
   u32 operator[](int i) const { return p[i]; }
   void NextRow() { p += pitch; }
-  void CopyTo(u32* dst, int from, int n) const { std::memcpy(dst + from, p + from, n * sizeof(u32)); }
+  void CopyTo(u32* dst, int from, int n) const { PixelSpans::Copy(dst + from, p + from, n); }
   const u32* Span(int from, int, u32*) const { return p + from; }
 };
 
@@ -64,7 +64,7 @@ void BlitLoop(u32* dst, int dstPitch, Reader src, int w, int h, Op op) {
 // of eight; the count-down table tells the rest of a run from any pixel.
 template <typename Reader>
 void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h) {
-  constexpr int kLongOpaque = 32, kLongClear = 16;
+  constexpr int kLongOpaque = 16, kLongClear = 8;
   const auto isLong = [&](int x, int n) {
     const u32 a = src[x] >> 24;
     return (a == 255 && n >= kLongOpaque) || (a == 0 && n >= kLongClear);
@@ -416,41 +416,21 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, con
       const std::uint8_t* runs = src->GetRLAlphaData() + static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
       ReadSource(src, srcRect, [&](auto reader) { RunBlit(dst, pitch, reader, runs, src->mWidth, w, h); });
     } else {
-      ReadSource(src, srcRect, [&](auto reader) {
-        BlitLoop(dst, pitch, reader, w, h, [](u32 d, u32 c) {
-          const u32 sa = c >> 24;
-          return sa == 0 ? d : OverPairShiftSum(d, c, sa);
-        });
-      });
+      ReadSource(src, srcRect, [&](auto reader) { SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::Over); });
     }
   } else {
     const u32 ca = Clamp8(color.alpha);
     const u32 kr = Clamp8(color.red), kg = Clamp8(color.green), kb = Clamp8(color.blue);
-    if (kr == kg && kg == kb) {
-      const u32 k = kr;
-      ReadSource(src, srcRect, [&](auto reader) {
-        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
-          const u32 wt = (c >> 24) * ca / 255;
-          if (wt == 0) return d;
-          const OverWeights q = Weights(wt, d >> 24);
-          const u32 rb = ((((d & kRB) * q.inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * q.sw >> 8)) & kRB;
-          const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * k * q.sw) >> 16)) & kG;
-          return (q.newA << 24) | rb | g;
-        });
+    const bool grey = kr == kg && kg == kb;
+    ReadSource(src, srcRect, [&](auto reader) {
+      SpanBlit(dst, pitch, reader, nullptr, 0, w, h, [&](u32* d, const u32* s, int n) {
+        if (grey) {
+          PixelSpans::OverGrey(d, s, n, kr, ca);
+        } else {
+          PixelSpans::OverTinted(d, s, n, kr, kg, kb, ca);
+        }
       });
-    } else {
-      ReadSource(src, srcRect, [&](auto reader) {
-        BlitLoop(dst, pitch, reader, w, h, [=](u32 d, u32 c) {
-          const u32 wt = (c >> 24) * ca / 255;
-          if (wt == 0) return d;
-          const OverWeights q = Weights(wt, d >> 24);
-          const u32 b = ((((d & kB) * q.inv) >> 8) + (((c & kB) * q.sw * kb) >> 16)) & kB;
-          const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * q.sw * kg) >> 16)) & kG;
-          const u32 r = ((((d & kR) * q.inv) >> 8) + (((((c & kR) * q.sw) >> 8) * kr) >> 8)) & kR;
-          return (q.newA << 24) | r | g | b;
-        });
-      });
-    }
+    });
   }
   BitsChanged();
 }

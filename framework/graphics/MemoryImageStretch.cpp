@@ -8,6 +8,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/PixelSpans.h"
 #include "framework/graphics/Rect.h"
 
 namespace Vireo {
@@ -126,20 +127,14 @@ void MemoryImage::FastStretchBlt(Image* image, const Rect& dest, const FRect& sr
     std::vector<int> cols(dest.width);
     double sx = srcF.x;
     for (int c = 0; c < dest.width; ++c, sx += xStep) cols[c] = std::clamp(Trunc(sx), left, right - 1);
+    // Each row's samples are gathered, then composited as a span: the
+    // channel form, shift then sum, is the pair form of the over rule.
+    std::vector<u32> samples(dest.width);
     double sy = srcF.y;
     for (int r = 0; r < dest.height; ++r, sy += yStep) {
       const int row = std::clamp(Trunc(sy), top, bottom - 1);
-      u32* d = bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x;
-      for (int c = 0; c < dest.width; ++c) {
-        const u32 s = in.At(cols[c], row);
-        const u32 sa = s >> 24;
-        if (sa == 0) continue;
-        const OverWeights k = Weights(sa, d[c] >> 24);
-        const u32 p = d[c];
-        d[c] = (k.newA << 24) | (((((p & kR) * k.inv) >> 8) + (((s & kR) * k.sw) >> 8)) & kR) |
-               (((((p & kG) * k.inv) >> 8) + (((s & kG) * k.sw) >> 8)) & kG) |
-               (((((p & kB) * k.inv) >> 8) + (((s & kB) * k.sw) >> 8)) & kB);
-      }
+      for (int c = 0; c < dest.width; ++c) samples[c] = in.At(cols[c], row);
+      PixelSpans::Over(bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x, samples.data(), dest.width);
     }
   }
   BitsChanged();

@@ -74,4 +74,26 @@ inline u32 OverChannel(u32 d, u32 c, u32 w) {
 
 inline bool IsWhite(const Color& c) { return c == Color::White; }
 
+// A source pixel modulated by a grey colour (k, k, k, ca) composited over d;
+// red and blue as one pair. Colour components 0..255.
+inline u32 OverGrey(u32 d, u32 c, u32 k, u32 ca) {
+  const u32 wt = (c >> 24) * ca / 255;
+  if (wt == 0) return d;
+  const OverWeights q = Weights(wt, d >> 24);
+  const u32 rb = ((((d & kRB) * q.inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * q.sw >> 8)) & kRB;
+  const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * k * q.sw) >> 16)) & kG;
+  return (q.newA << 24) | rb | g;
+}
+
+// A source pixel modulated by a colour (kr, kg, kb, ca) composited over d.
+inline u32 OverTinted(u32 d, u32 c, u32 kr, u32 kg, u32 kb, u32 ca) {
+  const u32 wt = (c >> 24) * ca / 255;
+  if (wt == 0) return d;
+  const OverWeights q = Weights(wt, d >> 24);
+  const u32 b = ((((d & kB) * q.inv) >> 8) + (((c & kB) * q.sw * kb) >> 16)) & kB;
+  const u32 g = ((((d & kG) * q.inv) >> 8) + (((c & kG) * q.sw * kg) >> 16)) & kG;
+  const u32 r = ((((d & kR) * q.inv) >> 8) + (((((c & kR) * q.sw) >> 8) * kr) >> 8)) & kR;
+  return (q.newA << 24) | r | g | b;
+}
+
 }  // namespace Vireo::PixelBlend

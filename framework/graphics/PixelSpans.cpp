@@ -51,6 +51,8 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 #define ALPHA_BYTES(c)                                                                                                 \
   __builtin_shufflevector((c), (c), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, 23, \
                           23, 27, 27, 27, 27, 31, 31, 31, 31)
+// Whether all eight destination pixels are opaque.
+#define OPAQUE_BLOCK(d) (((d)[0] & (d)[1] & (d)[2] & (d)[3] & (d)[4] & (d)[5] & (d)[6] & (d)[7]) >> 24 == 255)
 
 // Exactly what the run path does to each class of source pixel: alpha 255
 // is copied, alpha 0 leaves the destination, any other alpha blends to
@@ -59,18 +61,24 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 // its green and alpha) already sit one to a 16-bit lane. Per lane that is
 // (d * inv + c * sa) >> 8 for red and green and ((d * inv) >> 8) +
 // ((c * sa) >> 8) for blue; no lane overflows since inv + sa = 256.
+// 0xFF000000 | PairShiftSum(dd, c, sa, 256 - sa) for eight pixels at once.
+#define PAIR_BLEND(blended, c, dd, sa)                                                                        \
+  Words blended;                                                                                              \
+  {                                                                                                           \
+    const Pairs a_ = (Pairs)((sa) | ((sa) << 16)), inv_ = 256 - a_;                                           \
+    const Pairs pRB = (Pairs)((dd)&0x00FF00FF) * inv_, qRB = (Pairs)((c)&0x00FF00FF) * a_;                  \
+    const Pairs pG = (Pairs)(((dd) >> 8) & 0x00FF00FF) * inv_, qG = (Pairs)(((c) >> 8) & 0x00FF00FF) * a_;  \
+    const Words sumShift = (Words)((pRB + qRB) >> 8), shiftSum = (Words)((pRB >> 8) + (qRB >> 8));          \
+    const Words g_ = ((Words)((pG + qG) >> 8) & 0xFF) << 8;                                                   \
+    blended = 0xFF000000 | (sumShift & 0x00FF0000) | (shiftSum & 0x000000FF) | g_;                           \
+  }
+
 VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
   int i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
     const Words sa = c >> 24;
-    const Pairs a = (Pairs)(sa | (sa << 16)), inv = 256 - a;
-    const Pairs pRB = (Pairs)(dd & 0x00FF00FF) * inv, qRB = (Pairs)(c & 0x00FF00FF) * a;
-    const Pairs pG = (Pairs)((dd >> 8) & 0x00FF00FF) * inv, qG = (Pairs)((c >> 8) & 0x00FF00FF) * a;
-    const Words sumShift = (Words)((pRB + qRB) >> 8), shiftSum = (Words)((pRB >> 8) + (qRB >> 8));
-    const Words rb = (sumShift & 0x00FF0000) | (shiftSum & 0x000000FF);
-    const Words g = ((Words)((pG + qG) >> 8) & 0xFF) << 8;
-    const Words blended = 0xFF000000 | rb | g;
+    PAIR_BLEND(blended, c, dd, sa);
     // Opaque source pixels are copied; transparent ones leave the
     // destination, its alpha included.
     const Words copy = (Words)(sa == 255), keep = (Words)(sa == 0);
@@ -84,6 +92,78 @@ VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
       d[i] = 0xFF000000 | PairShiftSum(d[i], c, sa, 256 - sa);
     }
   }
+}
+
+// Over opaque pixels the weights of the over rule are sa and 256 - sa and
+// the alpha stays 255, so blocks of opaque pixels take the pair form at once;
+// others the full rule.
+VIREO_SPAN_CLONES void Over(u32* d, const u32* s, int n) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (!OPAQUE_BLOCK(d + i)) {
+      for (int j = i; j < i + kBlock; ++j) {
+        if (s[j] >> 24) d[j] = OverPairShiftSum(d[j], s[j], s[j] >> 24);
+      }
+      continue;
+    }
+    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
+    const Words sa = c >> 24;
+    PAIR_BLEND(blended, c, dd, sa);
+    const Words keep = (Words)(sa == 0);
+    STORE(d + i, (blended & ~keep) | (dd & keep));
+  }
+  for (; i < n; ++i) {
+    if (s[i] >> 24) d[i] = OverPairShiftSum(d[i], s[i], s[i] >> 24);
+  }
+}
+
+VIREO_SPAN_CLONES void Copy(u32* d, const u32* s, int n) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) STORE(d + i, LOAD(Words, s + i));
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+// Over opaque pixels the weights need no division: sw is the weight itself,
+// w = sa * ca / 255 (worked as (x + 1 + (x >> 8)) >> 8, equal for every x up
+// to 255 * 255), and the alpha stays 255. Blocks with a destination pixel
+// that is not opaque take the full rule.
+#define TINT_WEIGHTS(c, ca)                  \
+  const Words x_ = ((c) >> 24) * (ca);       \
+  const Words sw = (x_ + 1 + (x_ >> 8)) >> 8; \
+  const Words inv = 256 - sw;                \
+  const Words keep = (Words)(sw == 0)
+
+VIREO_SPAN_CLONES void OverGrey(u32* d, const u32* s, int n, u32 k, u32 ca) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (!OPAQUE_BLOCK(d + i)) {
+      for (int j = i; j < i + kBlock; ++j) d[j] = PixelBlend::OverGrey(d[j], s[j], k, ca);
+      continue;
+    }
+    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
+    TINT_WEIGHTS(c, ca);
+    const Words rb = ((((dd & kRB) * inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * sw >> 8)) & kRB;
+    const Words g = ((((dd & kG) * inv) >> 8) + (((c & kG) * k * sw) >> 16)) & kG;
+    STORE(d + i, ((0xFF000000 | rb | g) & ~keep) | (dd & keep));
+  }
+  for (; i < n; ++i) d[i] = PixelBlend::OverGrey(d[i], s[i], k, ca);
+}
+
+VIREO_SPAN_CLONES void OverTinted(u32* d, const u32* s, int n, u32 kr, u32 kg, u32 kb, u32 ca) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (!OPAQUE_BLOCK(d + i)) {
+      for (int j = i; j < i + kBlock; ++j) d[j] = PixelBlend::OverTinted(d[j], s[j], kr, kg, kb, ca);
+      continue;
+    }
+    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
+    TINT_WEIGHTS(c, ca);
+    const Words b = ((((dd & kB) * inv) >> 8) + (((c & kB) * sw * kb) >> 16)) & kB;
+    const Words g = ((((dd & kG) * inv) >> 8) + (((c & kG) * sw * kg) >> 16)) & kG;
+    const Words r = ((((dd & kR) * inv) >> 8) + (((((c & kR) * sw) >> 8) * kr) >> 8)) & kR;
+    STORE(d + i, ((0xFF000000 | r | g | b) & ~keep) | (dd & keep));
+  }
+  for (; i < n; ++i) d[i] = PixelBlend::OverTinted(d[i], s[i], kr, kg, kb, ca);
 }
 
 VIREO_SPAN_CLONES void AddScaled(u32* d, const u32* s, int n) {
@@ -148,3 +228,6 @@ VIREO_SPAN_CLONES void FillOver(u32* d, u32 c, u32 a, int n) {
 #undef WIDEN
 #undef NARROW
 #undef ALPHA_BYTES
+#undef OPAQUE_BLOCK
+#undef PAIR_BLEND
+#undef TINT_WEIGHTS

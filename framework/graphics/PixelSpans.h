@@ -12,6 +12,21 @@ namespace Vireo::PixelSpans {
 // 0xFF000000 | PairShiftSum(d, c, sa, 256 - sa).
 void BlendOntoOpaque(std::uint32_t* d, const std::uint32_t* s, int n);
 
+// The over rule in the pair form, shift then sum (the normal blit's over
+// path, and per channel the fast stretch's rule): each pixel with alpha sa
+// above 0 becomes OverPairShiftSum(d, c, sa).
+void Over(std::uint32_t* d, const std::uint32_t* s, int n);
+
+// A plain copy, for runs too short for the library's memcpy to pay its
+// start-up.
+void Copy(std::uint32_t* d, const std::uint32_t* s, int n);
+
+// The source modulated by a grey colour (k, k, k, ca), or by any colour,
+// composited over the destination: OverGrey and OverTinted of each pixel.
+void OverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t k, std::uint32_t ca);
+void OverTinted(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t kr, std::uint32_t kg,
+                std::uint32_t kb, std::uint32_t ca);
+
 // Additive, source with partial alpha: each channel T[d + ((c * sa) >> 8)],
 // the destination's alpha kept.
 void AddScaled(std::uint32_t* d, const std::uint32_t* s, int n);

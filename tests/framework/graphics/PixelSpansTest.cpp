@@ -60,6 +60,10 @@ struct Kernels {
   void (*addScaled)(std::uint32_t*, const std::uint32_t*, int);
   void (*addWhole)(std::uint32_t*, const std::uint32_t*, int);
   void (*fillOver)(std::uint32_t*, std::uint32_t, std::uint32_t, int);
+  void (*over)(std::uint32_t*, const std::uint32_t*, int);
+  void (*grey)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+  void (*tinted)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t);
 };
 
 void CheckKernels(const Kernels& k) {
@@ -102,13 +106,40 @@ void CheckKernels(const Kernels& k) {
     k.fillOver(got.data(), c, a, n);
     for (int i = 0; i < n; ++i) want[i] = OverPairSumShift(mixed[i], c, a);
     ASSERT_EQ(got, want) << "FillOver " << n;
+
+    // The over rule; per channel the fast stretch's channel form, shift then
+    // sum, gives the same pixels.
+    got = mixed, want = mixed;
+    k.over(got.data(), src.data(), n);
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t sa = src[i] >> 24;
+      if (sa == 0) continue;
+      want[i] = OverPairShiftSum(mixed[i], src[i], sa);
+      const OverWeights q = Weights(sa, mixed[i] >> 24);
+      std::uint32_t channels = q.newA << 24;
+      for (std::uint32_t m : {kR, kG, kB}) channels |= ((((mixed[i] & m) * q.inv) >> 8) + (((src[i] & m) * q.sw) >> 8)) & m;
+      ASSERT_EQ(channels, want[i]);
+    }
+    ASSERT_EQ(got, want) << "Over " << n;
+
+    const std::uint32_t kr = rows.gen() % 256, kg = rows.gen() % 256, kb = rows.gen() % 256;
+    got = mixed, want = mixed;
+    k.grey(got.data(), src.data(), n, kr, a);
+    for (int i = 0; i < n; ++i) want[i] = OverGrey(mixed[i], src[i], kr, a);
+    ASSERT_EQ(got, want) << "OverGrey " << n;
+
+    got = mixed, want = mixed;
+    k.tinted(got.data(), src.data(), n, kr, kg, kb, a);
+    for (int i = 0; i < n; ++i) want[i] = OverTinted(mixed[i], src[i], kr, kg, kb, a);
+    ASSERT_EQ(got, want) << "OverTinted " << n;
   }
 }
 
 TEST(PixelSpansTest, KernelsMatchTheScalarRules) {
-  CheckKernels({PixelSpans::BlendOntoOpaque, PixelSpans::AddScaled, PixelSpans::AddWhole, PixelSpans::FillOver});
+  CheckKernels({PixelSpans::BlendOntoOpaque, PixelSpans::AddScaled, PixelSpans::AddWhole, PixelSpans::FillOver,
+                PixelSpans::Over, PixelSpans::OverGrey, PixelSpans::OverTinted});
   CheckKernels({PixelSpansBase::BlendOntoOpaque, PixelSpansBase::AddScaled, PixelSpansBase::AddWhole,
-                PixelSpansBase::FillOver});
+                PixelSpansBase::FillOver, PixelSpansBase::Over, PixelSpansBase::OverGrey, PixelSpansBase::OverTinted});
 }
 
 }  // namespace
