@@ -23,6 +23,9 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using ATOM = WORD;
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using LONG_PTR = std::intptr_t;
@@ -53,6 +56,7 @@ VIREO_DECLARE_HANDLE(HMIXER);
 VIREO_DECLARE_HANDLE(HMIXEROBJ);
 #undef VIREO_DECLARE_HANDLE
 using HANDLE = void*;
+using HGLOBAL = HANDLE;
 using CHAR = char;
 
 union LARGE_INTEGER {

@@ -1,0 +1,21 @@
+#pragma once
+// How a registered message posted to HWND_BROADCAST reaches the other
+// programs of this user: each program that registers a window message binds
+// a datagram socket "vireo-msg-<pid>.sock" in the runtime folder; a broadcast
+// sends the message's name to every such socket, and the receiver posts its
+// own number for that name to its top-level windows. Names, not numbers,
+// travel, since each program numbers its registered messages itself.
+
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Binds this program's socket (again after a fork). False when that fails;
+// the program then only misses broadcasts.
+bool OpenInstanceChannel();
+void SendBroadcast(const std::string& name);
+// The names received since the last call; never blocks.
+std::vector<std::string> ReceiveBroadcasts();
+
+}  // namespace win32

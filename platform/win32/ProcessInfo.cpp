@@ -1,0 +1,88 @@
+#include "platform/win32/ProcessInfo.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/LastError.h"
+
+namespace {
+
+HMODULE ProgramModule() {
+  static int anchor;
+  return reinterpret_cast<HMODULE>(&anchor);
+}
+
+std::string Quote(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  size_t slashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    if (c == '"') out.append(slashes * 2 + 1, '\\');
+    else out.append(slashes, '\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, '\\');
+  return out + "\"";
+}
+
+}  // namespace
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  if (moduleName == nullptr) return ProgramModule();
+  SetLastError(126);  // ERROR_MOD_NOT_FOUND
+  return nullptr;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+  if (module != nullptr && module != ProgramModule()) {
+    SetLastError(126);
+    return 0;
+  }
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0 || fileName == nullptr || size == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const size_t length = static_cast<size_t>(n);
+  if (length >= size) {
+    std::memcpy(fileName, path, size - 1);
+    fileName[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::memcpy(fileName, path, length);
+  fileName[length] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(length);
+}
+
+LPSTR GetCommandLineA() {
+  static std::once_flag once;
+  static std::string line;
+  std::call_once(once, [] {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < all.size()) {
+      size_t end = all.find('\0', start);
+      if (end == std::string::npos) end = all.size();
+      if (!line.empty()) line += ' ';
+      line += Quote(all.substr(start, end - start));
+      start = end + 1;
+    }
+  });
+  return line.data();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The shell calls: opening a web address in the user's browser and the
+// per-user application-data folder.
+
+#include "platform/win32/WinTypes.h"
+
+inline constexpr int SE_ERR_ACCESSDENIED = 5;
+inline constexpr int SE_ERR_OOM = 8;
+inline constexpr int SE_ERR_NOASSOC = 31;
+
+inline constexpr int CSIDL_APPDATA = 0x001A;
+inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
+inline constexpr DWORD SHGFP_TYPE_CURRENT = 0;
+
+// "open" (or no verb) of an http or https address starts the desktop's
+// opener (xdg-open) with the address as its one argument, without a shell;
+// the result is then greater than 32. Any other verb, scheme or file is
+// refused with SE_ERR_NOASSOC, an address with blanks or control characters
+// with SE_ERR_ACCESSDENIED; a failed start gives ERROR_FILE_NOT_FOUND (2).
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
+
+// CSIDL_APPDATA is $XDG_DATA_HOME (default ~/.local/share), without a
+// trailing separator; CSIDL_FLAG_CREATE creates it. Other folders:
+// E_INVALIDARG.
+HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+
+namespace win32 {
+
+// The program ShellExecuteA starts for addresses (tests put a recorder here);
+// null restores xdg-open.
+void SetShellOpenProgram(const char* program);
+// Waits until every program the shell started has ended (tests).
+void WaitForShellPrograms();
+
+}  // namespace win32

@@ -1,0 +1,140 @@
+// Opening addresses without a shell, the application-data folder and the
+// system libraries reached through the module table.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/FileVersion.h"
+#include "platform/win32/InputState.h"
+#include "platform/win32/ModuleTable.h"
+#include "platform/win32/ProcessInfo.h"
+#include "platform/win32/Shell.h"
+#include "platform/win32/SystemModules.h"
+
+namespace {
+
+std::string OutputFolder() {
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  return out != nullptr ? out : "/tmp";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+intptr_t Open(const char* verb, const char* url) {
+  return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, verb, url, nullptr, nullptr, 1));
+}
+
+TEST(Shell, OnlyHttpAddressesAreOpenedAndThenAsOneArgumentWithoutAShell) {
+  const std::string folder = OutputFolder() + "/shell-" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0700);
+  const std::string recorder = folder + "/opener";
+  const std::string record = folder + "/args.txt";
+  {
+    std::ofstream script(recorder);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record << "\"\n";
+  }
+  chmod(recorder.c_str(), 0700);
+  win32::SetShellOpenProgram(recorder.c_str());
+
+  const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "-oProxyCommand=x",
+                           "C:\\readme.txt", "http://", "http:///path", "http://a b", "https://x\ny",
+                           "https://x\ty", ""};
+  for (const char* url : refused) EXPECT_LE(Open("open", url), 32) << url;
+  EXPECT_LE(Open("print", "https://example.com/"), 32);
+  EXPECT_LE(Open("open", nullptr), 32);
+  EXPECT_EQ(access(record.c_str(), F_OK), -1);  // nothing was started
+
+  // Characters a shell would act on reach the opener literally.
+  const char* url = "https://example.com/a?b=1&c=$(touch%20pwned);d='e'|f";
+  EXPECT_GT(Open("open", url), 32);
+  win32::WaitForShellPrograms();
+  EXPECT_EQ(ReadFile(record), std::string("1\n") + url + "\n");
+  EXPECT_GT(Open(nullptr, "HTTP://Example.com"), 32);
+  win32::WaitForShellPrograms();
+  EXPECT_EQ(ReadFile(record), "1\nHTTP://Example.com\n");
+
+  win32::SetShellOpenProgram("/nonexistent/opener");
+  EXPECT_LE(Open("open", "https://example.com/"), 32);
+  win32::SetShellOpenProgram(nullptr);
+}
+
+TEST(Shell, TheApplicationDataFolderIsTheDataHome) {
+  char path[MAX_PATH];
+  const char* data = std::getenv("XDG_DATA_HOME");
+  ASSERT_NE(data, nullptr);  // set by the test launcher
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), std::string(data));
+  struct stat st;
+  EXPECT_EQ(stat(path, &st), 0);
+
+  const std::string saved = data;
+  unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), std::string(std::getenv("HOME")) + "/.local/share");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), std::string(std::getenv("HOME")) + "/.local/share");
+  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_EQ(SHGetFolderPathA(nullptr, 0x05, nullptr, 0, path), E_INVALIDARG);
+}
+
+TEST(Shell, SystemLibrariesAreReachedThroughTheModuleTable) {
+  win32::RegisterSystemModules();
+  using FolderPath = HRESULT (*)(HWND, int, HANDLE, DWORD, LPSTR);
+  for (const char* library : {"shell32.dll", "shfolder.dll"}) {
+    HMODULE module = LoadLibraryA(library);
+    ASSERT_NE(module, nullptr) << library;
+    auto fn = reinterpret_cast<FolderPath>(GetProcAddress(module, "SHGetFolderPathA"));
+    ASSERT_NE(fn, nullptr) << library;
+    char path[MAX_PATH];
+    EXPECT_EQ(fn(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
+    FreeLibrary(module);
+  }
+  HMODULE user32 = LoadLibraryA("user32.dll");
+  auto lastInput = reinterpret_cast<BOOL (*)(LASTINPUTINFO*)>(GetProcAddress(user32, "GetLastInputInfo"));
+  ASSERT_NE(lastInput, nullptr);
+  LASTINPUTINFO info{sizeof info, 0};
+  EXPECT_TRUE(lastInput(&info));
+
+  // The program's own file answers its product version once it has one.
+  HMODULE version = LoadLibraryA("version.dll");
+  auto size = reinterpret_cast<DWORD (*)(LPCSTR, DWORD*)>(GetProcAddress(version, "GetFileVersionInfoSizeA"));
+  auto get = reinterpret_cast<BOOL (*)(LPCSTR, DWORD, DWORD, LPVOID)>(GetProcAddress(version, "GetFileVersionInfoA"));
+  auto query = reinterpret_cast<BOOL (*)(LPCVOID, LPCSTR, LPVOID*, UINT*)>(GetProcAddress(version, "VerQueryValueA"));
+  ASSERT_TRUE(size && get && query);
+  char self[1024];
+  ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
+  DWORD handle = 0;
+  EXPECT_EQ(size(self, &handle), 0u);
+  win32::SetProgramProductVersion("1.0.2.7");
+  const DWORD n = size(self, &handle);
+  ASSERT_GT(n, 0u);
+  std::string block(n, '\0');
+  ASSERT_TRUE(get(self, 0, n, block.data()));
+  LPVOID text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(query(block.data(), "\\StringFileInfo\\040904b0\\ProductVersion", &text, &length));
+  EXPECT_STREQ(static_cast<const char*>(text), "1.0.2.7");
+  EXPECT_EQ(length, 8u);
+  EXPECT_FALSE(query(block.data(), "\\StringFileInfo\\040904E4\\ProductVersion", &text, &length));
+  EXPECT_EQ(size("/bin/sh", &handle), 0u);
+
+  char small[4];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
+  EXPECT_EQ(std::string(small), std::string(self).substr(0, 3));
+  EXPECT_NE(std::string(GetCommandLineA()).find("test_platform_win32"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The single-instance guard: a named mutex that a second program finds
+// taken, and the registered notify message it broadcasts to the first.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/LastError.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Mutex.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/WinMessages.h"
+#include "platform/win32/Window.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildVariable = "VIREO_TEST_SECOND_INSTANCE";
+
+int gNotified = 0;
+UINT gNotifyMessage = 0;
+
+LRESULT InvisibleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == gNotifyMessage && message != 0) ++gNotified;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+TEST(SingleInstance, ASecondCreateInTheSameProgramFindsTheMutexUntilItIsClosed) {
+  const std::wstring name = L"VireoTestSameProgramMutex";
+  HANDLE first = CreateMutexW(nullptr, TRUE, name.c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  HANDLE second = CreateMutexW(nullptr, TRUE, name.c_str());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(CloseHandle(second));
+  EXPECT_TRUE(CloseHandle(first));
+  EXPECT_FALSE(CloseHandle(first));
+  HANDLE third = CreateMutexW(nullptr, TRUE, name.c_str());
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  CloseHandle(third);
+}
+
+// The first instance: holds the mutex, listens with its hidden window, and
+// starts this test program again as the second instance.
+TEST(SingleInstance, TheSecondProgramSeesTheMutexAndItsNotifyReachesTheFirst) {
+  const std::string product = "VireoTestPair";
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(product + "Mutex").c_str());
+  ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+  gNotifyMessage = RegisterWindowMessageW(Wide("Notify" + product).c_str());
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &InvisibleProc;
+  wc.lpszClassName = L"InvisWindow";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, L"InvisWindow", L"first", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  std::string filter = "--gtest_filter=SingleInstanceChild.*";
+  char* argv[] = {self, filter.data(), nullptr};
+  setenv(kChildVariable, product.c_str(), 1);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, self, nullptr, nullptr, argv, environ), 0);
+  unsetenv(kChildVariable);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second instance did not find the mutex or could not notify";
+
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (gNotified == 0 && GetTickCount() - start < 3000) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(5);
+  }
+  EXPECT_EQ(gNotified, 1);
+  DestroyWindow(window);
+  CloseHandle(mutex);
+}
+
+// The second instance, run only by the test above.
+TEST(SingleInstanceChild, FindsTheMutexAndBroadcastsTheNotifyMessage) {
+  const char* product = std::getenv(kChildVariable);
+  if (product == nullptr) GTEST_SKIP() << "started only as the second instance";
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(std::string(product) + "Mutex").c_str());
+  ASSERT_NE(mutex, nullptr);
+  ASSERT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  const UINT notify = RegisterWindowMessageW(Wide(std::string("Notify") + product).c_str());
+  ASSERT_NE(notify, 0u);
+  EXPECT_TRUE(PostMessageA(HWND_BROADCAST, notify, 0, 0));
+  CloseHandle(mutex);
+}
+
+}  // namespace
