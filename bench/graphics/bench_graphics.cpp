@@ -82,9 +82,8 @@ struct Screen {
   SDL_Surface* sdl = nullptr;
 
   Screen() {
-    std::vector<std::uint32_t> p(kScreenW * kScreenH);
-    for (int i = 0; i < kScreenW * kScreenH; ++i) p[i] = 0xFF000000u | ((i * 2654435761u) >> 8 & 0x3F3F3F);
-    image.SetBits(p.data(), kScreenW, kScreenH);  // committed: opaque, so the run path applies
+    image.Create(kScreenW, kScreenH);
+    Reset();
     std::uint32_t* bits = image.GetBits();
     pix = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, bits, kScreenW * 4);
     sdl = SDL_CreateRGBSurfaceWithFormatFrom(bits, kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -92,6 +91,14 @@ struct Screen {
   ~Screen() {
     pixman_image_unref(pix);
     SDL_FreeSurface(sdl);
+  }
+  // Opaque again before every case (the references' blending can leave
+  // alphas of 254 behind), with the alpha flags committed: the run path applies.
+  void Reset() {
+    std::uint32_t* bits = image.GetBits();
+    for (int i = 0; i < kScreenW * kScreenH; ++i) bits[i] = 0xFF000000u | ((i * 2654435761u) >> 8 & 0x3F3F3F);
+    image.BitsChanged();
+    image.CommitBits();
   }
 };
 
@@ -144,6 +151,7 @@ void SetTransform(pixman_image_t* img, double scale, double angle, double cx, do
 
 void Run(benchmark::State& state, Lib lib, Op op, int size, bool translucent) {
   Screen& screen = GetScreen();
+  screen.Reset();
   Sprite& sprite = GetSprite(size, translucent);
   Positions pos;
   const Rect whole(0, 0, size, size);

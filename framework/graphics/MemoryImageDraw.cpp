@@ -20,6 +20,12 @@ namespace {
 
 inline int Trunc(double v) { return static_cast<int>(v); }
 
+// The destination's rows lie far apart (a 1024-wide screen puts each row in
+// its own page): the loops ask for a row two rows ahead.
+inline void PrefetchRow(const u32* row, int w) {
+  for (int x = 0; x < w; x += 16) __builtin_prefetch(row + x, 1);
+}
+
 // Source pixels walked row by row, from the pixel array or through the palette;
 // every blit loop is instantiated once for each.
 struct BitsReader {
@@ -71,10 +77,7 @@ void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int r
   };
   u32 scratch[kSpanMax];
   for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
-    // The destination's rows are far apart: ask for the next one early.
-    if (y + 2 < h) {
-      for (int x = 0; x < w; x += 16) __builtin_prefetch(dst + 2 * dstPitch + x, 1);
-    }
+    if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
     int x = 0;
     while (x < w) {
       const int n = std::min<int>(runs[x], w - x);
@@ -107,6 +110,7 @@ void SpanBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int 
               Kernel kernel) {
   u32 scratch[kSpanMax];
   for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow()) {
+    if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
     int x = 0;
     while (x < w) {
       const int n = std::min(runs ? static_cast<int>(runs[x]) : kSpanMax, w - x);
@@ -152,6 +156,7 @@ template <typename Kernel>
 void SpanBlitSkipping(u32* dst, int dstPitch, BitsReader data, BitsReader alpha, const std::uint8_t* runs,
                       int runPitch, int w, int h, Kernel kernel) {
   for (int y = 0; y < h; ++y, dst += dstPitch, data.NextRow(), alpha.NextRow(), runs += runPitch) {
+    if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
     int x = 0;
     while (x < w) {
       if ((alpha[x] >> 24) == 0) {
@@ -175,6 +180,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int /*drawMode:
   const u32 a = c >> 24;
   u32* row = bits + static_cast<std::size_t>(rect.y) * mWidth + rect.x;
   for (int y = 0; y < rect.height; ++y, row += mWidth) {
+    if (y + 2 < rect.height) PrefetchRow(row + 2 * mWidth, rect.width);
     if (a == 255) {
       std::fill(row, row + rect.width, c);
     } else if (a != 0) {
@@ -444,7 +450,15 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const Rect& srcRect, c
   const bool srcAlpha = src->mHasAlpha;
 
   if (IsWhite(color)) {
-    if (srcAlpha) {
+    // The run table is built only where building it (which commits the
+    // source's alpha flags) changes nothing: this draw must not change the
+    // flags that later draws read "as last committed".
+    const bool runsFree = !src->mBitsDirty || src->mForced;
+    if (srcAlpha && !runsFree) {
+      ReadSource(src, srcRect, [&](auto reader) {
+        SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddScaled);
+      });
+    } else if (srcAlpha) {
       const std::size_t corner = static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
       const std::uint8_t* runs = src->GetRLAlphaData() + corner;
       if (src->mPalette) {

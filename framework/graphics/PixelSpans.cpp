@@ -62,15 +62,19 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 // (d * inv + c * sa) >> 8 for red and green and ((d * inv) >> 8) +
 // ((c * sa) >> 8) for blue; no lane overflows since inv + sa = 256.
 // 0xFF000000 | PairShiftSum(dd, c, sa, 256 - sa) for eight pixels at once.
+// Every lane result is at most 255: the blue lanes come from the shift-sum,
+// the red lanes from the sum-shift (one 16-bit lane blend), and green lands
+// in place with one shift, its neighbour (alpha) then covered by 0xFF.
 #define PAIR_BLEND(blended, c, dd, sa)                                                                        \
   Words blended;                                                                                              \
   {                                                                                                           \
     const Pairs a_ = (Pairs)((sa) | ((sa) << 16)), inv_ = 256 - a_;                                           \
     const Pairs pRB = (Pairs)((dd)&0x00FF00FF) * inv_, qRB = (Pairs)((c)&0x00FF00FF) * a_;                  \
     const Pairs pG = (Pairs)(((dd) >> 8) & 0x00FF00FF) * inv_, qG = (Pairs)(((c) >> 8) & 0x00FF00FF) * a_;  \
-    const Words sumShift = (Words)((pRB + qRB) >> 8), shiftSum = (Words)((pRB >> 8) + (qRB >> 8));          \
-    const Words g_ = ((Words)((pG + qG) >> 8) & 0xFF) << 8;                                                   \
-    blended = 0xFF000000 | (sumShift & 0x00FF0000) | (shiftSum & 0x000000FF) | g_;                           \
+    const Pairs sumShift = (pRB + qRB) >> 8, shiftSum = (pRB >> 8) + (qRB >> 8);                             \
+    const Pairs rb_ = __builtin_shufflevector(shiftSum, sumShift, 0, 17, 2, 19, 4, 21, 6, 23, 8, 25, 10, 27,  \
+                                              12, 29, 14, 31);                                                \
+    blended = 0xFF000000 | (Words)rb_ | ((Words)((pG + qG) >> 8) << 8);                                      \
   }
 
 VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
@@ -81,8 +85,7 @@ VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
     PAIR_BLEND(blended, c, dd, sa);
     // Opaque source pixels are copied; transparent ones leave the
     // destination, its alpha included.
-    const Words copy = (Words)(sa == 255), keep = (Words)(sa == 0);
-    STORE(d + i, (blended & ~(copy | keep)) | (c & copy) | (dd & keep));
+    STORE(d + i, sa == 0 ? dd : (sa == 255 ? c : blended));
   }
   for (; i < n; ++i) {
     const u32 c = s[i], sa = c >> 24;
@@ -109,8 +112,7 @@ VIREO_SPAN_CLONES void Over(u32* d, const u32* s, int n) {
     const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
     const Words sa = c >> 24;
     PAIR_BLEND(blended, c, dd, sa);
-    const Words keep = (Words)(sa == 0);
-    STORE(d + i, (blended & ~keep) | (dd & keep));
+    STORE(d + i, sa == 0 ? dd : blended);
   }
   for (; i < n; ++i) {
     if (s[i] >> 24) d[i] = OverPairShiftSum(d[i], s[i], s[i] >> 24);
@@ -204,19 +206,19 @@ VIREO_SPAN_CLONES void AddWhole(u32* d, const u32* s, int n) {
 // the full rule.
 VIREO_SPAN_CLONES void FillOver(u32* d, u32 c, u32 a, int n) {
   int i = 0;
-  u32 cs[kBlock];
-  for (u32& v : cs) v = c;
-  const Lanes cw = WIDEN(LOAD(Bytes, cs)) * static_cast<std::uint16_t>(a);
+  // Per 16-bit lane of the pairs: (d * inv + c * a) >> 8.
+  const Pairs cRB = (Pairs)((Words){} + (c & 0x00FF00FF)) * static_cast<std::uint16_t>(a);
+  const Pairs cG = (Pairs)((Words){} + ((c >> 8) & 0x00FF00FF)) * static_cast<std::uint16_t>(a);
   const std::uint16_t inv = static_cast<std::uint16_t>(256 - a);
-  const Bytes opaque = kAlphaBytes;
   for (; i + kBlock <= n; i += kBlock) {
-    u32 all = d[i];
-    for (int k = 1; k < kBlock; ++k) all &= d[i + k];
-    if ((all >> 24) != 255) {
+    if (!OPAQUE_BLOCK(d + i)) {
       for (int k = i; k < i + kBlock; ++k) d[k] = OverPairSumShift(d[k], c, a);
       continue;
     }
-    STORE(d + i, NARROW((WIDEN(LOAD(Bytes, d + i)) * inv + cw) >> 8) | opaque);
+    const Words dd = LOAD(Words, d + i);
+    const Words rb = (Words)(((Pairs)(dd & 0x00FF00FF) * inv + cRB) >> 8) & 0x00FF00FF;
+    const Words g = ((Words)(((Pairs)((dd >> 8) & 0x00FF00FF) * inv + cG) >> 8) & 0xFF) << 8;
+    STORE(d + i, 0xFF000000 | rb | g);
   }
   for (; i < n; ++i) d[i] = OverPairSumShift(d[i], c, a);
 }

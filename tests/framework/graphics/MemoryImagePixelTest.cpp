@@ -166,6 +166,15 @@ const Case kBlits[] = {
     {"additive with a colour outside 0..255 is clamped",
      [] { return BlitOne(0xFF101010, true, 0xFF404040, Color(100000, -5, 255, 300), 1, false); },
      {0xFF4F104F}},
+    {"additive from a source changed since its flags were committed; the flags stay as they were",
+     [] {
+       Img d(1, 1, 0xFF101010);
+       Img s(1, 1, 0x80404040);
+       s.BitsChanged();
+       d.Blt(&s, 0, 0, Rect(0, 0, 1, 1), Color::White, 1);
+       return Pixels{d.At(0, 0), static_cast<std::uint32_t>(s.mBitsDirty && s.mHasAlpha)};
+     },
+     {0xFF303030, 1}},
     {"draw mode 2 draws nothing",
      [] { return BlitOne(0xFF101010, true, 0xFFFFFFFF, Color::White, 2); },
      {0xFF101010}},
