@@ -24,9 +24,11 @@ HWND gCapture = nullptr;
 
 bool Valid(int vk) { return vk > 0 && vk < 256; }
 
-// SDL knows the pointer position on the desktop only with a real display.
+// SDL knows the pointer position on the desktop only with a real display,
+// and may be asked only on its own thread.
 bool HasGlobalMouse() {
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!win32::OnVideoThread()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
 }
 
@@ -49,6 +51,7 @@ BOOL GetCursorPos(POINT* point) {
   if (HasGlobalMouse()) {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
+    win32::SetCursorScreenPos(x, y);
     point->x = x;
     point->y = y;
     return TRUE;
@@ -125,6 +128,8 @@ void SetCursorScreenPos(int x, int y) {
   gCursorX.store(x);
   gCursorY.store(y);
 }
+
+POINT LastCursorScreenPos() { return POINT{gCursorX.load(), gCursorY.load()}; }
 
 void NoteInput() { gLastInput.store(GetTickCount()); }
 

@@ -17,7 +17,8 @@ SHORT GetAsyncKeyState(int virtualKey);
 // Bit 15 set while the key is down; bit 0 its toggle (Caps Lock, Num Lock,
 // Scroll Lock; every key toggles on each press).
 SHORT GetKeyState(int virtualKey);
-// Screen coordinates.
+// Screen coordinates. Other threads than SDL's get the position last seen
+// by the main thread (at most one pump step old).
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 // Mouse input keeps going to the capturing window, also outside it.
@@ -35,6 +36,8 @@ namespace win32 {
 void SetKeyDown(int virtualKey, bool down);
 bool IsKeyDown(int virtualKey);
 void SetCursorScreenPos(int x, int y);
+// The position last seen, without asking SDL (cheap, any thread).
+POINT LastCursorScreenPos();
 void NoteInput();
 // Forgets every key and button held (between tests, and when the program
 // loses the keyboard).

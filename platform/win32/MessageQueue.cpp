@@ -41,9 +41,7 @@ constexpr DWORD kMinimumTimerPeriod = 10;
 constexpr DWORD kMaxWait = 10;  // GetMessage also watches other threads and programs
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
-  GetCursorPos(&m.pt);
-  return m;
+  return MSG{window, message, wParam, lParam, GetTickCount(), win32::LastCursorScreenPos()};
 }
 
 void Post(const MSG& m) {

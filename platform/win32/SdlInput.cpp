@@ -210,6 +210,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED: {
       const bool maximized = e.event == SDL_WINDOWEVENT_MAXIMIZED;
+      // The program may keep its window minimised (WM_QUERYOPEN answered 0).
+      if (w->minimized && CallWindowProcedure(h, WM_QUERYOPEN, 0, 0) == 0) {
+        if ((w = FindWindowObject(h)) != nullptr && w->sdl != nullptr) SDL_MinimizeWindow(w->sdl);
+        break;
+      }
+      if ((w = FindWindowObject(h)) == nullptr) break;
       if (w->minimized || w->maximized != maximized) {
         w->minimized = false;
         w->maximized = maximized;

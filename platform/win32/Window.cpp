@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/win32/InputState.h"
 #include "platform/win32/LastError.h"
@@ -38,6 +40,24 @@ std::map<unsigned, HWND> gBySdlId;
 std::uintptr_t gNextHandle = 0x10000;
 HWND gActive = nullptr;
 HWND gFocus = nullptr;
+// Client origins on the screen, also read by other threads (the cursor
+// thread converts the pointer position with ScreenToClient).
+std::mutex gOriginLock;
+std::map<HWND, POINT> gOrigins;
+std::thread::id gVideoThread;
+
+void SetOrigin(HWND window, int x, int y) {
+  std::lock_guard guard(gOriginLock);
+  gOrigins[window] = POINT{x, y};
+}
+
+bool GetOrigin(HWND window, POINT* origin) {
+  std::lock_guard guard(gOriginLock);
+  auto it = gOrigins.find(window);
+  if (it == gOrigins.end()) return false;
+  *origin = it->second;
+  return true;
+}
 
 std::string Fold(std::string s) {
   for (char& c : s)
@@ -137,6 +157,7 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
   }
   HWND handle = w->handle;
   WindowObject* record = w.get();
+  SetOrigin(handle, w->x, w->y);
   gWindows[handle] = std::move(w);
   gOrder.push_back(handle);
 
@@ -223,6 +244,7 @@ void NoteClientMove(WindowObject* w, int x, int y) {
   w->x = x;
   w->y = y;
   w->moveSent = true;
+  SetOrigin(w->handle, x, y);
   if (!w->minimized && !w->maximized) {
     w->normalX = x;
     w->normalY = y;
@@ -284,11 +306,14 @@ HWND WindowFromSDLId(unsigned sdlWindowId) {
 }
 
 bool EnsureVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   // A closed window is a WM_CLOSE for the program to answer, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  gVideoThread = std::this_thread::get_id();
+  return true;
 }
+
+bool OnVideoThread() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::this_thread::get_id() == gVideoThread; }
 
 }  // namespace win32
 
@@ -351,6 +376,10 @@ BOOL DestroyWindow(HWND window) {
   }
   win32::gOrder.erase(std::remove(win32::gOrder.begin(), win32::gOrder.end(), window), win32::gOrder.end());
   win32::gWindows.erase(window);
+  {
+    std::lock_guard guard(win32::gOriginLock);
+    win32::gOrigins.erase(window);
+  }
   return TRUE;
 }
 
@@ -500,18 +529,18 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-  WindowObject* w = FindWindowObject(window);
-  if (w == nullptr || point == nullptr) return FALSE;
-  point->x += w->x;
-  point->y += w->y;
+  POINT origin;
+  if (point == nullptr || !win32::GetOrigin(window, &origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y;
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, POINT* point) {
-  WindowObject* w = FindWindowObject(window);
-  if (w == nullptr || point == nullptr) return FALSE;
-  point->x -= w->x;
-  point->y -= w->y;
+  POINT origin;
+  if (point == nullptr || !win32::GetOrigin(window, &origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
   return TRUE;
 }
 

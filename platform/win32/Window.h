@@ -183,6 +183,7 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+// These two may be called from any thread.
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 // The topmost visible window of this program under a screen point, or null.
@@ -232,7 +233,9 @@ SDL_Window* GetSDLWindow(HWND window);
 // The window handle of an SDL window id, or null.
 HWND WindowFromSDLId(unsigned sdlWindowId);
 // Starts SDL's video and event subsystems when they are not running yet;
-// false when that fails (the error is SDL's).
+// false when that fails (the error is SDL's). The calling thread is then the
+// one that may call SDL.
 bool EnsureVideo();
+bool OnVideoThread();
 
 }  // namespace win32

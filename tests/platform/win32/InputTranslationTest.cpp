@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@ struct Seen {
 };
 
 std::vector<Seen> gSeen;
+bool gRefuseRestore = false;
 
 LRESULT CALLBACK_Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   gSeen.push_back({window, message, wParam, lParam});
   if (message == WM_PAINT) ValidateRect(window, nullptr);
+  if (message == WM_QUERYOPEN) return gRefuseRestore ? FALSE : TRUE;
   return message == WM_NCCREATE ? TRUE : 0;
 }
 
@@ -211,6 +214,14 @@ TEST_F(InputTranslation, CapturedMouseReportsSignedCoordinatesOutsideTheWindow) 
   ASSERT_TRUE(GetCursorPos(&p));
   EXPECT_EQ(p.x, 95);
   EXPECT_EQ(p.y, 43);
+  // The cursor thread asks too, without touching SDL.
+  POINT fromThread{0, 0};
+  std::thread([&] {
+    GetCursorPos(&fromThread);
+    ScreenToClient(window_, &fromThread);
+  }).join();
+  EXPECT_EQ(fromThread.x, -5);
+  EXPECT_EQ(fromThread.y, -7);
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -297,7 +308,7 @@ TEST_F(InputTranslation, WindowEventsBecomeStateMessages) {
       {"move", {WindowEvent(SDL_WINDOWEVENT_MOVED, 30, 40)}, {{WM_MOVE, 0, Packed(30, 40)}}},
       {"minimise and restore",
        {WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED)},
-       {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_SIZE, SIZE_RESTORED, Packed(800, 600)}}},
+       {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_QUERYOPEN, 0, 0}, {WM_SIZE, SIZE_RESTORED, Packed(800, 600)}}},
       {"losing and regaining the keyboard",
        {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
        {{WM_ACTIVATE, WA_INACTIVE, 0},
@@ -310,6 +321,13 @@ TEST_F(InputTranslation, WindowEventsBecomeStateMessages) {
       {"display change", {WindowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED)}, {{WM_DISPLAYCHANGE, 32, Packed(1024, 768)}}},
   };
   for (const Case& c : cases) Check(c, true);
+  gRefuseRestore = true;
+  Check({"a refused restore stays minimised",
+         {WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED)},
+         {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_QUERYOPEN, 0, 0}}},
+        true);
+  gRefuseRestore = false;
+  EXPECT_TRUE(IsIconic(window_));
   Check({"exposed", {WindowEvent(SDL_WINDOWEVENT_EXPOSED)}, {{WM_PAINT, 0, 0}}}, false);
 }
 
