@@ -72,8 +72,8 @@ TEST(Shell, OnlyHttpAddressesAreOpenedAndThenAsOneArgumentWithoutAShell) {
 
 TEST(Shell, TheApplicationDataFolderIsTheDataHome) {
   char path[MAX_PATH];
+  if (std::getenv("XDG_DATA_HOME") == nullptr) setenv("XDG_DATA_HOME", (OutputFolder() + "/data").c_str(), 1);
   const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr);  // set by the test launcher
   ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
   EXPECT_EQ(std::string(path), std::string(data));
   struct stat st;

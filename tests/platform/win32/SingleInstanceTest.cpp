@@ -58,9 +58,9 @@ TEST(SingleInstance, TheSecondProgramSeesTheMutexAndItsNotifyReachesTheFirst) {
   gNotifyMessage = RegisterWindowMessageW(Wide("Notify" + product).c_str());
   WNDCLASSW wc{};
   wc.lpfnWndProc = &InvisibleProc;
-  wc.lpszClassName = L"InvisWindow";
+  wc.lpszClassName = L"InstanceTestWindow";
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, L"InvisWindow", L"first", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"InstanceTestWindow", L"first", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
 
   char self[4096];
