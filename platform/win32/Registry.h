@@ -58,6 +58,9 @@ namespace win32 {
 // process there to show that the old values survive).
 using RegistryWriteHook = void (*)();
 void SetRegistryWriteHook(RegistryWriteHook hook);
+// Whether the bytes are an intact store file, and how many values it holds
+// (what the calls above rely on when they read a file).
+bool ParseRegistryStore(const BYTE* data, size_t size, size_t* valueCount);
 // The file that holds a key of HKEY_CURRENT_USER ("" when there is none).
 std::string RegistryFileOf(const char* keyPath);
 

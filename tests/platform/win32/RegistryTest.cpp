@@ -149,6 +149,9 @@ TEST(Registry, AWriterKilledHalfWayLeavesTheOldValue) {
   RegCloseKey(key);
   ASSERT_TRUE(ReadDword(path, "InProgress", &value));
   EXPECT_EQ(value, 1u);
+  // The dead writer's half file is gone too.
+  const std::string half = win32::RegistryFileOf(path.c_str()) + ".tmp-" + std::to_string(child);
+  EXPECT_NE(access(half.c_str(), F_OK), 0);
 }
 
 TEST(Registry, ADamagedStoreFileReadsAsEmptyAndIsReplacedOnWrite) {
