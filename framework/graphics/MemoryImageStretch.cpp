@@ -159,86 +159,63 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
 
   const int dw = dest.width, dh = dest.height, gw = dw + 4;
   std::vector<Cell> first(static_cast<std::size_t>(gw) * sh, Cell{});
-  std::vector<Cell> second(static_cast<std::size_t>(gw) * (dh + 4), Cell{});
 
-  // Horizontal pass, weights on a scale of 257.
-  for (int k = 0; k < sh; ++k) {
-    Cell* row = &first[static_cast<std::size_t>(k) * gw];
-    const int sy = sy0 + k;
-    if (dw > srcF.width) {
-      const double step = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
-      for (int j = 1; j <= dw; ++j) {
-        // Held to the window, so that neither sample nor neighbour leaves it
-        // and the weights stay within 0..257.
-        const double pos = std::clamp((j - 1) * step + srcF.x, double(sx0), double(sx0 + sw - 1));
-        const int ix = Trunc(pos);
-        const int f = Trunc((1.0 - (pos - ix)) * 257.0);
-        const int ix1 = ix + 1 < sx0 + sw ? ix + 1 : ix;
-        AddWeighted(row[j], in.At(ix, sy), f);
-        AddWeighted(row[j], in.At(ix1, sy), 257 - f);
-      }
-    } else {
-      const double ratio = dw / srcF.width;
-      const double base = (sx0 - srcF.x) * ratio + 1.0;
-      for (int i = 0; i < sw; ++i) {
-        const double start = i * ratio + base, end = start + ratio;
-        const int s = Trunc(start), e = Trunc(end);
-        if (s < 0 || s + 1 >= gw) continue;
-        const u32 p = in.At(sx0 + i, sy);
-        if (s == e) {
-          AddWeighted(row[s], p, Trunc(257.0 * ratio));
-        } else {
-          AddWeighted(row[s], p, Trunc((e - start) * 257.0));
-          AddWeighted(row[s + 1], p, Trunc((end - e) * 257.0));
-        }
-      }
+  // Horizontal pass, weights on a scale of 257. Where each destination
+  // column samples (or each source column lands) is the same for every row:
+  // worked out once.
+  if (dw > srcF.width) {
+    struct Tap {
+      int ix, ix1, f;
+    };
+    std::vector<Tap> taps(dw + 1);
+    const double step = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
+    for (int j = 1; j <= dw; ++j) {
+      // Held to the window, so that neither sample nor neighbour leaves it
+      // and the weights stay within 0..257.
+      const double pos = std::clamp((j - 1) * step + srcF.x, double(sx0), double(sx0 + sw - 1));
+      const int ix = Trunc(pos);
+      taps[j] = {ix, ix + 1 < sx0 + sw ? ix + 1 : ix, Trunc((1.0 - (pos - ix)) * 257.0)};
     }
-  }
-
-  // Vertical pass, weights on a scale of 256.
-  const auto gridRow = [&](std::vector<Cell>& g, int r) { return &g[static_cast<std::size_t>(r) * gw]; };
-  if (dh > srcF.height) {
-    const double step = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
-    for (int r = 1; r <= dh; ++r) {
-      const double pos = std::clamp((r - 1) * step + (srcF.y - Trunc(srcF.y)), 0.0, double(sh - 1));
-      const int iy = Trunc(pos);
-      const int f = Trunc((1.0 - (pos - iy)) * 256.0);
-      const int lower = iy == sh - 1 ? iy : iy + 1;
-      Cell* out = gridRow(second, r);
-      const Cell* a = gridRow(first, iy);
-      const Cell* b = gridRow(first, lower);
-      for (int c = 0; c < gw; ++c) {
-        AddWeighted(out[c], a[c], f);
-        AddWeighted(out[c], b[c], 256 - f);
+    for (int k = 0; k < sh; ++k) {
+      Cell* row = &first[static_cast<std::size_t>(k) * gw];
+      const int sy = sy0 + k;
+      for (int j = 1; j <= dw; ++j) {
+        AddWeighted(row[j], in.At(taps[j].ix, sy), taps[j].f);
+        AddWeighted(row[j], in.At(taps[j].ix1, sy), 257 - taps[j].f);
       }
     }
   } else {
-    const double ratio = dh / srcF.height;
-    const double base = (sy0 - srcF.y) * ratio + 1.0;
-    for (int k = 0; k < sh; ++k) {
-      const double start = k * ratio + base, end = start + ratio;
-      const int s = Trunc(std::floor(start)), e = Trunc(std::floor(end));
-      if (s < 0 || s + 1 >= dh + 4) continue;
-      const Cell* from = gridRow(first, k);
-      if (s == e) {
-        const int w = Trunc(256.0 * ratio);
-        Cell* to = gridRow(second, s);
-        for (int c = 0; c < gw; ++c) AddWeighted(to[c], from[c], w);
+    struct Share {
+      int s, w0, w1;  // cell s gets w0 of the column, cell s + 1 gets w1
+    };
+    std::vector<Share> shares(sw);
+    const double ratio = dw / srcF.width;
+    const double base = (sx0 - srcF.x) * ratio + 1.0;
+    for (int i = 0; i < sw; ++i) {
+      const double start = i * ratio + base, end = start + ratio;
+      const int s = Trunc(start), e = Trunc(end);
+      if (s < 0 || s + 1 >= gw) {
+        shares[i] = {0, 0, 0};
+      } else if (s == e) {
+        shares[i] = {s, Trunc(257.0 * ratio), 0};
       } else {
-        const int w0 = Trunc((e - start) * 256.0), w1 = Trunc((end - e) * 256.0);
-        Cell* to0 = gridRow(second, s);
-        Cell* to1 = gridRow(second, s + 1);
-        for (int c = 0; c < gw; ++c) {
-          AddWeighted(to0[c], from[c], w0);
-          AddWeighted(to1[c], from[c], w1);
-        }
+        shares[i] = {s, Trunc((e - start) * 257.0), Trunc((end - e) * 257.0)};
+      }
+    }
+    for (int k = 0; k < sh; ++k) {
+      Cell* row = &first[static_cast<std::size_t>(k) * gw];
+      const int sy = sy0 + k;
+      for (int i = 0; i < sw; ++i) {
+        const u32 p = in.At(sx0 + i, sy);
+        AddWeighted(row[shares[i].s], p, shares[i].w0);
+        AddWeighted(row[shares[i].s + 1], p, shares[i].w1);
       }
     }
   }
 
-  // Output: the accumulated colours are not premultiplied.
-  for (int r = 0; r < dh; ++r) {
-    const Cell* cells = gridRow(second, r + 1) + 1;
+  // Output of one destination row from its cells (cells[c] for column c);
+  // the accumulated colours are not premultiplied.
+  const auto writeRow = [&](int r, const Cell* cells) {
     u32* d = bits + static_cast<std::size_t>(dest.y + r) * mWidth + dest.x;
     for (int c = 0; c < dw; ++c) {
       const u32 a = static_cast<u32>(cells[c].ch[3]) >> 16;
@@ -252,6 +229,52 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
       const u32 rr = ((((p & kR) * inv) >> 8) & kR) + ((((static_cast<u32>(cells[c].ch[2]) >> 16) * a) >> 8) << 16);
       d[c] = (newA << 24) | rr | g | b;
     }
+  };
+
+  // Vertical pass, weights on a scale of 256. Only the cells (1 .. dw) of the
+  // rows (1 .. dh) of the second grid reach the output.
+  const auto gridRow = [&](std::vector<Cell>& g, int r) { return &g[static_cast<std::size_t>(r) * gw]; };
+  if (dh > srcF.height) {
+    // Interpolating: each output row is one blend of two first-grid rows,
+    // made and written at once.
+    std::vector<Cell> row(dw);
+    const double step = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
+    for (int r = 1; r <= dh; ++r) {
+      const double pos = std::clamp((r - 1) * step + (srcF.y - Trunc(srcF.y)), 0.0, double(sh - 1));
+      const int iy = Trunc(pos);
+      const int f = Trunc((1.0 - (pos - iy)) * 256.0);
+      const int lower = iy == sh - 1 ? iy : iy + 1;
+      const Cell* a = gridRow(first, iy) + 1;
+      const Cell* b = gridRow(first, lower) + 1;
+      for (int c = 0; c < dw; ++c) {
+        for (int i = 0; i < 4; ++i) row[c].ch[i] = a[c].ch[i] * f + b[c].ch[i] * (256 - f);
+      }
+      writeRow(r - 1, row.data());
+    }
+  } else {
+    std::vector<Cell> second(static_cast<std::size_t>(gw) * (dh + 4), Cell{});
+    const double ratio = dh / srcF.height;
+    const double base = (sy0 - srcF.y) * ratio + 1.0;
+    for (int k = 0; k < sh; ++k) {
+      const double start = k * ratio + base, end = start + ratio;
+      const int s = Trunc(std::floor(start)), e = Trunc(std::floor(end));
+      if (s < 0 || s + 1 >= dh + 4) continue;
+      const Cell* from = gridRow(first, k);
+      if (s == e) {
+        const int w = Trunc(256.0 * ratio);
+        Cell* to = gridRow(second, s);
+        for (int c = 1; c <= dw; ++c) AddWeighted(to[c], from[c], w);
+      } else {
+        const int w0 = Trunc((e - start) * 256.0), w1 = Trunc((end - e) * 256.0);
+        Cell* to0 = gridRow(second, s);
+        Cell* to1 = gridRow(second, s + 1);
+        for (int c = 1; c <= dw; ++c) {
+          AddWeighted(to0[c], from[c], w0);
+          AddWeighted(to1[c], from[c], w1);
+        }
+      }
+    }
+    for (int r = 0; r < dh; ++r) writeRow(r, gridRow(second, r + 1) + 1);
   }
   BitsChanged();
 }
