@@ -28,7 +28,11 @@ struct Timer {
 };
 
 std::mutex gPostLock;  // guards gPosted only: posting may come from any thread
-std::deque<MSG> gPosted;
+struct Queued {
+  MSG msg;
+  bool input;  // from the mouse or keyboard, not posted by the program
+};
+std::deque<Queued> gPosted;
 std::vector<Timer> gTimers;
 std::map<std::string, UINT> gRegistered;  // folded name -> number
 std::vector<std::string> gRegisteredNames;
@@ -44,9 +48,17 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return MSG{window, message, wParam, lParam, GetTickCount(), win32::LastCursorScreenPos()};
 }
 
-void Post(const MSG& m) {
+void Post(const MSG& m, bool input = false) {
   std::lock_guard guard(gPostLock);
-  gPosted.push_back(m);
+  // Mouse moves that nobody has read yet merge into the newest, as on Windows.
+  if (input && m.message == WM_MOUSEMOVE && !gPosted.empty()) {
+    Queued& last = gPosted.back();
+    if (last.input && last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == m.hwnd && last.msg.wParam == m.wParam) {
+      last.msg = m;
+      return;
+    }
+  }
+  gPosted.push_back(Queued{m, input});
 }
 
 bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
@@ -70,14 +82,22 @@ void PumpSources() {
 }
 
 bool TakePosted(MSG* out, HWND window, UINT first, UINT last, bool remove) {
-  std::lock_guard guard(gPostLock);
-  for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
-    if (!Matches(*it, window, first, last)) continue;
-    *out = *it;
+  bool setCursor = false;
+  {
+    std::lock_guard guard(gPostLock);
+    auto it = gPosted.begin();
+    while (it != gPosted.end() && !Matches(it->msg, window, first, last)) ++it;
+    if (it == gPosted.end()) return false;
+    *out = it->msg;
+    setCursor = remove && it->input && out->message >= WM_MOUSEFIRST && out->message <= WM_MBUTTONDBLCLK;
     if (remove) gPosted.erase(it);
-    return true;
   }
-  return false;
+  // The window chooses the cursor for the pointer's new place before it
+  // hears of the mouse input (not while the mouse is captured).
+  if (setCursor && GetCapture() == nullptr && win32::FindWindowObject(out->hwnd) != nullptr)
+    win32::CallWindowProcedure(out->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(out->hwnd),
+                               MAKELPARAM(HTCLIENT, static_cast<int>(out->message)));
+  return true;
 }
 
 bool TakePaint(MSG* out, HWND window, UINT first, UINT last) {
@@ -290,12 +310,12 @@ void ForgetWindowMessages(HWND window) {
   gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [&](const Timer& t) { return t.window == window; }),
                 gTimers.end());
   std::lock_guard guard(gPostLock);
-  gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), [&](const MSG& m) { return m.hwnd == window; }),
+  gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), [&](const Queued& q) { return q.msg.hwnd == window; }),
                 gPosted.end());
 }
 
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Post(MakeMessage(window, message, wParam, lParam));
+  Post(MakeMessage(window, message, wParam, lParam), true);
 }
 
 }  // namespace win32

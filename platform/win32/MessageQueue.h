@@ -2,7 +2,9 @@
 // The message queue of the main thread and its pump. Posted messages wait in
 // the queue in order; input comes from SDL's events, translated when the
 // queue is read (PeekMessage, GetMessage); WM_PAINT and then WM_TIMER are
-// generated only when nothing else waits, as on Windows. Registered messages
+// generated only when nothing else waits, as on Windows. Mouse moves not
+// yet read merge into the newest, and each mouse message taken from the
+// input is preceded by a WM_SETCURSOR sent to its window. Registered messages
 // posted to HWND_BROADCAST also reach the other programs of this user that
 // registered the same name (through their local sockets, see
 // InstanceChannel). Another thread may post to the thread itself

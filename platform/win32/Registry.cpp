@@ -350,7 +350,6 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
   KeyObject k;
   if (LSTATUS status = OpenValues(key, KEY_SET_VALUE, &k); status != ERROR_SUCCESS) return status;
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
-  if (type == REG_DWORD && dataSize != 4) return ERROR_INVALID_PARAMETER;
   const std::string name = valueName != nullptr ? valueName : "";
   if (name.size() > kMaxNameLength) return ERROR_INVALID_PARAMETER;
   return Modify(k, [&](Values& values) {

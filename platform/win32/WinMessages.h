@@ -57,6 +57,9 @@ inline constexpr UINT WM_USER = 0x0400;
 // RegisterWindowMessage hands out numbers from here up.
 inline constexpr UINT WM_REGISTERED_FIRST = 0xC000;
 
+// WM_SETCURSOR, low word of lParam: where the pointer is.
+inline constexpr int HTCLIENT = 1;
+
 // WM_ACTIVATE, low word of wParam.
 inline constexpr WORD WA_INACTIVE = 0;
 inline constexpr WORD WA_ACTIVE = 1;

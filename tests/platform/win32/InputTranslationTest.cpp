@@ -144,7 +144,7 @@ class InputTranslation : public ::testing::Test {
     Pump();
     std::vector<Seen> got;
     for (const Seen& s : gSeen) {
-      if (onlyInput && s.message == WM_PAINT) continue;
+      if (onlyInput && (s.message == WM_PAINT || s.message == WM_SETCURSOR)) continue;
       got.push_back(s);
     }
     ASSERT_EQ(got.size(), c.expected.size()) << c.name << ": first is 0x" << std::hex
@@ -201,6 +201,20 @@ TEST_F(InputTranslation, MouseMessagesCarryPackedCoordinatesAndButtonState) {
         {WM_MOUSEWHEEL, MAKEWPARAM(0, -120), Packed(101, 52)}}},
   };
   for (const Case& c : cases) Check(c, true);
+}
+
+TEST_F(InputTranslation, UnreadMovesMergeAndEachMouseMessageAsksForTheCursorFirst) {
+  Check({"moves merge",
+         {Motion(1, 1), Motion(2, 2), Motion(3, 3), Button(true, SDL_BUTTON_LEFT, 1, 3, 3), Motion(4, 4)},
+         {{WM_MOUSEMOVE, 0, Packed(3, 3)}, {WM_LBUTTONDOWN, MK_LBUTTON, Packed(3, 3)}, {WM_MOUSEMOVE, MK_LBUTTON, Packed(4, 4)}}},
+        true);
+  ASSERT_EQ(gSeen.size(), 6u);
+  for (size_t i = 0; i < 6; i += 2) {
+    EXPECT_EQ(gSeen[i].message, WM_SETCURSOR);
+    EXPECT_EQ(gSeen[i].wParam, reinterpret_cast<WPARAM>(window_));
+    EXPECT_EQ(LOWORD(gSeen[i].lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(gSeen[i].lParam), gSeen[i + 1].message);
+  }
 }
 
 TEST_F(InputTranslation, CapturedMouseReportsSignedCoordinatesOutsideTheWindow) {
