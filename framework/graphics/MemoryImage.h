@@ -53,8 +53,8 @@ class MemoryImage : public Image {
   // does not fit the image's int arithmetic are refused.
   static bool IsValidSize(int width, int height);
 
-  // Drawing into this image (MemoryImageDraw.cpp, MemoryImageRotate.cpp,
-  // MemoryImageStretch.cpp).
+  // Drawing into this image (MemoryImageDraw.cpp, MemoryImageLines.cpp,
+  // MemoryImageRotate.cpp, MemoryImageStretch.cpp).
   void FillRect(const Rect& rect, const Color& color, int drawMode) override;
   void ClearRect(const Rect& rect) override;
   void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;

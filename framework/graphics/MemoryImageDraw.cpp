@@ -1,24 +1,20 @@
-// Software image: fills, lines and straight blits into this image's pixels.
-// None of these clip: the drawing context hands in rectangles, end points and
-// source areas that lie inside the images concerned.
+// Software image: fills and straight blits into this image's pixels. None of
+// these clip: the drawing context hands in rectangles and source areas that
+// lie inside the images concerned.
 
-#include <cmath>
-#include <cstring>
-#include <utility>
+#include <algorithm>
+#include <type_traits>
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
 #include "framework/graphics/PixelSpans.h"
 #include "framework/graphics/Rect.h"
-#include "framework/graphics/SaturationTable.h"
 
 namespace Vireo {
 
 using namespace PixelBlend;
 
 namespace {
-
-inline int Trunc(double v) { return static_cast<int>(v); }
 
 // The destination's rows lie far apart (a 1024-wide screen puts each row in
 // its own page): the loops ask for a row two rows ahead.
@@ -195,187 +191,6 @@ void MemoryImage::ClearRect(const Rect& rect) {
   u32* row = bits + static_cast<std::size_t>(rect.y) * mWidth + rect.x;
   for (int y = 0; y < rect.height; ++y, row += mWidth) std::fill(row, row + rect.width, 0u);
   BitsChanged();
-}
-
-// Horizontal and vertical lines become normal fills whatever the mode.
-static bool LineAsFill(MemoryImage* image, double x1, double y1, double x2, double y2, const Color& color,
-                       int drawMode) {
-  if (y1 == y2) {
-    const int left = Trunc(std::min(x1, x2));
-    image->FillRect(Rect(left, Trunc(y1), Trunc(std::max(x1, x2)) - left + 1, Trunc(y2 - y1 + 1.0)), color,
-                    drawMode);
-    return true;
-  }
-  if (x1 == x2) {
-    const int top = Trunc(std::min(y1, y2));
-    image->FillRect(Rect(Trunc(x1), top, 1, Trunc(std::max(y1, y2)) - top + 1), color, drawMode);
-    return true;
-  }
-  return false;
-}
-
-void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-  if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
-  if (drawMode == 0) {
-    NormalDrawLine(x1, y1, x2, y2, color);
-  } else if (drawMode == 1) {
-    AdditiveDrawLine(x1, y1, x2, y2, color);
-  }
-  BitsChanged();
-}
-
-void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-  if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
-  if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
-  BitsChanged();
-}
-
-// Bresenham over double end points. The normal line starts its error term at
-// the fractional minor coordinate; the additive one does not (fractionalStart).
-template <typename Plot>
-static void WalkLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot) {
-  const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-  const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-  double dx = x2 - x1, dy = y2 - y1;
-  const auto outside = [&](int x, int y) { return x < minX || y < minY || x > maxX || y > maxY; };
-  if (std::fabs(dx) > std::fabs(dy)) {
-    if (dx < 0) {
-      dx = -dx, dy = -dy;
-      std::swap(x1, x2), std::swap(y1, y2);
-    }
-    int step = 1;
-    if (dy < 0) dy = -dy, step = -1;
-    plot(Trunc(x1), Trunc(y1));
-    int y = Trunc(y1);
-    int x = Trunc(x1 + 1.0);
-    int err = Trunc(2.0 * dy - dx);
-    const int incDiag = Trunc((dy - dx) * 2.0);
-    const int incStraight = Trunc(2.0 * dy);
-    if (fractionalStart) err = Trunc(incStraight * (y1 - Trunc(y1)) + err);
-    while (x <= x2) {
-      if (err > 0) {
-        err += incDiag;
-        y += step;
-        if (outside(x, y)) return;
-      } else {
-        err += incStraight;
-      }
-      plot(x, y);
-      x += 1;
-    }
-  } else {
-    if (dy < 0) {
-      dx = -dx, dy = -dy;
-      std::swap(x1, x2), std::swap(y1, y2);
-    }
-    int step = 1;
-    if (dx < 0) dx = -dx, step = -1;
-    plot(Trunc(x1), Trunc(y1));
-    int x = Trunc(x1);
-    int y = Trunc(y1 + 1.0);
-    int err = Trunc(2.0 * dx - dy);
-    const int incDiag = Trunc((dx - dy) * 2.0);
-    const int incStraight = Trunc(2.0 * dx);
-    if (fractionalStart) err = Trunc(incStraight * (x1 - Trunc(x1)) + err);
-    while (y <= y2) {
-      if (err > 0) {
-        err += incDiag;
-        x += step;
-        if (outside(x, y)) return;
-      } else {
-        err += incStraight;
-      }
-      plot(x, y);
-      y += 1;
-    }
-  }
-}
-
-// A colour component placed into its channel, rounded: 255 becomes 254.
-template <u32 M>
-static inline u32 Pack(u32 v) {
-  return ((v * M + (M >> 1)) >> 8) & M;
-}
-
-void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
-  u32* bits = GetBits();
-  const int w = mWidth;
-  const u32 r = Clamp8(color.red), g = Clamp8(color.green), b = Clamp8(color.blue), a = Clamp8(color.alpha);
-  if (a == 255) {
-    const u32 c = 0xFF000000 | Pack<kR>(r) | Pack<kG>(g) | Pack<kB>(b);
-    WalkLine(x1, y1, x2, y2, true, [&](int x, int y) { bits[static_cast<std::size_t>(y) * w + x] = c; });
-    return;
-  }
-  const u32 pre = 0xFF000000 | Pack<kR>((r * a + 128) >> 8) | Pack<kG>((g * a + 128) >> 8) | Pack<kB>((b * a + 128) >> 8);
-  const u32 inv = 256 - a;
-  WalkLine(x1, y1, x2, y2, true, [&](int x, int y) {
-    u32& d = bits[static_cast<std::size_t>(y) * w + x];
-    d = pre + ((((d & kR) * inv) + (kR >> 1)) >> 8 & kR) + ((((d & kG) * inv) + (kG >> 1)) >> 8 & kG) +
-        ((((d & kB) * inv) + (kB >> 1)) >> 8 & kB);
-  });
-}
-
-void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
-  u32* bits = GetBits();
-  const int w = mWidth;
-  const std::uint8_t* T = GetSaturationTable();
-  const u32 a = Clamp8(color.alpha);
-  const u32 r = Clamp8(color.red) * a / 255, g = Clamp8(color.green) * a / 255, b = Clamp8(color.blue) * a / 255;
-  WalkLine(x1, y1, x2, y2, false, [&](int x, int y) {
-    u32& d = bits[static_cast<std::size_t>(y) * w + x];
-    d = 0xFF000000 | static_cast<u32>(T[((d >> 16) & 0xFF) + r]) << 16 |
-        static_cast<u32>(T[((d >> 8) & 0xFF) + g]) << 8 | T[(d & 0xFF) + b];
-  });
-}
-
-void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
-  u32* bits = GetBits();
-  const u32 c = static_cast<u32>(color.ToInt());
-  const u32 a1 = Clamp8(color.alpha) + 1;
-  int xs = Trunc(x1), xe = Trunc(x2), ys = Trunc(y1), ye = Trunc(y2);
-  if (y2 < y1) {
-    std::swap(x1, x2), std::swap(y1, y2);
-    std::swap(xs, xe), std::swap(ys, ye);
-  }
-  int ndx = xe - xs, ndy = ye - ys;
-  double ddx = x2 - x1, ddy = y2 - y1;
-  int dir = 1;
-  if (ddx < 0) dir = -1, ndx = -ndx, ddx = -ddx;
-  u32 err = static_cast<u32>(Trunc(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0));
-
-  const auto plot = [&](int x, int y, u32 weight) {
-    const u32 wt = (weight * a1) >> 8;
-    if (wt == 0) return;
-    u32& d = bits[static_cast<std::size_t>(y) * mWidth + x];
-    d = OverChannel(d, c, wt);
-  };
-  u32 W = 255 - ((err >> 8) & 255);
-  plot(xs, ys, W);
-  int x = xs, y = ys;
-  if (ndx >= ndy) {
-    if (ndx > 1) {
-      const u32 step = static_cast<u32>(Trunc(ddy / ddx * 65536.0));
-      for (int i = 0; i < ndx - 1; ++i) {
-        err += step;
-        if (err >= 0x10000) err &= 0xFFFF, ++y;
-        x += dir;
-        W = 255 - ((err >> 8) & 255);
-        plot(x, y, W);
-        if (y + 1 < mHeight) plot(x, y + 1, 255 - W);
-      }
-    }
-  } else if (ndy > 1) {
-    const u32 step = static_cast<u32>(Trunc(ddx / ddy * 65536.0));
-    for (int i = 0; i < ndy - 1; ++i) {
-      err += step;
-      if (err >= 0x10000) err &= 0xFFFF, x += dir;
-      ++y;
-      W = 255 - ((err >> 8) & 255);
-      plot(x, y, W);
-      if (x + dir >= 0 && x + dir < mWidth) plot(x + dir, y, 255 - W);
-    }
-  }
-  plot(xe, ye, W);
 }
 
 void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int /*drawMode*/,
