@@ -102,7 +102,10 @@ int ShowWithSdl(HWND owner, const std::string& text, const std::string& caption,
 
 int Show(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   const std::vector<int> buttons = ButtonsOf(type);
-  if (HasDisplay()) {
+  // A scripted answer is taken also with a display, so that a run on a
+  // virtual screen never waits for a click.
+  const char* scripted = std::getenv("ALEMBRA_MSGBOX_ANSWER");
+  if ((scripted == nullptr || scripted[0] == 0) && HasDisplay()) {
     const int chosen = ShowWithSdl(owner, text, caption, type, buttons);
     if (chosen > 0) return chosen;
   }

@@ -4,7 +4,8 @@
 // standard error and the answer comes from the environment variable
 // ALEMBRA_MSGBOX_ANSWER (a result number, or a button name such as "YES" or
 // "cancel"), else from the default button. An answer that names no button of
-// the box gives the default button too.
+// the box gives the default button too. When ALEMBRA_MSGBOX_ANSWER is set the
+// box is answered so even with a display (scripted runs on a virtual screen).
 
 #include "platform/win32/WinTypes.h"
 

@@ -10,6 +10,7 @@
 
 #include "platform/win32/Cursor.h"
 #include "platform/win32/InputState.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/VirtualKeys.h"
@@ -320,6 +321,10 @@ TEST(X11Window, OpensShowsAndPaintsOnARealDisplay) {
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 1024);
   EXPECT_EQ(client.bottom, 768);
+  // A scripted answer never waits for a click, also with a display.
+  setenv("ALEMBRA_MSGBOX_ANSWER", "no", 1);
+  EXPECT_EQ(MessageBoxA(window, "text", "caption", MB_YESNO), IDNO);
+  unsetenv("ALEMBRA_MSGBOX_ANSWER");
   EXPECT_TRUE(DestroyWindow(window));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
