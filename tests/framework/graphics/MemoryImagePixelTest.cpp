@@ -102,6 +102,16 @@ const Case kFillsAndLines[] = {
        return p;
      },
      {0xFFFEFEFE, 0xFFFEFEFE, 0, 0, 0, 0, 0xFFFEFEFE, 0xFFFEFEFE}},
+    {"anti-aliased line (0, 0) to (4, 1): weights 255, 191 | 64, 127 | 128, 63 | 192, and the end with the last",
+     [] {
+       Img d(5, 2, 0xFF000000);
+       d.DrawLineAA(0, 0, 4, 1, Color::White, 0);
+       Pixels p = d.Row(0);
+       for (std::uint32_t v : d.Row(1)) p.push_back(v);
+       return p;
+     },
+     {0xFFFEFEFE, 0xFFBEBEBE, 0xFF7E7E7E, 0xFF3E3E3E, 0xFF000000, 0xFF000000, 0xFF3F3F3F, 0xFF7F7F7F, 0xFFBFBFBF,
+      0xFF3E3E3E}},
     {"anti-aliased line in additive mode draws nothing",
      [] {
        Img d(4, 4, 0xFF102030);
