@@ -200,6 +200,35 @@ TEST(MemoryImageTest, ImagesRegisterWhileTheyLive) {
   ImageRegistry::SetDefault(nullptr);
 }
 
+// In 3D the textures hold the picture: purging frees the memory forms only
+// when the image has textures, and the pixels come back from them.
+class Registry3D : public Registry {
+ public:
+  bool Is3DAccelerated() override { return true; }
+  bool RecoverBits(MemoryImage* image) override {
+    for (int i = 0; i < image->mWidth * image->mHeight; ++i) image->mBits[i] = 0xFF00FF00;
+    return true;
+  }
+};
+
+TEST(MemoryImageTest, PurgeInThreeDKeepsPixelsWithoutTextures) {
+  Registry3D app;
+  MemoryImage image(&app);
+  image.SetBits(Pixels{1, 2, 3, 4}.data(), 2, 2);
+  image.PurgeBits();
+  EXPECT_TRUE(image.mBits);  // no textures: nothing to give up
+
+  int texture = 0;
+  image.mTextureData = reinterpret_cast<TextureData*>(&texture);  // only ever tested for null here
+  image.PurgeBits();
+  EXPECT_FALSE(image.mBits);
+  EXPECT_FALSE(image.mNativeAlphaData);
+  const std::uint32_t* bits = image.GetBits();
+  EXPECT_EQ(Pixels(bits, bits + 4), Pixels(4, 0xFF00FF00));
+  EXPECT_EQ(bits[4], MemoryImage::kEndMarker);
+  image.mTextureData = nullptr;
+}
+
 TEST(MemoryImageTest, CreateLeavesThePaletteForm) {
   MemoryImage image = MakeImage(2, 2, {1, 2, 3, 4});
   ASSERT_TRUE(image.Palettize());
