@@ -6,6 +6,7 @@
 // channels; each caller uses the form its drawing operation is defined with.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "framework/graphics/Color.h"
@@ -36,11 +37,22 @@ struct OverWeights {
   u32 inv;
 };
 
+// floor(2^32 / n) + 1: x * kReciprocal[n] >> 32 is x / n for every x below
+// 65536 and n from 1 to 255, so the weights need no division.
+inline constexpr auto kReciprocal = [] {
+  std::array<std::uint64_t, 256> r{};
+  for (std::uint64_t n = 1; n < 256; ++n) r[n] = (std::uint64_t{1} << 32) / n + 1;
+  return r;
+}();
+
+// x / 255 for x up to 255 * 255.
+inline u32 Div255(u32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
 inline OverWeights Weights(u32 w, u32 da) {
-  if (da == 255) return {255, w, 256 - w};  // the common case, without the divisions
-  const int newA = static_cast<int>((255 - da) * w) / 255 + static_cast<int>(da);
-  const u32 sw = w * 255 / static_cast<u32>(newA);
-  return {static_cast<u32>(newA), sw, 256 - sw};
+  if (da == 255) return {255, w, 256 - w};  // the common case
+  const u32 newA = Div255((255 - da) * w) + da;
+  const u32 sw = static_cast<u32>((std::uint64_t{w} * 255 * kReciprocal[newA]) >> 32);
+  return {newA, sw, 256 - sw};
 }
 
 // Pair form, sum then shift.

@@ -135,6 +135,21 @@ void CheckKernels(const Kernels& k) {
   }
 }
 
+// The division-free weights against the rule's divisions, for every weight
+// and destination alpha.
+TEST(PixelSpansTest, WeightsNeedNoDivision) {
+  for (int w = 1; w < 256; ++w) {
+    for (int da = 0; da < 256; ++da) {
+      const int newA = (255 - da) * w / 255 + da;
+      const int sw = w * 255 / newA;
+      const OverWeights k = Weights(w, da);
+      ASSERT_EQ(k.newA, static_cast<std::uint32_t>(newA)) << w << " " << da;
+      ASSERT_EQ(k.sw, static_cast<std::uint32_t>(sw)) << w << " " << da;
+      ASSERT_EQ(k.inv, static_cast<std::uint32_t>(256 - sw));
+    }
+  }
+}
+
 TEST(PixelSpansTest, KernelsMatchTheScalarRules) {
   CheckKernels({PixelSpans::BlendOntoOpaque, PixelSpans::AddScaled, PixelSpans::AddWhole, PixelSpans::FillOver,
                 PixelSpans::Over, PixelSpans::OverGrey, PixelSpans::OverTinted});
