@@ -60,6 +60,8 @@ Graphics::Graphics(Image* destImage) {
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
+bool Graphics::HasNoImage() const { return mDestImage == &EmptyImage(); }
+
 Graphics::~Graphics() = default;
 
 void Graphics::PopState() {

@@ -9,6 +9,7 @@
 // destination. Source rectangles are cut to the source image before any
 // drawing call, so the images never read outside their pixels.
 
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Color.h"
@@ -128,6 +129,30 @@ class Graphics : public GraphicsState {
   void DrawImageBox(const Rect& srcRect, const Rect& destRect, Image* image);
   void DrawImageCel(Image* image, int x, int y, int cel);
   void DrawImageCel(Image* image, int x, int y, int column, int row);
+
+  // Text with the context's font (GraphicsText.cpp). (x, y) is the baseline
+  // start. WriteString and WriteWordWrapped read colour tags when the colour
+  // tags flag is on; justification 0 centres in the width, 1 aligns right,
+  // any other value leaves the text at x. A line spacing of -1 is the font's.
+  void DrawString(const std::wstring& text, int x, int y);
+  // Writes (or, with draw false, measures) length characters from offset; a
+  // negative length runs to the end. Returns the width in pixels. The colour
+  // of the last tag stays in the context.
+  int WriteString(const std::wstring& text, int x, int y, int width = -1, int justification = -1, bool draw = true,
+                  int offset = 0, int length = -1, int oldColor = -1, Rect* outRect = nullptr);
+  // Wraps the text inside the box width; returns the height used. The first
+  // baseline lies ascent - ascent padding below the box's top.
+  int WriteWordWrapped(const Rect& box, const std::wstring& text, int lineSpacing = -1, int justification = -1,
+                       int* widest = nullptr, int charLimit = -1, int* lastLineWidth = nullptr,
+                       std::vector<Rect>* lineRects = nullptr);
+  // -1 and nothing written when the range starts at or beyond charLimit.
+  static int WriteStringClamped(Graphics* g, const std::wstring& text, int x, int y, int width, int justification,
+                                bool draw, int offset, int length, int oldColor, int charLimit, Rect* outRect);
+  int DrawStringWordWrapped(const std::wstring& text, int x, int y, int wrapWidth = 10000000, int lineSpacing = -1,
+                            int justification = -1, int* widest = nullptr);
+  int GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing = -1, int* widest = nullptr);
+  // Whether the destination is the do-nothing image of contexts made without one.
+  bool HasNoImage() const;
 
   // Whether an image is drawn through the 3-D device. The display back end
   // installs its test; without one no image is.

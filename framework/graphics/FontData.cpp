@@ -1,0 +1,203 @@
+#include "framework/graphics/FontData.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/app/FormatString.h"
+#include "framework/graphics/FontHost.h"
+#include "framework/graphics/Image.h"
+#include "platform/win32/CodePage.h"
+#include "platform/win32/NativePath.h"
+
+namespace Vireo {
+
+namespace {
+
+// Text in the system code page, cut to what fits a 256-byte buffer.
+std::string Narrow256(const std::wstring& text) {
+  char buffer[256];
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
+                                    static_cast<int>(sizeof buffer) - 1, nullptr, nullptr);
+  return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// Width files are small; anything larger than this is not one.
+constexpr long kMaxWidthFileSize = 1 << 20;
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, long limit) {
+  std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "rb");
+  if (file == nullptr) return false;
+  unsigned char chunk[4096];
+  std::size_t n;
+  bool ok = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes->insert(bytes->end(), chunk, chunk + n);
+    if (static_cast<long>(bytes->size()) > limit) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// The width file's reader: white-space separated whole numbers and characters,
+// with the line of the current position for error reports.
+class WidthReader {
+ public:
+  WidthReader(const unsigned char* data, std::size_t size) : mData(data), mSize(size) {}
+
+  int Line() const { return mLine; }
+
+  bool ReadChar(unsigned char* c) {
+    SkipBlanks();
+    if (mPos >= mSize) return false;
+    *c = mData[mPos++];
+    return true;
+  }
+
+  bool ReadInt(long long* value) {
+    SkipBlanks();
+    std::size_t p = mPos;
+    bool negative = false;
+    if (p < mSize && (mData[p] == '-' || mData[p] == '+')) negative = mData[p++] == '-';
+    if (p >= mSize || mData[p] < '0' || mData[p] > '9') return false;
+    long long v = 0;
+    for (; p < mSize && mData[p] >= '0' && mData[p] <= '9'; ++p) {
+      v = v * 10 + (mData[p] - '0');
+      if (v > 0x7FFFFFFF) return false;
+    }
+    mPos = p;
+    *value = negative ? -v : v;
+    return true;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (mPos < mSize) {
+      const unsigned char c = mData[mPos];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
+      if (c == '\n') ++mLine;
+      ++mPos;
+    }
+  }
+
+  const unsigned char* mData;
+  std::size_t mSize;
+  std::size_t mPos = 0;
+  int mLine = 1;
+};
+
+}  // namespace
+
+FontData::FontData() {
+  for (int i = 0; i < 256; ++i) mCharMap[i] = static_cast<unsigned char>(i);
+}
+
+FontData::~FontData() = default;
+
+void FontData::Release() {
+  if (--mRefCount <= 0) delete this;
+}
+
+void FontData::BeginLoad(FontHost* app, const std::string& path) {
+  mApp = app;
+  mCurrentLineStr.clear();
+  mFontErrorHeader = "Font Descriptor Error in " + path + "\r\n";
+  mSourceFile = path;
+}
+
+bool FontData::Load(FontHost* app, const std::string& path) {
+  if (mInitialized) return false;
+  BeginLoad(app, path);
+  mInitialized = LoadDescriptor(path);
+  return true;
+}
+
+bool FontData::LoadFromBytes(FontHost* app, const std::string& path, const unsigned char* data, std::size_t size) {
+  if (mInitialized) return false;
+  BeginLoad(app, path);
+  mInitialized = ParseDescriptorBytes(data, size);
+  return true;
+}
+
+bool FontData::Error(const std::wstring& message) {
+  if (mApp == nullptr) return false;
+  std::string text = mFontErrorHeader + Narrow256(message);
+  if (!mCurrentLineStr.empty())
+    text += " on Line " + FormatString("%d:\r\n\r\n", mCurrentLine) + Narrow256(mCurrentLineStr);
+  mApp->Popup(text);
+  return false;
+}
+
+bool FontData::LoadLegacy(Image* image, const std::string& widthsFile) {
+  if (mInitialized || image == nullptr) return false;
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(widthsFile, &bytes, kMaxWidthFileSize)) return false;
+  return LoadLegacyFromBytes(image, widthsFile, bytes.data(), bytes.size());
+}
+
+bool FontData::LoadLegacyFromBytes(Image* image, const std::string& widthsFile, const unsigned char* data,
+                                   std::size_t size) {
+  if (mInitialized || image == nullptr) return false;
+  // The scaled layers of this font are built and copied by the application.
+  mApp = FontHost::GetDefault();
+  mFontErrorHeader = "Font Descriptor Error in " + widthsFile + "\r\n";
+  mSourceFile = widthsFile;
+  if (!ParseWidths(image, data, size)) return false;
+  mInitialized = true;
+  return true;
+}
+
+bool FontData::ParseWidths(Image* image, const unsigned char* data, std::size_t size) {
+  mFontLayerList.emplace_back(this);
+  FontLayer& layer = mFontLayerList.back();
+  mFontLayerMap[L""] = &layer;
+  layer.mImage = image;
+  layer.mDefaultHeight = image->GetHeight();
+  layer.mAscent = image->GetHeight();
+
+  WidthReader reader(data, size);
+  // A width that does not fit the image would place glyphs outside it.
+  auto outOfRange = [&](int line) {
+    if (mApp) mApp->Popup(mFontErrorHeader + "Width Out of Range" + FormatString(" on Line %d", line));
+    return false;
+  };
+  long long spaceWidth = 0, ascent = 0;
+  if (reader.ReadInt(&spaceWidth)) {
+    if (spaceWidth < 0) return outOfRange(reader.Line());
+    layer.GetCharDataForWrite(L' ').mWidth = static_cast<int>(spaceWidth);
+    if (reader.ReadInt(&ascent)) {
+      layer.mAscent = static_cast<int>(ascent);
+      long long x = 0;
+      unsigned char c;
+      while (reader.ReadChar(&c)) {
+        long long w = 0;
+        const bool read = reader.ReadInt(&w);
+        if (read && (w < 0 || x + w > image->GetWidth())) return outOfRange(reader.Line());
+        CharData& d = layer.GetCharDataForWrite(static_cast<wchar_t>(c));
+        d.mImageRect = Rect(static_cast<int>(x), 0, static_cast<int>(w), image->GetHeight());
+        d.mWidth = static_cast<int>(w);
+        x += w;
+        if (!read) break;
+      }
+    }
+  }
+
+  for (int upper = 'A'; upper <= 'Z'; ++upper) {
+    const int lower = upper - 'A' + 'a';
+    if (layer.GetCharData(static_cast<wchar_t>(upper)).mWidth == 0 &&
+        layer.GetCharData(static_cast<wchar_t>(lower)).mWidth != 0)
+      mCharMap[upper] = static_cast<unsigned char>(lower);
+  }
+  for (int lower = 'a'; lower <= 'z'; ++lower) {
+    const int upper = lower - 'a' + 'A';
+    if (layer.GetCharData(static_cast<wchar_t>(lower)).mWidth == 0 &&
+        layer.GetCharData(static_cast<wchar_t>(upper)).mWidth != 0)
+      mCharMap[lower] = static_cast<unsigned char>(upper);
+  }
+  return true;
+}
+
+}  // namespace Vireo
