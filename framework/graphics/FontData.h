@@ -32,6 +32,9 @@ class FontData : public DescParserW {
   std::string mSourceFile;
   std::string mFontErrorHeader;
 
+  // The most character and kerning data a descriptor can make a font hold.
+  static constexpr std::size_t kMaxDataBytes = std::size_t{64} << 20;
+
   FontData();
   ~FontData() override;
 
@@ -74,6 +77,8 @@ class FontData : public DescParserW {
   static const Command kCommands[];
 
   void BeginLoad(FontHost* app, const std::string& path);
+  // Counts data about to be allocated against kMaxDataBytes; false (reported) beyond it.
+  bool Reserve(std::size_t bytes);
   bool ReportRecorded(const CommandState& state);
   // Per-character commands: reads the layer and the characters, checks the two
   // lists' sizes; false when nothing is to be stored.
@@ -105,6 +110,8 @@ class FontData : public DescParserW {
   bool LayerTags(ListDataElement* line, CommandState& state, bool required);
   bool LayerColor(ListDataElement* line, CommandState& state, bool add);
   bool ParseWidths(Image* image, const unsigned char* data, std::size_t size);
+
+  std::size_t mDataBytes = 0;
 };
 
 }  // namespace Vireo

@@ -54,7 +54,39 @@ bool IsSafeRelativePath(const std::string& path) {
   return true;
 }
 
+// What storing into character c (or kerning c against next) allocates.
+std::size_t PageBytes(const FontLayer& layer, wchar_t c) {
+  return layer.mCharData[(static_cast<unsigned>(c) & 0xFFFF) >> 8] ? 0 : sizeof(FontLayer::CharPage);
+}
+
+std::size_t KerningBytes(const FontLayer& layer, wchar_t c, wchar_t next) {
+  std::size_t bytes = PageBytes(layer, c);
+  const auto& table = layer.GetCharData(c).mKerningOffsets;
+  if (!table) return bytes + sizeof(CharData::KerningTable) + sizeof(CharData::KerningPage);
+  return bytes + ((*table)[(static_cast<unsigned>(next) & 0xFFFF) >> 8] ? 0 : sizeof(CharData::KerningPage));
+}
+
+std::size_t LayerBytes(const FontLayer& layer) {
+  std::size_t bytes = 0;
+  for (const auto& page : layer.mCharData) {
+    if (!page) continue;
+    bytes += sizeof(FontLayer::CharPage);
+    for (const CharData& d : *page) {
+      if (!d.mKerningOffsets) continue;
+      bytes += sizeof(CharData::KerningTable);
+      for (const auto& k : *d.mKerningOffsets) bytes += k ? sizeof(CharData::KerningPage) : 0;
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
+
+bool FontData::Reserve(std::size_t bytes) {
+  if (bytes > kMaxDataBytes - mDataBytes) return Error(L"Font Too Large");
+  mDataBytes += bytes;
+  return true;
+}
 
 const FontData::Command FontData::kCommands[] = {
     {L"Define", 3, &FontData::CmdDefine, nullptr},
@@ -204,6 +236,7 @@ bool FontData::CmdSetCharMap(ListDataElement* line, CommandState& state, const C
 }
 
 bool FontData::AddLayer(const std::wstring& name, const FontLayer* from) {
+  if (from && !Reserve(LayerBytes(*from))) return false;
   if (from)
     mFontLayerList.emplace_back(*from);
   else
@@ -359,6 +392,7 @@ bool FontData::CmdLayerSetCharWidths(ListDataElement* line, CommandState& state,
       state.Record(kTypeError);
       continue;
     }
+    if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
     layer->GetCharDataForWrite(chars[i][0]).mWidth = widths[i];
   }
   return true;
@@ -377,6 +411,7 @@ bool FontData::CmdLayerSetCharOrders(ListDataElement* line, CommandState& state,
       state.Record(kTypeError);
       continue;
     }
+    if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
     layer->GetCharDataForWrite(chars[i][0]).mOrder = orders[i];
   }
   return true;
@@ -403,6 +438,7 @@ bool FontData::CmdLayerSetImageMap(ListDataElement* line, CommandState& state, c
     if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || static_cast<long long>(r[0]) + r[2] > imageWidth ||
         static_cast<long long>(r[1]) + r[3] > imageHeight)
       return Error(L"Image rectangle out of bounds");
+    if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
     layer->GetCharDataForWrite(chars[i][0]).mImageRect = Rect(r[0], r[1], r[2], r[3]);
   }
   long long tallest = 0;
@@ -429,6 +465,7 @@ bool FontData::CmdLayerSetCharOffsets(ListDataElement* line, CommandState& state
       state.Record(kTypeError);
       continue;
     }
+    if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
     layer->GetCharDataForWrite(chars[i][0]).mOffset = Point(o[0], o[1]);
   }
   return true;
@@ -449,6 +486,7 @@ bool FontData::CmdLayerSetKerningPairs(ListDataElement* line, CommandState& stat
       state.Record(kTypeError);
       continue;
     }
+    if (!Reserve(KerningBytes(*layer, pairs[i][0], pairs[i][1]))) return false;
     layer->GetCharDataForWrite(pairs[i][0]).SetKerning(pairs[i][1], static_cast<std::int8_t>(offsets[i]));
   }
   return true;

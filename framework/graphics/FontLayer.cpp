@@ -8,20 +8,25 @@ CharData& CharData::operator=(const CharData& other) {
   mOffset = other.mOffset;
   mWidth = other.mWidth;
   mOrder = other.mOrder;
-  for (int i = 0; i < 256; ++i)
-    mKerningOffsets[i] = other.mKerningOffsets[i] ? std::make_unique<KerningPage>(*other.mKerningOffsets[i]) : nullptr;
+  mKerningOffsets.reset();
+  if (other.mKerningOffsets) {
+    mKerningOffsets = std::make_unique<KerningTable>();
+    for (int i = 0; i < 256; ++i)
+      if ((*other.mKerningOffsets)[i]) (*mKerningOffsets)[i] = std::make_unique<KerningPage>(*(*other.mKerningOffsets)[i]);
+  }
   return *this;
 }
 
 int CharData::GetKerning(wchar_t next) const {
   const auto code = static_cast<unsigned>(next) & 0xFFFF;
-  const KerningPage* page = mKerningOffsets[code >> 8].get();
+  const KerningPage* page = mKerningOffsets ? (*mKerningOffsets)[code >> 8].get() : nullptr;
   return page ? (*page)[code & 0xFF] : 0;
 }
 
 void CharData::SetKerning(wchar_t next, std::int8_t offset) {
   const auto code = static_cast<unsigned>(next) & 0xFFFF;
-  auto& page = mKerningOffsets[code >> 8];
+  if (!mKerningOffsets) mKerningOffsets = std::make_unique<KerningTable>();
+  auto& page = (*mKerningOffsets)[code >> 8];
   if (!page) page = std::make_unique<KerningPage>(KerningPage{});
   (*page)[code & 0xFF] = offset;
 }

@@ -22,10 +22,14 @@ class Image;
 class CharData {
  public:
   using KerningPage = std::array<std::int8_t, 256>;
+  using KerningTable = std::array<std::unique_ptr<KerningPage>, 256>;
 
   Rect mImageRect;
   Point mOffset;
-  std::unique_ptr<KerningPage> mKerningOffsets[256];  // against the following character
+  // Against the following character: page by its high byte. The table of
+  // 256 page pointers itself exists only once a value was stored, so that a
+  // record without kerning stays small.
+  std::unique_ptr<KerningTable> mKerningOffsets;
   int mWidth = 0;
   int mOrder = 0;
 

@@ -23,6 +23,10 @@ namespace {
 // bits and brought back into the int range rather than overflowing.
 int ClampInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
 
+// Scaled glyph images beyond this many pixels are not built (their glyphs draw
+// nothing): a font's numbers cannot make one take the machine's memory.
+constexpr long long kMaxScaledImagePixels = 1LL << 24;
+
 int Trunc(double v) {
   if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
   if (v >= 2147483647.0) return INT32_MAX;
@@ -154,7 +158,7 @@ void ImageFont::GenerateActiveFontLayers() {
         }
         active.mScaledCharImageRects[p] = std::move(page);
       }
-      if (x > 0 && maxHeight > 0 && x <= INT32_MAX && MemoryImage::IsValidSize(static_cast<int>(x), maxHeight) &&
+      if (x > 0 && maxHeight > 0 && x * maxHeight <= kMaxScaledImagePixels &&
           image->Create(static_cast<int>(x), maxHeight)) {
         if (layer.mImage) {
           Graphics g(image);

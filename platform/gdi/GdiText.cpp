@@ -71,17 +71,43 @@ void Blend(const Target& t, const PixelLayout& layout, std::uint8_t* p, const in
   Write(t, p, out);
 }
 
+bool IsPlain32(const Target& t) {
+  return t.bytesPerPixel == 4 && t.masks[0] == 0x00FF0000 && t.masks[1] == 0x0000FF00 && t.masks[2] == 0x000000FF;
+}
+
+std::uint32_t Mix8(std::uint32_t d, std::uint32_t c, std::uint32_t a) { return (d * (255 - a) + c * a + 127) / 255; }
+
+// The common destination (DIB sections and 32-bit surfaces): 8-bit channels
+// at fixed places, the top byte kept.
+void BlendPlain32(std::uint8_t* p, const int rgb[3], std::uint32_t a) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  v = (v & 0xFF000000) | (Mix8((v >> 16) & 0xFF, static_cast<std::uint32_t>(rgb[0]), a) << 16) |
+      (Mix8((v >> 8) & 0xFF, static_cast<std::uint32_t>(rgb[1]), a) << 8) |
+      Mix8(v & 0xFF, static_cast<std::uint32_t>(rgb[2]), a);
+  std::memcpy(p, &v, 4);
+}
+
 void FillClipped(const Target& t, const RECT& clip, RECT r, COLORREF color) {
   r.left = std::max(r.left, clip.left);
   r.top = std::max(r.top, clip.top);
   r.right = std::min(r.right, clip.right);
   r.bottom = std::min(r.bottom, clip.bottom);
   if (r.left >= r.right || r.top >= r.bottom) return;
+  // One pixel packed once, then copied over the rest keeping the bits
+  // outside the channel masks.
   const PixelLayout layout(t);
   const int rgb[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+  std::uint8_t sample[4] = {0, 0, 0, 0};
+  Blend(t, layout, sample, rgb, 255);
+  const std::uint32_t packed = Read(t, sample);
+  const std::uint32_t keep = ~(t.masks[0] | t.masks[1] | t.masks[2]);
   for (LONG y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = t.bits + static_cast<long>(y) * t.pitch;
-    for (LONG x = r.left; x < r.right; ++x) Blend(t, layout, row + static_cast<long>(x) * t.bytesPerPixel, rgb, 255);
+    for (LONG x = r.left; x < r.right; ++x) {
+      std::uint8_t* p = row + static_cast<long>(x) * t.bytesPerPixel;
+      Write(t, p, (Read(t, p) & keep) | packed);
+    }
   }
 }
 
@@ -222,6 +248,7 @@ BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c) {
     FillClipped(t, clip, RECT{x, y, static_cast<LONG>(x + width), y + height}, RGB(255, 255, 255));
 
   const PixelLayout layout(t);
+  const bool plain = IsPlain32(t);
   const COLORREF color = dc->textColor;
   const int rgb[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
   const long baseline = static_cast<long>(y) + font->ascent;
@@ -237,7 +264,11 @@ BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c) {
       std::uint8_t* row = t.bits + py * t.pitch;
       for (long px = x0; px < x1; ++px) {
         const int a = cover[px - gx];
-        if (a != 0) Blend(t, layout, row + px * t.bytesPerPixel, rgb, a);
+        if (a == 0) continue;
+        if (plain)
+          BlendPlain32(row + px * 4, rgb, static_cast<std::uint32_t>(a));
+        else
+          Blend(t, layout, row + px * t.bytesPerPixel, rgb, a);
       }
     }
     pen += g.advance;

@@ -178,6 +178,26 @@ TEST(FontDataTest, ImageMapEdgesAndLayerNames) {
   EXPECT_EQ(twice.mFontLayerList.back().mSpacing, 0);
 }
 
+TEST(FontDataTest, CopiedLayersCannotExhaustMemory) {
+  // About a quarter of a megabyte of kerning data, copied until the font's
+  // budget runs out.
+  std::string text = "CreateLayer A;\nLayerSetKerningPairs A (";
+  std::string values;
+  for (int c = 0x21; c < 0x7F; ++c) {
+    if (c == '\'' || c == '\\') continue;
+    text += std::string("'") + static_cast<char>(c) + "a' ";
+    values += "1 ";
+  }
+  text += ") (" + values + ");\n";
+  for (int i = 0; i < 400; ++i) text += "CreateLayerFrom B" + std::to_string(i) + " A;\n";
+  TestFontHost host;
+  FontData data;
+  EXPECT_FALSE(LoadText(&data, &host, text));
+  ASSERT_EQ(host.popups.size(), 1u);
+  EXPECT_NE(host.popups[0].find("Font Too Large on Line "), std::string::npos);
+  EXPECT_LT(data.mFontLayerList.size(), 400u);
+}
+
 class WidthFileTest : public ::testing::Test {
  protected:
   std::string dir;

@@ -1,0 +1,193 @@
+// Glyphs per second of the two font kinds drawing a 40-character string into
+// a software image, against FreeType rendering the same string directly
+// (load, render and blend each glyph) in the same run. The table at the end
+// gives FreeType's time over ours (above 1: ours is faster).
+
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/FontData.h"
+#include "framework/graphics/FontHost.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+
+using namespace Vireo;
+
+namespace {
+
+const std::wstring kText = L"The quick brown fox jumps over a lazy dog";  // 41: cut to 40 below
+constexpr int kPixels = 16;
+constexpr int kDestW = 640, kDestH = 48;
+
+std::string LiberationSans() {
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult r;
+  FcPattern* m = FcFontMatch(nullptr, p, &r);
+  FcChar8* file = nullptr;
+  FcPatternGetString(m, FC_FILE, 0, &file);
+  std::string out = file ? reinterpret_cast<const char*>(file) : "";
+  FcPatternDestroy(m);
+  FcPatternDestroy(p);
+  return out;
+}
+
+const std::wstring& Text() {
+  static const std::wstring text = kText.substr(0, 40);
+  return text;
+}
+
+struct Face {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  Face() {
+    FT_Init_FreeType(&lib);
+    FT_New_Face(lib, LiberationSans().c_str(), 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, kPixels);
+  }
+  ~Face() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+};
+
+// An image font of printable ASCII rendered with FreeType: one layer, glyphs
+// side by side in one image.
+std::unique_ptr<ImageFont> MakeImageFont(MemoryImage** glyphImage) {
+  Face f;
+  const int ascent = static_cast<int>((f.face->size->metrics.ascender + 63) >> 6);
+  const int height = ascent + static_cast<int>((-f.face->size->metrics.descender + 63) >> 6);
+  std::vector<int> widths;
+  int stripWidth = 0;
+  for (int c = 32; c < 127; ++c) {
+    FT_Load_Char(f.face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT);
+    widths.push_back(static_cast<int>((f.face->glyph->advance.x + 32) >> 6));
+    stripWidth += widths.back();
+  }
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stripWidth) * height, 0);
+  std::string widthFile = std::to_string(widths[0]) + " " + std::to_string(ascent) + "\n";
+  int x = 0;
+  for (int c = 32; c < 127; ++c) {
+    FT_Load_Char(f.face, static_cast<FT_ULong>(c), FT_LOAD_RENDER);
+    const FT_GlyphSlot s = f.face->glyph;
+    for (unsigned r = 0; r < s->bitmap.rows; ++r)
+      for (unsigned cx = 0; cx < s->bitmap.width; ++cx) {
+        const int px = x + s->bitmap_left + static_cast<int>(cx), py = ascent - s->bitmap_top + static_cast<int>(r);
+        if (px >= x && px < x + widths[c - 32] && py >= 0 && py < height)
+          pixels[py * stripWidth + px] = (static_cast<std::uint32_t>(s->bitmap.buffer[r * s->bitmap.pitch + cx]) << 24) | 0xFFFFFF;
+      }
+    if (c > 32) widthFile += std::string(1, static_cast<char>(c)) + " " + std::to_string(widths[c - 32]) + "\n";
+    x += widths[c - 32];
+  }
+  *glyphImage = new MemoryImage();
+  (*glyphImage)->SetBits(pixels.data(), stripWidth, height);
+  auto* data = new FontData();
+  data->LoadLegacyFromBytes(*glyphImage, "bench-widths.txt", reinterpret_cast<const unsigned char*>(widthFile.data()),
+                            widthFile.size());
+  return std::make_unique<ImageFont>(data);
+}
+
+void BM_ImageFont(benchmark::State& state) {
+  MemoryImage* glyphs = nullptr;
+  auto font = MakeImageFont(&glyphs);
+  MemoryImage dest;
+  dest.Create(kDestW, kDestH);
+  Graphics g(&dest);
+  for (auto _ : state) font->DrawString(&g, 2, 30, Text(), Color(240, 200, 40), g.mClipRect);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
+  font.reset();
+  delete glyphs;
+}
+
+void BM_SysFont(benchmark::State& state) {
+  SysFont font("Arial", kPixels * 72 / 96);
+  MemoryImage dest;
+  dest.Create(kDestW, kDestH);
+  Graphics g(&dest);
+  g.SetColor(Color(240, 200, 40));
+  g.SetFont(&font);
+  for (auto _ : state) g.DrawString(Text(), 2, 30);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
+}
+
+// The reference: every glyph loaded, rendered and blended over the pixels.
+void BM_FreeType(benchmark::State& state) {
+  Face f;
+  std::vector<std::uint32_t> dest(kDestW * kDestH, 0xFF000000);
+  const std::uint32_t rgb[3] = {240, 200, 40};
+  for (auto _ : state) {
+    int pen = 2;
+    for (wchar_t c : Text()) {
+      FT_Load_Char(f.face, static_cast<FT_ULong>(c), FT_LOAD_RENDER);
+      const FT_GlyphSlot s = f.face->glyph;
+      for (unsigned r = 0; r < s->bitmap.rows; ++r) {
+        const int py = 30 - s->bitmap_top + static_cast<int>(r);
+        if (py < 0 || py >= kDestH) continue;
+        for (unsigned cx = 0; cx < s->bitmap.width; ++cx) {
+          const int px = pen + s->bitmap_left + static_cast<int>(cx);
+          const std::uint32_t a = s->bitmap.buffer[r * s->bitmap.pitch + cx];
+          if (px < 0 || px >= kDestW || a == 0) continue;
+          std::uint32_t& d = dest[py * kDestW + px];
+          std::uint32_t out = 0xFF000000;
+          for (int k = 0; k < 3; ++k) {
+            const int shift = 16 - 8 * k;
+            const std::uint32_t v = (d >> shift) & 0xFF;
+            out |= ((v * (255 - a) + rgb[k] * a) / 255) << shift;
+          }
+          d = out;
+        }
+      }
+      pen += static_cast<int>((s->advance.x + 32) >> 6);
+    }
+    benchmark::DoNotOptimize(dest.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
+}
+
+BENCHMARK(BM_ImageFont);
+BENCHMARK(BM_SysFont);
+BENCHMARK(BM_FreeType);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> rate;  // glyphs per second
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Summary() const {
+    if (!rate.count("BM_FreeType")) return;
+    const double ref = rate.at("BM_FreeType");
+    std::printf("\n%-12s %16s %14s\n", "font", "glyphs/s", "freetype/ours");
+    for (const char* name : {"BM_ImageFont", "BM_SysFont"}) {
+      if (!rate.count(name)) continue;
+      std::printf("%-12s %16.0f %14.2f\n", name + 3, rate.at(name), rate.at(name) / ref);
+    }
+    std::printf("%-12s %16.0f\n", "FreeType", ref);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  benchmark::Shutdown();
+  return 0;
+}
