@@ -7,7 +7,9 @@
 #include "framework/app/OutputDebugFormat.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DisplayHost.h"
+#include "framework/directx/SysFontSurface.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/SysFont.h"
 #include "platform/ddraw/DisplaySettings.h"
 #include "platform/win32/ModuleTable.h"
 
@@ -56,6 +58,8 @@ void ReleaseInto(T*& object) {
 DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
   // The drawing context asks the display which images Direct3D draws.
   Graphics::SetCheck3D(&DDImage::Check3D);
+  // System-font text onto surface images goes through their device contexts.
+  SysFont::SetSurfaceDraw(&DrawSysFontOnSurface);
   mRedMask = mGreenMask = mBlueMask = 0;
   mRedBits = mGreenBits = mBlueBits = 0;
   mRedShift = mGreenShift = mBlueShift = 0;
