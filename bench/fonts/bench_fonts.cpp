@@ -31,15 +31,19 @@ constexpr int kDestW = 640, kDestH = 48;
 
 std::string LiberationSans() {
   FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  // A configuration of its own, released below: the library's default one
+  // would stay allocated to the end of the process.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfigSubstitute(config, p, FcMatchPattern);
   FcDefaultSubstitute(p);
   FcResult r;
-  FcPattern* m = FcFontMatch(nullptr, p, &r);
+  FcPattern* m = FcFontMatch(config, p, &r);
   FcChar8* file = nullptr;
   FcPatternGetString(m, FC_FILE, 0, &file);
   std::string out = file ? reinterpret_cast<const char*>(file) : "";
   FcPatternDestroy(m);
   FcPatternDestroy(p);
+  FcConfigDestroy(config);
   return out;
 }
 

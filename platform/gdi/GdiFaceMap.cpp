@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
-#include <mutex>
 
 namespace {
 
@@ -22,11 +21,17 @@ constexpr FaceMapEntry kFaceMap[] = {
 // A face no entry names still gets a second file for the characters it lacks.
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
+// Loaded on first use, released at exit.
+struct ConfigHolder {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~ConfigHolder() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
 FcConfig* Config() {
-  static std::once_flag once;
-  static FcConfig* config = nullptr;
-  std::call_once(once, [] { config = FcInitLoadConfigAndFonts(); });
-  return config;
+  static ConfigHolder holder;
+  return holder.config;
 }
 
 bool Match(const char* family, bool bold, bool italic, GdiFaceFile* out) {

@@ -42,15 +42,19 @@ int Extent(HFONT font, const std::wstring& text) {
 
 std::string FamilyFile(const char* family) {
   FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  // A configuration of its own, released below: the library's default one
+  // would stay allocated to the end of the process.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfigSubstitute(config, p, FcMatchPattern);
   FcDefaultSubstitute(p);
   FcResult r;
-  FcPattern* m = FcFontMatch(nullptr, p, &r);
+  FcPattern* m = FcFontMatch(config, p, &r);
   FcChar8* file = nullptr;
   FcPatternGetString(m, FC_FILE, 0, &file);
   std::string out = reinterpret_cast<const char*>(file);
   FcPatternDestroy(m);
   FcPatternDestroy(p);
+  FcConfigDestroy(config);
   return out;
 }
 
