@@ -77,9 +77,10 @@ bool ParseWave(const std::uint8_t* data, std::size_t size, WaveLayout& layout) {
       layout.bytes = static_cast<std::size_t>(length);
       return true;
     }
-    // Chunks of odd size carry one padding byte.
-    at += static_cast<std::size_t>(length) + (length & 1);
-    if (at > size) return false;
+    at += static_cast<std::size_t>(length);
+    // A chunk of odd size may be followed by a padding byte (0, where a
+    // chunk name never starts); some writers leave it out.
+    if ((length & 1) && at < size && data[at] == 0) ++at;
   }
   return false;
 }

@@ -9,9 +9,12 @@
 #include <sstream>
 
 #include "framework/audio/BassMusicInterface.h"
+#include "framework/audio/FMOD_INSTANCE.h"
+#include "framework/audio/FModMusicInterface.h"
 #include "framework/audio/MusicFadeState.h"
 #include "framework/audio/MusicInterface.h"
 #include "platform/bass/Bass.h"
+#include "platform/fmod/FMod.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"
 
 namespace {
@@ -87,6 +90,7 @@ struct FadeCase {
   const char* sent;  // per update, "-" when nothing was sent; "" = not compared
   int endsOn;        // the update whose clamp ends the fade, 0 for none
   double finalVolume;
+  bool capSetter = false;  // uses SetSongMaxVolume, which FMOD leaves out
 };
 
 const FadeCase kFadeCases[] = {
@@ -103,7 +107,7 @@ const FadeCase kFadeCases[] = {
      "50 100 100 -", 3, 1.0},
     {"a lowered cap ends the fade in",
      [](Vireo::MusicInterface& m) { m.SetSongMaxVolume(0, 0.5), m.FadeIn(0, 0, 0.2, false); }, 4, "20 40 50 -", 3,
-     0.5},
+     0.5, true},
     {"a volume set above the cap stays", [](Vireo::MusicInterface& m) { m.SetSongVolume(0, 1.5); }, 2, "- -", 0, 1.5},
 };
 
@@ -161,6 +165,33 @@ TEST(MusicFadeTest, BassBackEndFollowsTheTable) {
     int endsOn = 0;
     EXPECT_EQ(RunUpdates(music, c.updates, take, &endsOn, [] { return false; }), c.sent) << c.what;
     bass::RecordCalls(false);
+  }
+}
+
+// And through the FMOD back end: a sample track's channel volume and stops.
+TEST(MusicFadeTest, FModBackEndFollowsTheTable) {
+  Vireo::AudioMixer::Instance().SetOffline(true);
+  musictest::ScratchFolder folder;
+  for (const FadeCase& c : kFadeCases) {
+    if (!*c.sent || c.capSetter) continue;
+    Vireo::FModMusicInterface music(nullptr);
+    Vireo::gFModDLL->FSOUND_Init(44100, 64, 2);
+    ASSERT_TRUE(music.LoadSample(0, "music/Menu", false));
+    c.start(music);
+    fmodlib::RecordCalls(true);
+    auto take = [] {
+      std::string out;
+      for (const std::string& call : fmodlib::TakeCalls()) {
+        if (call == "FSOUND_StopSound(0)") out += "stop,";
+        const std::string prefix = "FSOUND_SetVolume(0,";
+        if (call.rfind(prefix, 0) == 0) out += call.substr(prefix.size(), call.size() - prefix.size() - 1);
+      }
+      return out;
+    };
+    int endsOn = 0;
+    EXPECT_EQ(RunUpdates(music, c.updates, take, &endsOn, [] { return false; }), c.sent) << c.what;
+    fmodlib::RecordCalls(false);
+    Vireo::gFModDLL->FSOUND_Close();
   }
 }
 
