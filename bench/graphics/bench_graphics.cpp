@@ -124,7 +124,7 @@ struct Positions {
 };
 
 enum Lib { kVireo, kPixman, kSDL };
-enum Op { kNormal, kAdditive, kColorised, kFill, kFillOpaque, kStretch, kStretchFast, kRotate };
+enum Op { kNormal, kAdditive, kColorised, kFill, kFillOpaque, kStretch, kStretchFast, kRotate, kFractional };
 
 const Color kTint(255, 200, 100);
 constexpr double kScale = 1.5;
@@ -226,6 +226,19 @@ void Run(benchmark::State& state, Lib lib, Op op, int size, bool translucent) {
         pixels += big * big;
         break;
       }
+      case kFractional: {
+        // Half a pixel off the grid: bilinear sampling of every pixel.
+        const SDL_Point p = pos.Next(size + 1, size + 1);
+        if (lib == kVireo) {
+          screen.image.BltF(&sprite.image, p.x + 0.5f, p.y + 0.5f, whole, clip, Color::White, 0);
+        } else {
+          SetTransform(sprite.pix, 1.0, 0, 0, 0, 0.5, 0.5);
+          pixman_image_composite32(PIXMAN_OP_OVER, sprite.pix, nullptr, screen.pix, 0, 0, 0, 0, p.x, p.y, size + 1,
+                                   size + 1);
+        }
+        pixels += size * size;
+        break;
+      }
       case kRotate: {
         const SDL_Point p = pos.Next(rotBox, rotBox);
         const float half = size / 2.0f;
@@ -258,6 +271,7 @@ const OpInfo kOps[] = {
     {kColorised, "Colourised", true, true},  {kFill, "FillRectTranslucent", true, false},
     {kFillOpaque, "FillRectOpaque", true, true}, {kStretch, "Stretch1.5", true, false},
     {kStretchFast, "StretchFast1.5", true, true}, {kRotate, "Rotate0.5", true, false},
+    {kFractional, "Fractional", true, false},
 };
 
 const char* LibName(Lib lib, Op op) {
@@ -267,7 +281,8 @@ const char* LibName(Lib lib, Op op) {
       case kAdditive: return "PixmanAdd";
       case kFillOpaque: return "PixmanSrc";
       case kStretch:
-      case kRotate: return "PixmanOverBilinear";
+      case kRotate:
+      case kFractional: return "PixmanOverBilinear";
       case kStretchFast: return "PixmanOverNearest";
       default: return "PixmanOver";
     }

@@ -3,10 +3,12 @@
 // for the triangle rasteriser.
 
 #include <cmath>
+#include <type_traits>
 
 #include "framework/app/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/PixelSpans.h"
 #include "framework/graphics/Rect.h"
 #include "framework/graphics/SaturationTable.h"
 
@@ -65,6 +67,11 @@ inline u32 OverPremultiplied(u32 d, u32 A, u32 R, u32 G, u32 B) {
   const u32 dR = (((d & kR) * da) >> 8) & kR;
   const u32 dG = (((d & kG) * da) >> 8) & kG;
   const u32 dB = (((d & kB) * da) >> 8) & kB;
+  if (da == 255) {
+    // Onto an opaque pixel the result's alpha oA is 256: the divisions are shifts.
+    return 0xFF000000 | ((((256 - A) * dR + R) >> 8) & kR) | ((((256 - A) * dG + G) >> 8) & kG) |
+           ((((256 - A) * dB + B) >> 8) & kB);
+  }
   const u32 oA = 256 - (((256 - A) * (256 - da)) >> 8);
   const u32 r = (((256 - A) * dR + R) / oA) & kR;
   const u32 g = (((256 - A) * dG + G) / oA) & kG;
@@ -162,6 +169,20 @@ void RotateSpans(u32* bits, int pitch, const Texels& texels, int texW, int texH,
     u += first * cosF;
     v += first * sinF;
     u32* d = bits + static_cast<std::size_t>(top + i) * pitch + left + first;
+    if constexpr (std::is_same_v<Rule, NormalWhite> && std::is_same_v<Texels, BitsTexels>) {
+      // Unrotated (a draw at a fractional position): every sample of the row
+      // has the same fractions, so the row goes to the vector kernel.
+      if (cosF == 0x10000 && sinF == 0) {
+        const u32 fu = static_cast<u32>(u & 0xFFFE) + 1, fv = static_cast<u32>(v & 0xFFFE) + 1;
+        const u32* row0 = texels.p + (v >> 16) * texels.pitch + (u >> 16);
+        const int done = PixelSpans::BilinearOntoOpaque(
+            d, row0, row0 + texels.pitch, static_cast<int>(last - first + 1), ((0x10000 - fu) * (0x10000 - fv)) >> 16,
+            ((0x10000 - fv) * fu) >> 16, ((0x10000 - fu) * fv) >> 16, (fu * fv) >> 16);
+        first += done;
+        d += done;
+        u += done * cosF;
+      }
+    }
     for (i64 k = first; k <= last; ++k, ++d, u += cosF, v += sinF) *d = rule(*d, TakeSample(texels, u, v));
   }
 }

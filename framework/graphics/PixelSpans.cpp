@@ -223,6 +223,36 @@ VIREO_SPAN_CLONES void FillOver(u32* d, u32 c, u32 a, int n) {
   for (; i < n; ++i) d[i] = OverPairSumShift(d[i], c, a);
 }
 
+// Per lane: coverage A = the sum of the alpha-scaled weights; 0 keeps the
+// destination, above 250 writes the premultiplied sample as opaque, and
+// otherwise (the destination being opaque, the result's alpha is 256 and the
+// division a shift) ((256 - A) * d' + S) >> 8 per channel, d' the destination
+// premultiplied by 255.
+VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row1, int n, u32 w00, u32 w10,
+                                          u32 w01, u32 w11) {
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (!OPAQUE_BLOCK(d + i)) break;
+    const Words c00 = LOAD(Words, row0 + i), c10 = LOAD(Words, row0 + i + 1);
+    const Words c01 = LOAD(Words, row1 + i), c11 = LOAD(Words, row1 + i + 1);
+    const Words a00 = ((c00 >> 24) * w00) >> 16, a10 = ((c10 >> 24) * w10) >> 16;
+    const Words a01 = ((c01 >> 24) * w01) >> 16, a11 = ((c11 >> 24) * w11) >> 16;
+    const Words A = a00 + a10 + a01 + a11;
+    const Words R = ((c00 & kR) * a00 + (c10 & kR) * a10 + (c01 & kR) * a01 + (c11 & kR) * a11) & 0xFF000000;
+    const Words G = ((c00 & kG) * a00 + (c10 & kG) * a10 + (c01 & kG) * a01 + (c11 & kG) * a11) & 0x00FF0000;
+    const Words B = ((c00 & kB) * a00 + (c10 & kB) * a10 + (c01 & kB) * a01 + (c11 & kB) * a11) & 0x0000FF00;
+    const Words opaque = 0xFF000000 | ((R | G | B) >> 8);
+    const Words dd = LOAD(Words, d + i);
+    const Words dR = (((dd & kR) * 255) >> 8) & kR, dG = (((dd & kG) * 255) >> 8) & kG,
+                dB = (((dd & kB) * 255) >> 8) & kB;
+    const Words rest = 256 - A;
+    const Words mixed = 0xFF000000 | (((rest * dR + R) >> 8) & kR) | (((rest * dG + G) >> 8) & kG) |
+                        (((rest * dB + B) >> 8) & kB);
+    STORE(d + i, A == 0 ? dd : (A > 250 ? opaque : mixed));
+  }
+  return i;
+}
+
 }  // namespace Vireo::VIREO_SPANS_NAMESPACE
 
 #undef LOAD

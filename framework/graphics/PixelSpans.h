@@ -39,4 +39,14 @@ void AddWhole(std::uint32_t* d, const std::uint32_t* s, int n);
 // OverPairSumShift(d, c, a).
 void FillOver(std::uint32_t* d, std::uint32_t c, std::uint32_t a, int n);
 
+// Bilinear samples taken at whole-pixel steps along a row, as an unrotated
+// draw at a fractional position takes them, composited onto opaque pixels by
+// the rotated draw's normal rule: destination pixel i samples texels i and
+// i + 1 of row0 and row1 with the texel weights w00, w10, w01, w11 (each
+// still to be scaled by its texel's alpha). Works from the start of the row
+// while the destination stays opaque, eight pixels at a time, and returns the
+// number of pixels done; the caller does the rest.
+int BilinearOntoOpaque(std::uint32_t* d, const std::uint32_t* row0, const std::uint32_t* row1, int n,
+                       std::uint32_t w00, std::uint32_t w10, std::uint32_t w01, std::uint32_t w11);
+
 }  // namespace Vireo::PixelSpans
