@@ -2,6 +2,7 @@
 // word wrapping over the context's font.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -103,7 +104,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
   if (lineSpacing == -1) lineSpacing = mFont->GetLineSpacing();
   int baseline = mFont->GetAscent() - mFont->GetAscentPadding();
   int indent = lastLineWidth ? *lastLineWidth : 0;
-  int running = indent;
+  long long running = indent;  // wide: widths and box sizes come from callers and fonts
   int lineStart = 0;
   int breakPos = -1;
   wchar_t previous = 0;
@@ -124,7 +125,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
     } else if (c == L' ') {
       breakPos = i;
     } else if (c == L'\n') {
-      running = box.width + 1;
+      running = static_cast<long long>(box.width) + 1;
       breakPos = i;
       ++i;
     }
@@ -147,7 +148,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
       if (lineY >= mClipRect.y && static_cast<long long>(lineY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
         WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true, lineStart,
                            breakPos - lineStart, oldColor, charLimit, &lineRect);
-      lineWidth = running + indent;
+      lineWidth = static_cast<int>(std::clamp<long long>(running + indent, INT32_MIN, INT32_MAX));
       i = breakPos + 1;
       if (c != L'\n')
         while (i < length && text[i] == L' ') ++i;

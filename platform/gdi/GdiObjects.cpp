@@ -276,6 +276,9 @@ BOOL DeleteObject(HGDIOBJ ho) {
   Table& t = Objects();
   for (const auto& [key, dc] : t.dcs)
     if (dc.font == ho || dc.bitmap == ho) return FALSE;
+  // Contexts of surfaces released since their last use hold nothing any more.
+  DDrawDCInfo info;
+  std::erase_if(t.surfaceDcs, [&info](const auto& entry) { return !DDrawDCSurface(entry.first, &info); });
   for (const auto& [key, dc] : t.surfaceDcs)
     if (dc.font == ho) return FALSE;
   if (t.fonts.erase(Key(ho)) != 0) return TRUE;
