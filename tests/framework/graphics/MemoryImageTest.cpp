@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <vector>
 
 #include "framework/graphics/ImageRegistry.h"
 #include "framework/graphics/NativeDisplay.h"
+#include "framework/graphics/SaturationTable.h"
 
 namespace Vireo {
 namespace {
@@ -227,6 +229,13 @@ TEST(MemoryImageTest, PurgeInThreeDKeepsPixelsWithoutTextures) {
   EXPECT_EQ(Pixels(bits, bits + 4), Pixels(4, 0xFF00FF00));
   EXPECT_EQ(bits[4], MemoryImage::kEndMarker);
   image.mTextureData = nullptr;
+}
+
+// The additive loops clamp with min(i, 255); the table they stand for holds
+// exactly that.
+TEST(MemoryImageTest, SaturationTable) {
+  const std::uint8_t* t = GetSaturationTable();
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(t[i], std::min(i, 255)) << i;
 }
 
 TEST(MemoryImageTest, CreateLeavesThePaletteForm) {
