@@ -1,0 +1,43 @@
+#pragma once
+// Everything the widget toolkit asks of the application frame. The frame's
+// application object implements it and registers itself as the current
+// application (dialogs made before they enter a manager find it there);
+// tests use a small fake.
+
+#include <string>
+
+namespace Vireo {
+
+class DialogListener;
+class Font;
+class Image;
+
+class WidgetAppServices {
+ public:
+  virtual ~WidgetAppServices() = default;
+
+  // Cursor numbers: 0 arrow, 1 hand, 2 dragging, 3 text.
+  virtual void SetCursor(int cursorNum) = 0;
+  // A new system font owned by the caller (face, point size, character set,
+  // bold, italic, underline).
+  virtual Font* CreateSysFont(const std::string& face, int pointSize, int charSet, bool bold, bool italic,
+                              bool underline) = 0;
+  // The listener that dialogs report their buttons to; may be null.
+  virtual DialogListener* GetDialogListener() = 0;
+  // One step of the message pump with its updates and drawing; false once the
+  // application is shutting down.
+  virtual bool PumpStep(bool* updated) = 0;
+  // Removes the dialog of that id from the manager and queues it for deletion.
+  virtual void KillDialog(int id) = 0;
+  virtual bool Is3DAccelerated() = 0;
+  // The screen lock around the drawing pass, for screens that are display
+  // surfaces; false when the image is not one or cannot be locked.
+  virtual bool LockScreenImage(Image* screen) { return false; }
+  virtual void UnlockScreenImage(Image* screen) {}
+};
+
+// The application object, or null while none exists.
+WidgetAppServices* GetWidgetAppServices();
+void SetWidgetAppServices(WidgetAppServices* app);
+
+}  // namespace Vireo
