@@ -9,6 +9,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetAppServices.h"
 #include "framework/widgets/WidgetManager.h"
+#include "framework/widgets/WidgetWatch.h"
 
 namespace Vireo {
 
@@ -79,7 +80,11 @@ const Color& Widget::GetColor(int index) {
 void Widget::SetDisabled(bool disabled) {
   if (mDisabled == disabled) return;
   mDisabled = disabled;
-  if (disabled && mWidgetManager) mWidgetManager->ForgetWidget(this);
+  if (disabled && mWidgetManager) {
+    WidgetWatch self(this);
+    mWidgetManager->ForgetWidget(this);  // its handlers may delete this widget
+    if (!self.Alive()) return;
+  }
   MarkDirty();
   if (!disabled && mWidgetManager && Contains(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY))
     mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
@@ -227,15 +232,26 @@ void Widget::QueueOverlay(int priority) {
 void Widget::DetachFromManager(Widget* widget) {
   WidgetManager* manager = widget->mWidgetManager;
   if (!manager) return;
-  for (Widget* child : widget->mWidgets) DetachFromManager(child);
+  // The handlers that forgetting runs (leave, mouse up, lost focus) may
+  // change the tree or delete widgets, this one included.
+  WidgetWatch self(widget);
+  widget->ForEachChild([](Widget* child) { DetachFromManager(child); });
+  if (!self.Alive()) return;
   manager->ForgetWidget(widget);
+  if (!self.Alive()) return;
   for (ModalLayer& layer : manager->mModalLayers) {
     if (layer.prevBaseModalWidget == widget) layer.prevBaseModalWidget = nullptr;
     if (layer.prevFocusWidget == widget) layer.prevFocusWidget = nullptr;
   }
   widget->RemovedFromManager(manager);
+  if (!self.Alive()) return;
   widget->MarkDirtyDeep(widget);
   widget->mWidgetManager = nullptr;
+  // A handler run above may have made it the hover, capture or focus widget
+  // again while it was still in the tree.
+  if (manager->mOverWidget == widget || manager->mLastDownWidget == widget || manager->mFocusWidget == widget ||
+      manager->mBaseModalWidget == widget)
+    manager->ForgetWidget(widget);
 }
 
 }  // namespace Vireo

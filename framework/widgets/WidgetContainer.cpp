@@ -84,7 +84,9 @@ void WidgetContainer::AddWidget(Widget* widget) {
   if (mWidgetManager) {
     widget->AddedToManager(mWidgetManager);
     widget->MarkDirtyDeep();
-    mWidgetManager->RecheckMouseOver();
+    WidgetWatch self(this);
+    mWidgetManager->RecheckMouseOver();  // hover handlers may delete this container
+    if (!self.Alive()) return;
   }
   MarkDirty();
 }
@@ -92,8 +94,11 @@ void WidgetContainer::AddWidget(Widget* widget) {
 void WidgetContainer::RemoveWidget(Widget* widget) {
   auto pos = Find(widget);
   if (pos == mWidgets.end()) return;
+  WidgetWatch watch(widget);
   Widget::DetachFromManager(widget);
-  widget->mParent = nullptr;
+  if (!watch.Alive()) return;  // deleted by a handler: its destructor took it out
+  // A handler may have removed it already and put it into another container.
+  if (widget->mParent == this) widget->mParent = nullptr;
   // The removal callbacks may have changed the list; look again.
   pos = Find(widget);
   if (pos != mWidgets.end()) Unlink(pos);
@@ -219,19 +224,20 @@ void WidgetContainer::MarkDirtyDeep() {
 }
 
 void WidgetContainer::AddedToManager(WidgetManager* manager) {
-  for (Widget* child : mWidgets) {
+  ForEachChild([manager](Widget* child) {
     child->mWidgetManager = manager;
     child->AddedToManager(manager);
-  }
+  });
   MarkDirty();
 }
 
 void WidgetContainer::RemovedFromManager(WidgetManager* manager) {
-  for (Widget* child : mWidgets) {
+  ForEachChild([manager](Widget* child) {
     manager->ForgetWidget(child);
+    WidgetWatch watch(child);
     child->RemovedFromManager(manager);
-    child->mWidgetManager = nullptr;
-  }
+    if (watch.Alive()) child->mWidgetManager = nullptr;
+  });
   if (manager->mPopupWidget == this) manager->mPopupWidget = nullptr;
 }
 

@@ -5,6 +5,7 @@
 // A container does not own its children.
 
 #include <list>
+#include <vector>
 
 #include "framework/graphics/Point.h"
 #include "framework/graphics/Rect.h"
@@ -78,6 +79,12 @@ class WidgetContainer {
   // Depth first in list order; *found becomes 1 when a comes first, 2 for b.
   void IsBelowWalk(Widget* a, Widget* b, int* found);
 
+  // Runs f on each child in list order, on a copy of the list: a callback
+  // may remove or delete children meanwhile, and a child that has left the
+  // list by its turn is skipped.
+  template <typename F>
+  void ForEachChild(F f);
+
  private:
   WidgetList::iterator Find(Widget* widget);
   // Takes the widget out of the list, moving the update position on when it
@@ -87,5 +94,15 @@ class WidgetContainer {
   template <typename Walk>
   void WalkChildren(WalkFlags* flags, Walk walk);
 };
+
+template <typename F>
+void WidgetContainer::ForEachChild(F f) {
+  const std::vector<Widget*> children(mWidgets.begin(), mWidgets.end());
+  for (Widget* child : children) {
+    bool present = false;
+    for (Widget* w : mWidgets) present |= w == child;
+    if (present) f(child);
+  }
+}
 
 }  // namespace Vireo

@@ -47,7 +47,9 @@ Widget* WidgetManager::GetAnyWidgetAt(int x, int y, int* widgetX, int* widgetY) 
 
 Widget* WidgetManager::GetWidgetAt(int x, int y, int* widgetX, int* widgetY) {
   Widget* widget = GetAnyWidgetAt(x, y, widgetX, widgetY);
-  return widget && widget->mDisabled ? nullptr : widget;
+  // A widget half way out of the tree (its removal running handlers) is hit
+  // by nothing.
+  return widget && (widget->mDisabled || widget->mWidgetManager != this) ? nullptr : widget;
 }
 
 void WidgetManager::EnterWidget(Widget* widget) {
@@ -320,9 +322,13 @@ void WidgetManager::RemoveBaseModal(Widget* widget) {
     first = false;
     const bool last = !(layer.prevBaseModalWidget == nullptr && mModalLayers.size() > 1);
     SetBaseModal(layer.prevBaseModalWidget, layer.prevBelowModalChange);
-    if (!mFocusWidget) {
-      mFocusWidget = layer.prevFocusWidget;
-      if (mFocusWidget) mFocusWidget->GotFocus();
+    // The handlers SetBaseModal ran may have taken widgets out of the tree
+    // (which clears them in the record) or changed the stack.
+    if (mModalLayers.empty()) return;
+    Widget* prevFocus = mModalLayers.back().prevFocusWidget;
+    if (!mFocusWidget && prevFocus && prevFocus->mWidgetManager == this) {
+      mFocusWidget = prevFocus;
+      prevFocus->GotFocus();
     }
     mModalLayers.pop_back();
     if (last) return;
