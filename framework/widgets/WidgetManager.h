@@ -78,6 +78,8 @@ class WidgetManager : public WidgetContainer {
   bool UpdateFrame();
   bool UpdateFrameF(float fraction);
   bool DrawScreen();
+  // The system colours changed: every widget is told, in tree order.
+  void SysColorChangedAll() { SystemColorsChangedTree(); }
   void AddBaseModal(Widget* widget);
   void AddBaseModal(Widget* widget, const FlagChange& belowFlags);
   void RemoveBaseModal(Widget* widget);

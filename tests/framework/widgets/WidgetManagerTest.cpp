@@ -314,6 +314,42 @@ TEST_F(DrawFixture, OnlyDirtyWidgetsAndWhatOverlapsThemAreDrawn) {
   bottom.RemoveAllWidgets();
 }
 
+TEST_F(DrawFixture, ChildrenAreClippedToTheirRectangleAndStartFromTheParentsState) {
+  struct Spiller : Widget {
+    Color color;
+    int from = -100;
+    void Draw(Graphics* g) override {
+      g->SetColor(color);
+      g->FillRect(from, from, 300, 300);
+      g->Translate(30, 30);  // must not leak into the children
+    }
+  };
+  Spiller parent, child, unclipped;
+  parent.color = Color(0, 0, 255);
+  child.color = Color(255, 0, 0);
+  unclipped.color = Color(0, 255, 0);
+  parent.Resize(10, 10, 20, 20);
+  child.Resize(2, 2, 4, 4);
+  unclipped.Resize(10, 10, 4, 4);
+  unclipped.mClips = false;  // spills over its rectangle, still inside the parent's
+  unclipped.from = 0;
+  parent.AddWidget(&child);
+  parent.AddWidget(&unclipped);
+  m.AddWidget(&parent);
+  m.DrawScreen();
+  EXPECT_EQ(Pixel(screen, 9, 9), 0xFF000000u);
+  EXPECT_EQ(Pixel(screen, 10, 10), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(screen, 11, 11), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(screen, 12, 12), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(screen, 15, 15), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(screen, 16, 16), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(screen, 20, 20), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(screen, 29, 29), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(screen, 30, 30), 0xFF000000u);
+  m.RemoveWidget(&parent);
+  parent.RemoveAllWidgets();
+}
+
 TEST_F(DrawFixture, OverlaysDrawInPriorityOrder) {
   OverlayWidget low("low", &log, 0, 0, 10, 10);
   low.queue = {5, 1, 5};
