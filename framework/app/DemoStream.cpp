@@ -1,5 +1,7 @@
 #include "framework/app/DemoStream.h"
 
+#include "platform/win32/WinMessages.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -72,6 +74,10 @@ void DemoStream::WriteMouseMove(int now, int x, int y) {
 
 void DemoStream::WriteMouseButton(int now, int x, int y, bool down, int code) {
   WriteMouseMove(now, x, y);
+  WriteButton(now, down, code);
+}
+
+void DemoStream::WriteButton(int now, bool down, int code) {
   WriteTimingBlock(now);
   mBuffer.WriteBits(1, 1);
   mBuffer.WriteBits(DEMO_SHORT_MOUSE_BUTTON, 1);
@@ -152,6 +158,57 @@ void DemoStream::WriteSyncBlock(int now, const std::uint8_t* data, std::uint32_t
   WriteNormal(now, DEMO_SYNC);
   mBuffer.WriteInt32(static_cast<std::int32_t>(length));
   mBuffer.WriteBytes(data, static_cast<int>(length));
+}
+
+void DemoStream::WriteMessage(int now, UINT message, WPARAM wParam, LPARAM lParam, bool toMainWindow,
+                              bool toAppWindow) {
+  struct Button {
+    UINT message;
+    bool down;
+    int code;
+  };
+  static constexpr Button kButtons[] = {
+      {WM_LBUTTONDOWN, true, 1},   {WM_LBUTTONUP, false, 1},   {WM_LBUTTONDBLCLK, true, 2},
+      {WM_RBUTTONDOWN, true, -1},  {WM_RBUTTONUP, false, -1},  {WM_RBUTTONDBLCLK, true, -2},
+      {WM_MBUTTONDOWN, true, 3},   {WM_MBUTTONUP, false, 3},
+  };
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) {
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    WriteMouseMove(now, x, y);
+    for (const Button& button : kButtons) {
+      if (button.message != message) continue;
+      WriteButton(now, button.down, button.code);
+    }
+    return;
+  }
+  switch (message) {
+    case WM_MOUSEWHEEL:
+      WriteMouseWheel(now, static_cast<std::int8_t>(GET_WHEEL_DELTA_WPARAM(wParam) / 120));
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      WriteKeyDown(now, static_cast<int>(wParam & 0xFF));
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      WriteKeyUp(now, static_cast<int>(wParam & 0xFF));
+      break;
+    case WM_CHAR:
+      WriteKeyChar(now, static_cast<int>(wParam & 0xFFFF));
+      break;
+    case WM_SIZE:
+      WriteMinimise(now, wParam == SIZE_MINIMIZED);
+      break;
+    case WM_ACTIVATEAPP:
+      if (toMainWindow) WriteActivate(now, wParam != 0);
+      break;
+    case WM_CLOSE:
+      if (toAppWindow) WriteClose(now);
+      break;
+    default:
+      break;
+  }
 }
 
 // ------------------------------------------------------------------ replay

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/app/Buffer.h"
+#include "platform/win32/WinTypes.h"
 
 namespace Vireo {
 
@@ -144,6 +145,11 @@ class DemoStream {
   void WriteFileRead(int now, bool ok, const std::uint8_t* data, std::uint32_t length);
   void WriteHTTPResult(int now, int transferId, int result, const std::string& content);
   void WriteSyncBlock(int now, const std::uint8_t* data, std::uint32_t length);
+  // The events that describe one queued window message: mouse messages
+  // (position in window coordinates, then the button), wheel, keys,
+  // characters, WM_SIZE, and WM_ACTIVATEAPP to the main window and WM_CLOSE
+  // to the main or the invisible window. Other messages write nothing.
+  void WriteMessage(int now, UINT message, WPARAM wParam, LPARAM lParam, bool toMainWindow, bool toAppWindow);
 
   // --- Replay ---
   // When the next header is needed, reads delta, kind and id and advances the
@@ -194,6 +200,7 @@ class DemoStream {
   // a damaged length ends the stream.
   bool ReadLength(std::uint32_t* length);
   void EndStream();
+  void WriteButton(int now, bool down, int code);
   void Rewind();
   // Consumes the next header for a result call. A result event left over from
   // an earlier update was meant for a call this run did not make there; it is

@@ -1,5 +1,7 @@
 #include "framework/app/DemoStream.h"
 
+#include "platform/win32/WinMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +132,52 @@ TEST(DemoStreamTest, EventEncodings) {
     DemoStream demo;
     c.write(demo);
     EXPECT_EQ(Bits(demo.GetBuffer()), c.bits) << c.name;
+  }
+}
+
+// The queued window messages by their Windows numbers, and what their
+// recorded events replay as.
+TEST(DemoStreamTest, WindowMessagesRecordTheirEvents) {
+  auto lp = [](int x, int y) { return static_cast<LPARAM>((static_cast<DWORD>(y & 0xFFFF) << 16) | (x & 0xFFFF)); };
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool toMain, toApp;
+    std::vector<std::string> replayed;
+  };
+  const std::vector<Case> cases = {
+      {0x0200, 0, lp(10, 20), true, true, {"move 10,20"}},  // WM_MOUSEMOVE
+      {0x0201, 0, lp(0, 0), true, true, {"down 0,0 1"}},   // WM_LBUTTONDOWN, no move
+      {0x0202, 0, lp(-3, 5), true, true, {"move -3,5", "up -3,5 1"}},
+      {0x0203, 0, lp(100, 5), true, true, {"move 100,5", "down 100,5 2"}},
+      {0x0204, 0, lp(0, 0), true, true, {"down 0,0 -1"}},
+      {0x0205, 0, lp(0, 0), true, true, {"up 0,0 -1"}},
+      {0x0206, 0, lp(0, 0), true, true, {"down 0,0 -2"}},
+      {0x0207, 0, lp(0, 0), true, true, {"down 0,0 3"}},
+      {0x0208, 0, lp(-100, -200), true, true, {"move 0,0", "up 0,0 3"}},  // clamped, no move
+      {0x020A, static_cast<WPARAM>(static_cast<DWORD>(-240) << 16), 0, true, true, {"wheel -2"}},
+      {0x020A, static_cast<WPARAM>(60u << 16), 0, true, true, {"wheel 0"}},
+      {0x0100, 0x41, 0, true, true, {"keydown 65"}},  // WM_KEYDOWN
+      {0x0104, 0x12, 0, true, true, {"keydown 18"}},  // WM_SYSKEYDOWN
+      {0x0101, 0x41, 0, true, true, {"keyup 65"}},
+      {0x0105, 0x12, 0, true, true, {"keyup 18"}},
+      {0x0102, 0x044F, 0, true, true, {"char 1103"}},  // WM_CHAR
+      {0x0005, 1, 0, true, true, {"minimised"}},       // WM_SIZE, SIZE_MINIMIZED
+      {0x0005, 2, 0, false, false, {"restored"}},
+      {0x001C, 1, 0, true, true, {"active"}},  // WM_ACTIVATEAPP
+      {0x001C, 1, 0, false, true, {}},
+      {0x0010, 0, 0, false, true, {"close"}},  // WM_CLOSE to the invisible window
+      {0x0010, 0, 0, false, false, {}},
+      {0x000F, 0, 0, true, true, {}},  // WM_PAINT is not input
+  };
+  for (const Case& c : cases) {
+    DemoStream demo;
+    demo.WriteMessage(0, c.message, c.wParam, c.lParam, c.toMain, c.toApp);
+    demo.SetPlaying(true);
+    std::vector<std::string> expected;
+    for (const std::string& call : c.replayed) expected.push_back("0 " + call);
+    EXPECT_EQ(ReplayAll(demo), expected) << std::hex << c.message;
   }
 }
 
