@@ -75,6 +75,12 @@ inline constexpr int GWL_USERDATA = GWLP_USERDATA;
 
 // SystemParametersInfo.
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+// The screen-saver queries: no system screen saver reports itself here, so
+// they fail and the callers' defaults (none active) stand.
+inline constexpr UINT SPI_GETSCREENSAVETIMEOUT = 0x000E;
+inline constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
+inline constexpr UINT SPI_SETSCREENSAVERRUNNING = 0x0061;
+inline constexpr UINT SPI_GETSCREENSAVERRUNNING = 0x0072;
 
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
