@@ -42,8 +42,9 @@ bool ButtonWidgetBase<Self>::IsButtonDown() {
 
 template <typename Self>
 void ButtonWidgetBase<Self>::SetDisabled(bool disabled) {
-  Widget::SetDisabled(disabled);
-  if (HaveButtonImage(mDisabledImage, mDisabledRect)) MarkDirty();
+  WidgetWatch self(this);
+  Widget::SetDisabled(disabled);  // the manager's handlers may delete this button
+  if (self.Alive() && HaveButtonImage(mDisabledImage, mDisabledRect)) MarkDirty();
 }
 
 template <typename Self>

@@ -131,7 +131,9 @@ void Dialog::StackingOrderChanged() {
 void Dialog::Update() { Widget::Update(); }
 
 void Dialog::Resize(int x, int y, int width, int height) {
-  Widget::Resize(x, y, width, height);
+  WidgetWatch self(this);
+  Widget::Resize(x, y, width, height);  // hover handlers may delete this dialog
+  if (!self.Alive()) return;
   const Insets& bg = mBackgroundInsets;
   const Insets& ct = mContentInsets;
   const int buttonY = y + height - bg.bottom - ct.bottom - mButtonHeight;
