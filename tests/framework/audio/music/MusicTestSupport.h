@@ -119,6 +119,7 @@ inline double RenderRms(double seconds) {
   return std::sqrt(sum / frames);
 }
 
+#ifdef VIREO_MUSIC_FIXTURES
 // A fresh scratch folder as the current folder, with music/Menu.ogg.
 class ScratchFolder {
  public:
@@ -142,5 +143,6 @@ class ScratchFolder {
   std::string mPath;
   std::filesystem::path mOld;
 };
+#endif
 
 }  // namespace musictest
