@@ -1,0 +1,468 @@
+#pragma once
+// The application object: owns the process from Init to exit. It keeps the
+// windows and their deferred input, the widget manager, the resources, the
+// display, sound and music, the dialogs, the settings in the registry and the
+// fixed-rate main loop (100 updates a second). A game derives from it.
+//
+// Threads: everything runs on the main thread except the cursor thread and
+// the loading thread; the flags they share with it are atomics.
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/app/Buffer.h"
+#include "framework/app/DeferredMessage.h"
+#include "framework/audio/SoundFrame.h"
+#include "framework/directx/DisplayHost.h"
+#include "framework/graphics/ImageRegistry.h"
+#include "framework/graphics/Rect.h"
+#include "framework/graphics/SharedImageHandle.h"
+#include "framework/resources/ResourceHost.h"
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/DialogListener.h"
+#include "framework/widgets/WidgetAppServices.h"
+#include "framework/directx/DDImage.h"
+#include "platform/win32/WinTypes.h"
+
+namespace Vireo {
+
+class DDImage;
+class DDInterface;
+class Dialog;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+using DialogMap = std::map<int, Dialog*>;
+using DialogList = std::list<Dialog*>;
+using SharedImageMap = std::map<std::pair<std::string, std::string>, SharedImage>;
+using WidgetSafeDeleteList = std::list<std::pair<int, Widget*>>;
+using StringWStringMap = std::map<std::string, std::wstring>;
+
+class VireoAppBase : public ButtonListener,
+                     public DialogListener,
+                     public DisplayHost,
+                     public ImageRegistry,
+                     public SharedImageKeeper,
+                     public ResourceHost {
+ public:
+  static constexpr int kNumCursors = 13;
+  // Application button ids of the two buttons of a dialog.
+  static constexpr int kDialogYesOffset = 2000;
+  static constexpr int kDialogNoOffset = 3000;
+  static constexpr UINT kWindowTimerId = 100;
+
+  // The clock of the main loop, replaceable so that timing can be shown with
+  // a clock of a test's own.
+  DWORD (*mMilliTime)() = nullptr;  // timeGetTime
+  DWORD (*mTickCount)() = nullptr;  // GetTickCount
+  void (*mSleep)(DWORD ms) = nullptr;
+
+  std::uint32_t mRandSeed = 0;
+  std::string mCompanyName;
+  std::string mFullCompanyName;  // the folder below the application-data folder
+  std::string mProdName = "Product";
+  std::wstring mTitle = L"VireoApp";
+  std::string mChangeDirTo;  // the start folder
+  int mNoCatchUpTime = 0;
+  int mPreferredX = -1;
+  int mPreferredY = -1;
+  // From DisplayHost, by role: game size mWidth x mHeight, desktop size,
+  // colour depth, mRegKey (below "SOFTWARE\", empty: no registry access),
+  // mChangeDesktopMode (the program changed the desktop mode),
+  // mWindowDoesNotFit (windowed mode impossible), mFullScreenFailed,
+  // mMinimized (as the deferred input saw it), mScreenBounds (presentation
+  // rectangle), mShowingPopup, mPlayingDemo, mDDrawModule.
+  double mMusicVolume = 0.85;
+  double mSfxVolume = 0.85;
+  double mDemoMusicVolume = 0.0;
+  double mDemoSfxVolume = 0.0;
+  bool mNoSoundNeeded = false;
+  bool mWantFMod = false;
+  bool mCmdLineParsed = false;
+  bool mWideTextInput = false;
+  HANDLE mMutex = nullptr;
+  bool mOnlyAllowOneCopyToRun = true;
+  UINT mNotifyGameMessage = 0;
+  std::uint8_t mAdd8BitMaxTable[512];
+  WidgetManager* mWidgetManager = nullptr;
+  DialogMap mDialogMap;
+  DialogList mDialogList;
+  DWORD mPrimaryThreadId = 0;
+  std::atomic<bool> mSEHOccured{false};
+  std::atomic<bool> mShutdown{false};
+  bool mExitToTop = false;
+  bool mIsWindowed = true;
+  bool mIsPhysWindowed = true;
+  bool mInitialized = false;       // the window is ready
+  HWND mHWnd = nullptr;
+  HWND mInvisHWnd = nullptr;
+  bool mIsScreenSaver = false;
+  bool mAllowMonitorPowersave = true;
+  std::list<DeferredMessage> mDeferredMessages;
+  bool mNoDefer = false;  // input blocked: a system popup is up
+  bool mCursorDrawing = true;
+  bool mTabletPC = false;
+  DDInterface* mDDInterface = nullptr;
+  bool mVideoOnlyDraw = false;
+  MusicInterface* mMusicInterface = nullptr;
+  bool mReadFromRegistry = false;
+  std::string mProductVersion;
+  Image* mCursorImages[kNumCursors] = {};
+  HCURSOR mOverrideCursor = nullptr;
+  bool mIsOpeningURL = false;
+  bool mShutdownOnURLOpen = false;
+  std::string mOpeningURL;
+  DWORD mOpeningURLTime = 0;
+  DWORD mLastTimerTime = 0;
+  DWORD mLastBigDelayTime = 0;
+  int mMuteCount = 0;
+  int mAutoMuteCount = 0;
+  bool mDemoMute = false;
+  bool mMuteOnLostFocus = true;
+  std::set<MemoryImage*> mMemoryImageSet;
+  SharedImageMap mSharedImageMap;
+  std::atomic<bool> mCleanupSharedImages{false};
+  int mNonDrawCount = 0;  // updates this step
+  int mFrameTime = 10;
+  bool mIsDrawing = false;
+  bool mLastDrawWasEmpty = false;  // the last draw was skipped
+  bool mHasPendingDraw = true;
+  double mPendingUpdatesAcc = 0.0;
+  double mUpdateFTimeAcc = 0.0;  // pending time, ms
+  DWORD mLastTimeCheck = 0;
+  DWORD mLastUserInputTick = 0;
+  int mSleepCount = 0;
+  std::atomic<int> mDrawCount{0};
+  int mUpdateCount = 0;
+  int mUpdateAppState = 0;  // pump state
+  int mUpdateAppDepth = 0;  // pump depth
+  double mUpdateMultiplier = 1.0;  // update speed
+  bool mPaused = false;
+  int mFastForwardToUpdateNum = 0;
+  bool mFastForwardToMarker = false;  // run to end
+  bool mFastForwardStep = false;      // draw now
+  std::atomic<DWORD> mLastDrawTick{0};
+  std::atomic<DWORD> mNextDrawTick{0};
+  int mStepMode = 0;
+  int mCursorNum = 0;
+  SoundManager* mSoundManager = nullptr;
+  HCURSOR mHandCursor = nullptr;
+  HCURSOR mDraggingCursor = nullptr;
+  WidgetSafeDeleteList mSafeDeleteList;
+  bool mMouseIn = false;
+  bool mRunning = false;  // the window is shown and the loop runs
+  bool mActive = true;
+  bool mPhysMinimized = false;
+  bool mIsDisabled = false;
+  bool mHasFocus = true;
+  int mDrawTime = 0;
+  int mFPSFlipCount = 0;
+  int mFPSDirtyCount = 0;
+  int mFPSTime = 0;
+  bool mShowFPS = false;
+  int mShowFPSMode = 0;
+  int mScreenBltTime = 0;
+  bool mAutoStartLoadingThread = true;
+  std::atomic<bool> mLoadingThreadStarted{false};
+  std::atomic<bool> mLoadingThreadCompleted{false};  // the thread has finished
+  bool mLoaded = false;  // the completion was handled
+  std::atomic<bool> mLoadingThreadRunning{false};
+  std::atomic<bool> mYieldMainThread{false};  // shutdown requested from another thread
+  std::atomic<bool> mCursorThreadRunning{false};
+  bool mSysCursor = true;
+  bool mCustomCursorsEnabled = false;
+  bool mCustomCursorDirty = false;  // force draw
+  bool mLastShutdownWasGraceful = true;
+  bool mIsWideWindow = false;  // window classes registered with the wide call
+  std::atomic<int> mNumLoadingThreadTasks{0};
+  std::atomic<int> mCompletedLoadingThreadTasks{0};
+  bool mRecordingDemoBuffer = false;
+  bool mPlayingDemoBuffer = false;
+  bool mManualShutdown = false;  // the user closed the program
+  std::string mDemoPrefix = "vireoapp";
+  std::string mDemoFileName;
+  Buffer mDemoBuffer;
+  std::atomic<int> mLastDemoMouseX{0};
+  std::atomic<int> mLastDemoMouseY{0};
+  bool mDebugKeysEnabled = false;
+  bool mEnableMaximizeButton = false;
+  bool mCtrlDown = false;
+  bool mAltDown = false;
+  int mSyncRefreshRate = 100;
+  bool mVSyncUpdates = false;  // smooth updates
+  bool mNoVSync = false;       // vsync pacing given up
+  int mVSyncBrokenCount = 0;
+  DWORD mVSyncBrokenTestStartTick = 0;
+  int mVSyncBrokenTestUpdates = 0;
+  bool mWaitForVSync = false;
+  bool mSoftVSyncWait = true;  // sleep between refreshes
+  bool mUserChanged3DSetting = false;
+  bool mKeepAspect = false;
+  StringWStringMap mStringProperties;
+  ResourceManager* mResourceManager = nullptr;
+
+  // The command line as the entry point received it (program part first).
+  std::string mCommandLine;
+
+  VireoAppBase();
+  ~VireoAppBase() override;
+  VireoAppBase(const VireoAppBase&) = delete;
+  VireoAppBase& operator=(const VireoAppBase&) = delete;
+
+  // Main loop and timing.
+  virtual bool TimeStep(bool allowSleep);
+  virtual void UpdateFrames();
+  virtual bool UpdateApp();
+  virtual void UpdateFramesFraction(float fraction);
+  virtual void MakeWindow();
+  virtual void ApplyCursor();
+  virtual void ReInitImages();
+  virtual void DeleteNativeImageData();
+  virtual void DeleteExtraImageBuffers();
+  virtual bool HandleAltF4() { return false; }
+  virtual bool HandleCloseMessage() { return false; }
+  virtual void LoadingThreadCompleted() {}
+  virtual void HandleReloadDataMessage() {}
+  virtual MusicInterface* CreateMusicInterface(HWND window);
+  virtual void InitHook() {}
+  virtual void ShutdownHook() {}
+  virtual void PreTerminate() {}
+  virtual void LoadingThreadProc() {}
+  virtual void WriteToRegistry();
+  virtual void ReadFromRegistry();
+  virtual Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                            const std::wstring& footer, int buttonMode);
+  virtual void PostCursorInitHook() {}
+  virtual void BeginPopup();
+  virtual void EndPopup();
+  virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
+  virtual int MsgBox(const std::string& text, const std::string& title, int flags);
+  virtual void Popup(const std::wstring& text);
+  virtual void Popup(const std::string& text);
+  virtual void LogScreenSaverError(const std::string& text);
+  virtual void SafeDeleteWidget(Widget* widget);
+  virtual void URLOpenFailed(const std::string& url);
+  virtual void URLOpenSucceeded(const std::string& url);
+  virtual bool OpenURL(const std::string& url, bool shutdownWhenOpened);
+  virtual std::string GetProductVersion(const std::string& path);
+  virtual void Shutdown();
+  virtual void ParseCommandLine();
+  virtual void ParseCommandLineParam(const std::string& text);
+  virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
+  virtual void HandleNotifyMessage(WPARAM wParam, LPARAM lParam);
+  virtual void HandleAlreadyRunning();
+  virtual void Start();
+  virtual void Init();
+  virtual void PreDisplayHook() {}
+  virtual void PostDisplayHook() {}
+  virtual bool ChangeDirHook(const char* folder) { return false; }
+  virtual void PlaySample(int id, int pan);
+  virtual void PlaySample(int id);
+  virtual double GetMasterVolume();
+  virtual double GetMusicVolume() { return mMusicVolume; }
+  virtual double GetSfxVolume() { return mSfxVolume; }
+  virtual bool IsMuted() { return mMuteCount > 0; }
+  virtual void SetMasterVolume(double volume);
+  virtual void SetMusicVolume(double volume);
+  virtual void SetSfxVolume(double volume);
+  virtual void Mute(bool automatic);
+  virtual void Unmute(bool automatic);
+  virtual double GetLoadingThreadProgress();
+  DDImage* GetImage(const std::string& path, bool commitBits) override;
+  virtual SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant, bool* isNew);
+  virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+  virtual void SwitchScreenMode(bool windowed);
+  virtual void SwitchScreenMode();
+  virtual void SetDrawInVideoMemory(bool videoOnly);
+  virtual Dialog* DoDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                           const std::wstring& footer, int buttonMode);
+  virtual Dialog* GetDialog(int id);
+  virtual void AddDialog(Dialog* dialog);
+  virtual void AddDialog(int id, Dialog* dialog);
+  virtual bool KillDialog(Dialog* dialog);
+  virtual bool KillDialog(int id);
+  virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+  virtual int GetDialogCount() { return static_cast<int>(mDialogMap.size()); }
+  virtual void ModalOpen() {}
+  virtual void ModalClose() {}
+  virtual void GotFocus() {}
+  virtual void LostFocus() {}
+  virtual bool IsAltKeyUsed(WPARAM key);
+  virtual bool DebugKeyDown(int key);
+  virtual bool DebugKeyDownEx(int key, bool ctrlDown, bool altDown) { return false; }
+  virtual void CloseMessageUnhandled() {}
+  virtual std::string GetGameCrashInfo() { return ""; }
+  virtual bool DrawFrame();
+  virtual void Redraw(const Rect* rect);
+  virtual void PreInit() {}
+  virtual void MainLoop();
+  virtual bool PumpStep(bool* updated);
+  virtual bool StepUntilUpdated();
+  virtual bool CanRestoreWindow() { return !mIsDisabled; }
+
+  void DialogButtonPress(int dialogId, int buttonId) override;
+  void DialogButtonDepress(int dialogId, int buttonId) override;
+
+  // Localisable strings.
+  void SetString(const std::string& id, const std::wstring& text);
+  std::wstring GetString(const std::string& id, const std::wstring& defaultText);
+
+  void SetCursorImage(int cursorNumber, Image* image);
+  bool IsScreenSaver() { return mIsScreenSaver; }
+  void WaitForLoadingThread();
+  // Restores the desktop display mode and ends the process.
+  [[noreturn]] void DoExit(int exitCode);
+  void RestoreDesktopDisplayMode();
+  void LoadResourceManifest();
+  void ShowResourceError(bool doExit);
+  void StartCursorThread();
+  void StartLoadingThread();
+
+  // Main loop helpers.
+  void ProcessSafeDeleteList();
+  void ResetTimingReference(bool suppressCatchUp);
+  void AccumulateElapsedTime();
+
+  // Window and deferred input.
+  static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool ProcessDeferredMessages(bool singleMessage);
+  void RehupFocus();
+  void ClearKeysDown();
+
+  // Registry settings (below HKEY_CURRENT_USER\SOFTWARE\<key>).
+  bool RegistryWrite(const std::string& valueName, DWORD type, const BYTE* data, DWORD length);
+  bool RegistryWriteString(const std::string& valueName, const std::string& value);
+  bool RegistryWriteInteger(const std::string& valueName, int value);
+  bool RegistryWriteBoolean(const std::string& valueName, bool value);
+  bool RegistryReadKey(const std::string& valueName, DWORD* type, BYTE* data, DWORD* length, HKEY root);
+  bool RegistryRead(const std::string& valueName, DWORD* type, BYTE* data, DWORD* length);
+  bool RegistryReadInteger(const std::string& valueName, int* value);
+  bool RegistryReadBoolean(const std::string& valueName, bool* value);
+  void RegistryEraseValue(const std::wstring& valueName);
+
+  // Numbered demo files: the highest number of those that exist.
+  int RotateDemoFiles(const std::string& baseName, int keepCount, bool deleteOldest);
+
+  // Cursors and display.
+  void SetCursor(int cursorNum);
+  int GetCursor() { return mCursorNum; }
+  void EnableCustomCursors(bool enabled);
+  int InitDisplay();
+  bool Is3DAccelerated() override;
+  bool Is3DAccelerationSupported();
+  bool Is3DAccelerationRecommended();
+  void Set3DAcceleration(bool is3D, bool reinit);
+
+  // Images, clipboard.
+  void AddMemoryImage(MemoryImage* image) override;
+  void RemoveMemoryImage(MemoryImage* image) override;
+  void RemoveImageTextureData(MemoryImage* image) override;
+  void CleanSharedImages();
+  DDImage* CopyImage(Image* image, const Rect& rect);
+  DDImage* CopyImage(Image* image);
+  void CopyToClipboard(const std::string& text);
+  std::string GetClipboard();
+
+  // Demo hooks. Recording and replay fill these in; without them a run is
+  // live: nothing is recorded and nothing replayed.
+  void ProcessDemo();
+  bool ReadDemoHeader(std::string& error);
+  bool ReadDemoTimingBlock();
+  void WriteDemoFile();
+  void RecordDeferredMessage(const DeferredMessage& msg);
+  void RecordMouseInWindow(bool inside);
+  void RecordLoadingCompleted();
+  void RecordDisplayState();
+  // Registry results: recording stores them, replay returns the stored ones.
+  void RecordRegistryWrite(bool result);
+  bool ReplayRegistryWrite();
+  void RecordRegistryRead(bool result, DWORD type, const BYTE* data, DWORD length);
+  bool ReplayRegistryRead(DWORD* type, BYTE* data, DWORD* length);
+  std::string DemoSyncString(const std::string& text);
+  bool DemoEventDue();
+  bool DemoLoadingCompletedReplayed();
+
+  // The services other subsystems ask of the application.
+  DDInterface* GetDDInterface() override { return mDDInterface; }
+  ImageRegistry* GetImageRegistry() override { return this; }
+  NativeDisplay* GetNativeDisplay() override;
+  bool RecoverBits(MemoryImage* image) override;
+  void SharedImagesReleased() override { mCleanupSharedImages = true; }
+  void GetSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant,
+                      bool* created) override;
+  int GetFreeSoundId() override;
+  bool LoadSoundInto(int id, const std::string& path) override;
+  bool SetSoundBaseVolume(int id, double volume) override;
+  bool SetSoundBasePan(int id, int pan) override;
+  void ReleaseSound(int id) override;
+  Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
+                      bool shadow, bool simulatedBold) override;
+  Font* CreateImageFont(const std::string& descriptorPath) override;
+  Font* CreateImageFont(Image* fontImage, const std::string& widthFilePath) override;
+  void AddFontTags(Font* font, const std::vector<std::string>& tags) override;
+  Font* DuplicateFont(Font* font) override;
+  void DeleteFont(Font* font) override;
+
+ protected:
+  // What the widget toolkit and the sound manager ask of the application.
+  class WidgetServices : public WidgetAppServices {
+   public:
+    explicit WidgetServices(VireoAppBase* app) : mApp(app) {}
+    void SetCursor(int cursorNum) override { mApp->SetCursor(cursorNum); }
+    Font* CreateSysFont(const std::string& face, int pointSize, int charSet, bool bold, bool italic,
+                        bool underline) override;
+    DialogListener* GetDialogListener() override { return mApp; }
+    bool PumpStep(bool* updated) override { return mApp->PumpStep(updated); }
+    void KillDialog(int id) override { mApp->KillDialog(id); }
+    bool Is3DAccelerated() override { return mApp->Is3DAccelerated(); }
+
+   private:
+    VireoAppBase* mApp;
+  };
+  class SoundServices : public SoundFrame {
+   public:
+    explicit SoundServices(VireoAppBase* app) : mApp(app) {}
+    LPDIRECTSOUNDCREATE FindDirectSoundCreate() override;
+
+   private:
+    VireoAppBase* mApp;
+  };
+
+  WidgetServices mWidgetServices{this};
+  SoundServices mSoundServices{this};
+  HMODULE mVersionDLL = nullptr;
+  HMODULE mDSoundDLL = nullptr;
+  DWORD mStartTime = 0;  // the loop's start, for the statistics
+  DWORD mTimeLoaded = 0;  // tick count at construction
+
+ private:
+  MemoryImage* LoadResourceImage(const std::string& path, bool commitBits);
+  bool OpenRegistryKey(const std::string& valueName, REGSAM access, HKEY root, bool create, HKEY* key,
+                       std::string* name);
+  void QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void DispatchDeferred(const DeferredMessage& msg);
+  void CursorThreadProc();
+  void LoadingThreadMain();
+};
+
+// SHGetFolderPathA of a shell library, or null (the library is then freed
+// and the module is null).
+using ShellFolderFunc = HRESULT (*)(HWND, int, HANDLE, DWORD, LPSTR);
+ShellFolderFunc FindShellFolderFunction(const char* library, HMODULE* module);
+
+// The one application object, or null.
+extern VireoAppBase* gAppBase;
+
+}  // namespace Vireo

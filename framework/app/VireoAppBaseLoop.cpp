@@ -1,0 +1,387 @@
+// The main loop: message pump, fixed-rate updates with bounded catch-up,
+// drawing and presenting, and the deferred deletion of widgets.
+
+#include <cmath>
+
+#include "framework/app/VireoAppBase.h"
+#include "framework/audio/MusicInterface.h"
+#include "framework/audio/SoundManager.h"
+#include "framework/directx/DDInterface.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/ddraw/DisplaySettings.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Threads.h"
+#include "platform/win32/Window.h"
+
+namespace Vireo {
+
+namespace {
+
+// A present that failed keeps the loop retrying the display's recovery.
+bool gRedrawFailing = false;
+DWORD gLastRecoveryTick = 0;
+DWORD gFastForwardDrawTick = 0;
+bool gFastForwardStarted = false;
+
+}  // namespace
+
+void VireoAppBase::MainLoop() {
+  while (!mShutdown) {
+    if (mExitToTop) mExitToTop = false;
+    StepUntilUpdated();
+  }
+}
+
+bool VireoAppBase::StepUntilUpdated() {
+  for (;;) {
+    bool updated = false;
+    if (!PumpStep(&updated)) return false;
+    if (updated) return true;
+  }
+}
+
+bool VireoAppBase::PumpStep(bool* updated) {
+  if (updated) *updated = false;
+  if (mExitToTop) return false;
+  if (mUpdateAppState == 3) mUpdateAppState = 0;
+  ++mUpdateAppDepth;
+
+  if (mUpdateAppState == 0) {
+    MSG msg;
+    while (!mShutdown && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    ProcessDemo();
+    if (!ProcessDeferredMessages(true)) mUpdateAppState = 1;
+  } else if (mStepMode != 0) {
+    if (mStepMode == 2) {
+      mSleep(static_cast<DWORD>(mFrameTime));
+      mUpdateAppState = 3;
+    } else {
+      mStepMode = 2;
+      UpdateApp();
+      UpdateFramesFraction(1.0f);
+      DrawFrame();
+    }
+  } else {
+    int count = mUpdateCount;
+    TimeStep(true);
+    if (updated) *updated = mUpdateCount != count;
+  }
+
+  --mUpdateAppDepth;
+  return true;
+}
+
+bool VireoAppBase::TimeStep(bool allowSleep) {
+  if (mYieldMainThread) {
+    mYieldMainThread = false;
+    Shutdown();
+  }
+
+  bool vsyncPacing = !mPlayingDemoBuffer && mVSyncUpdates && !mLastDrawWasEmpty && !mNoVSync &&
+                     !mNoRefreshPacing && (!mIsPhysWindowed || (mWaitForVSync && !mSoftVSyncWait));
+
+  double period;
+  double fraction;
+  if (mVSyncUpdates) {
+    period = (1000.0 / mSyncRefreshRate) / mUpdateMultiplier;
+    fraction = static_cast<float>(1000.0 / (mFrameTime * mSyncRefreshRate));
+  } else {
+    period = mFrameTime / mUpdateMultiplier;
+    fraction = 1.0;
+  }
+
+  if (mPlayingDemoBuffer && (mUpdateCount < mFastForwardToUpdateNum || mFastForwardToMarker)) {
+    if (!mDemoMute && !mFastForwardStep) {
+      mDemoMute = true;
+      Mute(true);
+    }
+    if (!gFastForwardStarted) {
+      gFastForwardStarted = true;
+      gFastForwardDrawTick = mTickCount();
+    }
+    while (mUpdateCount < mFastForwardToUpdateNum || mFastForwardToMarker) {
+      ResetTimingReference(false);
+      int count = mUpdateCount;
+      ProcessDemo();
+      if (UpdateApp()) {
+        mPendingUpdatesAcc += fraction;
+        mPendingUpdatesAcc -= 1.0;
+        ProcessSafeDeleteList();
+        while (mPendingUpdatesAcc >= 1.0) {
+          ProcessDemo();
+          if (!UpdateApp()) break;
+          ProcessSafeDeleteList();
+          mPendingUpdatesAcc -= 1.0;
+        }
+        UpdateFramesFraction(static_cast<float>(fraction));
+        ProcessSafeDeleteList();
+      }
+      if (mUpdateCount == count) return true;
+      if (mTickCount() - gFastForwardDrawTick >= 1000 || mFastForwardStep) {
+        mFastForwardStep = false;
+        gFastForwardDrawTick = mTickCount();
+        DrawFrame();
+        return true;
+      }
+    }
+    if (mDemoMute) {
+      mDemoMute = false;
+      if (mSoundManager) mSoundManager->StopAllSounds();
+      Unmute(true);
+    }
+  }
+
+  if (mPaused || !(mUpdateMultiplier > 0.0)) {
+    ProcessSafeDeleteList();
+    return true;
+  }
+
+  DWORD t0 = mMilliTime();
+  DWORD slept = 0;
+  if (!vsyncPacing) AccumulateElapsedTime();
+
+  bool didWork = false;
+  if (mUpdateAppState == 1) {
+    ++mNonDrawCount;
+    int limit = static_cast<int>(std::ceil(10.0 * mUpdateMultiplier));
+    if (!(mNonDrawCount >= limit && mLoaded)) {
+      bool due = vsyncPacing ? (!mHasPendingDraw || static_cast<int>(period * 0.75) <= mUpdateFTimeAcc)
+                             : period <= mUpdateFTimeAcc;
+      if (due) {
+        if (!mPlayingDemoBuffer && mUpdateMultiplier == 1.0) {
+          ++mVSyncBrokenTestUpdates;
+          if (mVSyncBrokenTestUpdates >= (mFrameTime + 999) / mFrameTime) {
+            if (t0 - mVSyncBrokenTestStartTick <= 800) {
+              if (++mVSyncBrokenCount >= 3) mNoVSync = true;
+            } else {
+              mVSyncBrokenCount = 0;
+            }
+            mVSyncBrokenTestStartTick = t0;
+            mVSyncBrokenTestUpdates = 0;
+          }
+        }
+        if (UpdateApp()) mUpdateAppState = 2;
+        mHasPendingDraw = true;
+        didWork = true;
+      }
+    }
+  } else if (mUpdateAppState == 2) {
+    didWork = true;
+    mUpdateAppState = 3;
+    mPendingUpdatesAcc += fraction;
+    mPendingUpdatesAcc -= 1.0;
+    ProcessSafeDeleteList();
+    while (mPendingUpdatesAcc >= 1.0) {
+      ProcessDemo();
+      ++mNonDrawCount;
+      if (!UpdateApp()) break;
+      ProcessSafeDeleteList();
+      mPendingUpdatesAcc -= 1.0;
+    }
+    UpdateFramesFraction(static_cast<float>(fraction));
+    ProcessSafeDeleteList();
+    if (vsyncPacing) {
+      mUpdateFTimeAcc = mUpdateFTimeAcc - period - static_cast<double>(0.2f);
+      if (!(mUpdateFTimeAcc > 0.0)) mUpdateFTimeAcc = 0.0;
+    } else {
+      mUpdateFTimeAcc -= period;
+    }
+    if (mNoCatchUpTime > 0) mUpdateFTimeAcc = 0.0;
+  }
+
+  if (!didWork) {
+    mUpdateAppState = 3;
+    mNonDrawCount = 0;
+    if (mHasPendingDraw) {
+      DrawFrame();
+    } else {
+      int sleepTime = static_cast<int>(period - mUpdateFTimeAcc);
+      if (sleepTime > 0) {
+        if (!allowSleep) return false;
+        ++mSleepCount;
+        mSleep(static_cast<DWORD>(sleepTime));
+        slept += static_cast<DWORD>(sleepTime);
+      }
+    }
+  }
+
+  if (mLoadingThreadRunning) {
+    int work = static_cast<int>(mMilliTime() - t0) - static_cast<int>(slept);
+    int extra = 2 * work - static_cast<int>(slept);
+    if (extra > 250) extra = 250;
+    if (extra >= 0) {
+      if (!allowSleep) return false;
+      mSleep(static_cast<DWORD>(extra));
+    }
+  }
+
+  ProcessSafeDeleteList();
+  return true;
+}
+
+void VireoAppBase::AccumulateElapsedTime() {
+  DWORD now = mMilliTime();
+  if (mLastTimeCheck != 0) {
+    int delta = static_cast<int>(now - mLastTimeCheck);
+    mUpdateFTimeAcc = std::min(mUpdateFTimeAcc + delta, 200.0);
+    if (mNoCatchUpTime > 0) mNoCatchUpTime = std::max(mNoCatchUpTime - delta, 0);
+  }
+  mLastTimeCheck = now;
+}
+
+void VireoAppBase::ResetTimingReference(bool suppressCatchUp) {
+  mLastTimeCheck = mMilliTime();
+  mUpdateFTimeAcc = 0.0;
+  if (suppressCatchUp) mNoCatchUpTime = 1000;
+}
+
+bool VireoAppBase::UpdateApp() {
+  auto complete = [this] {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    mLoaded = true;
+    mLoadingThreadRunning = false;
+    LoadingThreadCompleted();
+  };
+  if (!mPlayingDemoBuffer) {
+    if (mLoadingThreadCompleted && !mLoaded) {
+      complete();
+      RecordLoadingCompleted();
+    }
+    UpdateFrames();
+    return true;
+  }
+  if (mLoadingThreadCompleted && !mLoaded && DemoLoadingCompletedReplayed()) complete();
+  if (mLoaded != DemoLoadingCompletedReplayed() || DemoEventDue()) return false;
+  UpdateFrames();
+  return true;
+}
+
+void VireoAppBase::UpdateFrames() {
+  ++mUpdateCount;
+  if (!mMinimized) mWidgetManager->UpdateFrame();
+  if (mMusicInterface) mMusicInterface->Update();
+  CleanSharedImages();
+}
+
+void VireoAppBase::UpdateFramesFraction(float fraction) {
+  if (mVSyncUpdates && !mMinimized) mWidgetManager->UpdateFrameF(fraction);
+}
+
+bool VireoAppBase::DrawFrame() {
+  if (gRedrawFailing) {
+    Redraw(nullptr);
+    mHasPendingDraw = false;
+    mLastDrawWasEmpty = true;
+    return false;
+  }
+
+  DWORD now = mMilliTime();
+  mIsDrawing = true;
+  bool drew = mWidgetManager->DrawScreen();
+  mIsDrawing = false;
+
+  bool stale = now - mLastDrawTick >= 1000;
+  if ((!drew && !stale && !mCustomCursorDirty) || static_cast<int>(now - mNextDrawTick) < 0) {
+    mHasPendingDraw = false;
+    mLastDrawWasEmpty = true;
+    return false;
+  }
+
+  mLastDrawWasEmpty = false;
+  ++mDrawCount;
+  DWORD t1 = mMilliTime();
+  ++mFPSFlipCount;
+  mFPSTime += static_cast<int>(t1 - now);
+  mDrawTime += static_cast<int>(t1 - now);
+
+  if (mWaitForVSync && mIsPhysWindowed && mSoftVSyncWait && mDDInterface) {
+    DWORD since = mMilliTime() - mLastDrawTick;
+    DWORD periodMs = static_cast<DWORD>(mDDInterface->mMillisecondsPerFrame);
+    if (since < periodMs) mSleep(periodMs - since);
+  }
+
+  DWORD t2 = mMilliTime();
+  mLastDrawTick = t2;
+  Redraw(nullptr);
+  AccumulateElapsedTime();
+  DWORD t3 = mMilliTime();
+  mScreenBltTime = static_cast<int>(t3 - t2);
+
+  if (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+    int d = static_cast<int>(t3 - now);
+    if (d < 15) d = 15;
+    DWORD next = mNextDrawTick + static_cast<DWORD>(d + 35);
+    mNextDrawTick = static_cast<int>(t3 - next) >= 0 ? t3 : next;
+  } else {
+    mNextDrawTick = t3;
+  }
+
+  mHasPendingDraw = false;
+  mCustomCursorDirty = false;
+  return true;
+}
+
+void VireoAppBase::Redraw(const Rect* rect) {
+  if (mIsDrawing || mShutdown || !mDDInterface) return;
+  if (mDDInterface->Redraw(rect)) {
+    if (gRedrawFailing) {
+      gRedrawFailing = false;
+      gLastRecoveryTick = 0;
+    }
+    return;
+  }
+
+  gRedrawFailing = true;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(mHWnd, &placement);
+  DWORD t = mTickCount();
+  if (!mActive && (t - gLastRecoveryTick <= 1000 || !mIsPhysWindowed)) return;
+  if (placement.showCmd == static_cast<UINT>(SW_SHOWMINIMIZED) || mMinimized) return;
+
+  gLastRecoveryTick = t;
+  mWidgetManager->mScreenImage = nullptr;
+  if ((mWidth >= GetSystemMetrics(SM_CXSCREEN) || mHeight >= GetSystemMetrics(SM_CYSCREEN)) && mIsWindowed) {
+    if (mFullScreenFailed) {
+      Popup(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+      Shutdown();
+    } else {
+      mWindowDoesNotFit = true;
+      SwitchScreenMode(false);
+    }
+    return;
+  }
+  int result = InitDisplay();
+  if (result == 6 && mIsPhysWindowed) {
+    if (mActive) {
+      SwitchScreenMode(false);
+      mWindowDoesNotFit = true;
+    }
+  } else if (result == 7) {
+    Set3DAcceleration(false, true);
+  } else if (result == 0) {
+    ReInitImages();
+    mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+  }
+}
+
+void VireoAppBase::SafeDeleteWidget(Widget* widget) { mSafeDeleteList.emplace_back(mUpdateAppDepth, widget); }
+
+void VireoAppBase::ProcessSafeDeleteList() {
+  for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
+    if (it->first >= mUpdateAppDepth) {
+      Widget* widget = it->second;
+      it = mSafeDeleteList.erase(it);
+      delete widget;
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace Vireo
