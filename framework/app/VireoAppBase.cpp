@@ -1,8 +1,6 @@
 #include "framework/app/VireoAppBase.h"
+#include "framework/app/StringHelpers.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 
 #include "framework/app/PathHelpers.h"
@@ -19,6 +17,7 @@
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/ModuleTable.h"
+#include "platform/win32/ProcessInfo.h"
 #include "platform/win32/SystemModules.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Window.h"
@@ -27,16 +26,6 @@ namespace Vireo {
 
 VireoAppBase* gAppBase = nullptr;
 
-namespace {
-
-std::string ProgramPath() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (n <= 0) return "";
-  return std::string(path, static_cast<std::size_t>(n));
-}
-
-}  // namespace
 
 VireoAppBase::VireoAppBase() {
   gAppBase = this;
@@ -55,7 +44,9 @@ VireoAppBase::VireoAppBase() {
   mDSoundDLL = LoadLibraryA("dsound.dll");
   ImageLib::LoadJ2KCodec();
 
-  std::string program = ProgramPath();
+  char path[256] = {};
+  GetModuleFileNameA(nullptr, path, sizeof(path));
+  std::string program = path;
   mProductVersion = GetProductVersion(program);
   mChangeDirTo = RemoveTrailingSlash(GetFileDir(program));
 

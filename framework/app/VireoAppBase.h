@@ -28,6 +28,7 @@
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetAppServices.h"
 #include "framework/directx/DDImage.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vireo {
@@ -211,9 +212,6 @@ class VireoAppBase : public ButtonListener,
   bool mKeepAspect = false;
   StringWStringMap mStringProperties;
   ResourceManager* mResourceManager = nullptr;
-
-  // The command line as the entry point received it (program part first).
-  std::string mCommandLine;
 
   VireoAppBase();
   ~VireoAppBase() override;

@@ -11,6 +11,7 @@
 #include "framework/app/VireoAppBase.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"
+#include "platform/win32/ProcessInfo.h"
 
 namespace Vireo {
 
@@ -28,7 +29,7 @@ int ParseCount(const std::string& text) {
 }  // namespace
 
 void VireoAppBase::ParseCommandLine() {
-  const std::string& line = mCommandLine;
+  std::string line = GetCommandLineA();
   std::size_t programEnd;
   if (!line.empty() && line[0] == '"') {
     programEnd = line.find('"', 1);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "framework/app/VireoAppBase.h"
+#include "framework/app/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
@@ -12,6 +13,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Time.h"
+#include "platform/win32/Window.h"
 
 namespace Vireo {
 

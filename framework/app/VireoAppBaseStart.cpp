@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "framework/app/OutputDebugFormat.h"
+#include "framework/app/FormatString.h"
 #include "framework/app/MersenneRandom.h"
 #include "framework/app/PathHelpers.h"
 #include "framework/app/StringHelpers.h"

@@ -5,6 +5,7 @@
 #include "framework/app/OutputDebugFormat.h"
 #include "framework/app/FormatString.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/app/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/ddraw/DDrawPresenter.h"
