@@ -18,6 +18,8 @@ struct TimingCase {
   int maxRun;         // most updates between two draws or sleeps
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
 class MainLoopTiming : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(MainLoopTiming, UpdatesFollowTheClock) {

@@ -1,0 +1,150 @@
+// The command line: splitting into options, the options' effects and the
+// numbered demo files. (The refusal of an unknown option ends the process;
+// AppProcessTest shows it.)
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "framework/app/SystemHelpers.h"
+#include "tests/framework/app/frame/TestApp.h"
+
+namespace Vireo::test {
+namespace {
+
+class SplittingApp : public TestApp {
+ public:
+  std::vector<std::pair<std::string, std::string>> mOptions;
+  void HandleCommandLineParam(const std::string& name, const std::string& value) override {
+    mOptions.emplace_back(name, value);
+  }
+};
+
+struct SplitCase {
+  const char* text;
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+TEST(CommandLine, SplitsIntoNamesAndValues) {
+  const SplitCase cases[] = {
+      {"-play", {{"-play", ""}}},
+      {"-record -screensaver", {{"-record", ""}, {"-screensaver", ""}}},
+      {"-demofile=my.dmo", {{"-demofile", "my.dmo"}}},
+      {"-demofile=\"C:\\My Demos\\a.dmo\" -play", {{"-demofile", "C:\\My Demos\\a.dmo"}, {"-play", ""}}},
+      {"\"-demofile=x y.dmo\"", {{"-demofile", "x y.dmo"}}},
+      {"-a=b=c", {{"-a", "bc"}}},  // a value cannot hold "="
+      {"  -play   ", {{"-play", ""}}},  // empty options are dropped
+      {"=value", {}},
+      {"", {}},
+  };
+  for (const SplitCase& c : cases) {
+    SplittingApp app;
+    app.ParseCommandLineParam(c.text);
+    EXPECT_EQ(app.mOptions, c.options) << c.text;
+  }
+}
+
+struct OptionCase {
+  const char* text;
+  bool recording;
+  bool playing;
+  bool screenSaver;
+  const char* demoFile;  // relative to the application-data folder unless it has a drive
+};
+
+TEST(CommandLine, OptionsSetTheirFlags) {
+  std::string data = GetAppDataFolder();
+  const OptionCase cases[] = {
+      {"-play", false, true, false, nullptr},
+      {"-record", true, false, false, nullptr},
+      {"-record -play", false, true, false, nullptr},
+      {"-screensaver", false, false, true, nullptr},
+      {"-demofile=run.dmo", false, false, false, "run.dmo"},
+      {"-demofile=C:\\x.dmo -record", true, false, false, "C:\\x.dmo"},
+      {"-editmode=1", false, false, false, nullptr},
+  };
+  for (const OptionCase& c : cases) {
+    TestApp app;
+    std::string before = app.mDemoFileName;
+    app.ParseCommandLineParam(c.text);
+    EXPECT_EQ(app.mRecordingDemoBuffer, c.recording) << c.text;
+    EXPECT_EQ(app.mPlayingDemoBuffer, c.playing) << c.text;
+    EXPECT_EQ(app.mIsScreenSaver, c.screenSaver) << c.text;
+    std::string file = !c.demoFile ? before : (c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
+    EXPECT_EQ(app.mDemoFileName, file) << c.text;
+  }
+  TestApp app;
+  app.ParseCommandLineParam("-changedir=\"/some where\"");
+  EXPECT_EQ(app.mChangeDirTo, "/some where");
+}
+
+class NumberedDemos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = GetAppDataFolder();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void Make(std::initializer_list<int> numbers) {
+    for (int n : numbers) std::fclose(std::fopen((folder_ + "vireoapp" + std::to_string(n) + ".dmo").c_str(), "w"));
+    std::fclose(std::fopen((folder_ + "vireoappX.dmo").c_str(), "w"));  // no number: ignored
+  }
+  bool Exists(int n) { return std::filesystem::exists(folder_ + "vireoapp" + std::to_string(n) + ".dmo"); }
+  std::string Name(int n) { return folder_ + "vireoapp" + std::to_string(n) + ".dmo"; }
+  std::string folder_;
+};
+
+TEST_F(NumberedDemos, RecordKeepsCountAndTakesTheNextNumber) {
+  Make({4, 5, 6});
+  TestApp app;
+  app.ParseCommandLineParam("-recnum=3");
+  EXPECT_FALSE(Exists(4));
+  EXPECT_TRUE(Exists(5));
+  EXPECT_EQ(app.mDemoFileName, Name(7));
+  EXPECT_TRUE(app.mRecordingDemoBuffer);
+  EXPECT_FALSE(app.mPlayingDemoBuffer);
+}
+
+TEST_F(NumberedDemos, FirstRecordingIsNumberOne) {
+  TestApp app;
+  app.ParseCommandLineParam("-recnum");
+  EXPECT_EQ(app.mDemoFileName, Name(1));
+}
+
+TEST_F(NumberedDemos, ZeroKeepsFive) {
+  Make({1, 2, 3, 4});
+  TestApp app;
+  app.ParseCommandLineParam("-recnum=0");
+  EXPECT_TRUE(Exists(1));  // four kept files are fewer than five
+  Make({5});
+  app.ParseCommandLineParam("-recnum=0");
+  EXPECT_FALSE(Exists(1));
+  EXPECT_EQ(app.mDemoFileName, Name(6));
+}
+
+TEST_F(NumberedDemos, PlayCountsBackFromTheNewest) {
+  Make({3, 4, 5});
+  for (auto [text, number] : {std::pair{"-playnum=2", 4}, std::pair{"-playnum", 5}, std::pair{"-playnum=-3", 5}}) {
+    TestApp app;
+    app.ParseCommandLineParam(text);
+    EXPECT_EQ(app.mDemoFileName, Name(number)) << text;
+    EXPECT_TRUE(app.mPlayingDemoBuffer);
+    EXPECT_TRUE(Exists(3)) << "playing deletes nothing";
+  }
+}
+
+TEST_F(NumberedDemos, LaterOptionDecidesThePath) {
+  Make({2});
+  TestApp app;
+  app.ParseCommandLineParam("-recnum=5 -demofile=last.dmo");
+  EXPECT_EQ(app.mDemoFileName, folder_ + "last.dmo");
+  TestApp other;
+  other.ParseCommandLineParam("-demofile=first.dmo -recnum=5");
+  EXPECT_EQ(other.mDemoFileName, Name(3));
+}
+
+}  // namespace
+}  // namespace Vireo::test
