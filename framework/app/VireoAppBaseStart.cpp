@@ -12,6 +12,7 @@
 #include "framework/app/StringHelpers.h"
 #include "framework/app/SystemHelpers.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/audio/BassMusicInterface.h"
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/directx/DDInterface.h"
@@ -209,9 +210,9 @@ void VireoAppBase::HandleAlreadyRunning() {
 }
 
 MusicInterface* VireoAppBase::CreateMusicInterface(HWND window) {
-  // The BASS and FMOD back ends come with their libraries; until then every
-  // configuration plays through the null back end.
-  return new MusicInterface();
+  if (mNoSoundNeeded) return new MusicInterface();
+  // There is no FMOD back end yet; its configuration plays through BASS.
+  return new BassMusicInterface(window);
 }
 
 void VireoAppBase::Start() {

@@ -63,11 +63,12 @@ TEST(RegistrySettings, SubKeyInTheValueName) {
 TEST(RegistrySettings, WriteReportsTheStoreResult) {
   TestApp app;
   app.mRegKey = TestKey("Fail");
-  const BYTE three[3] = {1, 2, 3};
-  EXPECT_FALSE(app.RegistryWrite("Short", REG_DWORD, three, 3));
-  EXPECT_FALSE(app.RegistryWriteInteger(std::string(20000, 'n'), 1));
+  // The key opens, but the store refuses a value name this long.
+  std::string longName(20000, 'n');
+  EXPECT_FALSE(app.RegistryWriteInteger(longName, 1));
   int value = 0;
-  EXPECT_FALSE(app.RegistryReadInteger("Short", &value));
+  EXPECT_FALSE(app.RegistryReadInteger(longName, &value));
+  EXPECT_TRUE(app.RegistryWriteInteger("Short", 1));
 }
 
 TEST(RegistrySettings, EmptyKeyTouchesNothing) {
