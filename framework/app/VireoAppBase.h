@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/app/Buffer.h"
+#include "framework/app/CriticalSection.h"
 #include "framework/app/DeferredMessage.h"
 #include "framework/audio/SoundFrame.h"
 #include "framework/directx/DisplayHost.h"
@@ -106,7 +107,7 @@ class VireoAppBase : public ButtonListener,
   bool mIsWindowed = true;
   bool mIsPhysWindowed = true;
   bool mInitialized = false;       // the window is ready
-  HWND mHWnd = nullptr;
+  std::atomic<HWND> mHWnd{nullptr};  // also read by the cursor thread
   HWND mInvisHWnd = nullptr;
   bool mIsScreenSaver = false;
   bool mAllowMonitorPowersave = true;
@@ -444,9 +445,12 @@ class VireoAppBase : public ButtonListener,
   HMODULE mDSoundDLL = nullptr;
   DWORD mStartTime = 0;  // the loop's start, for the statistics
   DWORD mTimeLoaded = 0;  // tick count at construction
+  CriticalSection mNoDisplayLock;
 
  private:
-  MemoryImage* LoadResourceImage(const std::string& path, bool commitBits);
+  // The display's lock, which also guards the image set and the shared
+  // images; a lock of the application's own before the display exists.
+  CriticalSection& ImageLock();
   bool OpenRegistryKey(const std::string& valueName, REGSAM access, HKEY root, bool create, HKEY* key,
                        std::string* name);
   void QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

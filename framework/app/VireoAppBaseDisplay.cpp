@@ -157,8 +157,7 @@ void VireoAppBase::DeleteNativeImageData() {
 }
 
 void VireoAppBase::DeleteExtraImageBuffers() {
-  if (!mDDInterface) return;
-  AutoCriticalSection lock(mDDInterface->mCritSect);
+  AutoCriticalSection lock(ImageLock());
   for (MemoryImage* image : mMemoryImageSet) image->DeleteExtraBuffers();
 }
 

@@ -35,20 +35,16 @@ HGLOBAL TextBlock(const void* data, std::size_t bytes) {
 
 }  // namespace
 
+CriticalSection& VireoAppBase::ImageLock() { return mDDInterface ? mDDInterface->mCritSect : mNoDisplayLock; }
+
 void VireoAppBase::AddMemoryImage(MemoryImage* image) {
-  if (!mDDInterface) {
-    mMemoryImageSet.insert(image);
-    return;
-  }
-  AutoCriticalSection lock(mDDInterface->mCritSect);
+  AutoCriticalSection lock(ImageLock());
   mMemoryImageSet.insert(image);
 }
 
 void VireoAppBase::RemoveMemoryImage(MemoryImage* image) {
-  if (mDDInterface) {
-    AutoCriticalSection lock(mDDInterface->mCritSect);
-    mMemoryImageSet.erase(image);
-  } else {
+  {
+    AutoCriticalSection lock(ImageLock());
     mMemoryImageSet.erase(image);
   }
   RemoveImageTextureData(image);
@@ -81,7 +77,7 @@ SharedImageHandle VireoAppBase::GetSharedImage(const std::string& name, const st
   SharedImage* record = nullptr;
   bool created = false;
   {
-    AutoCriticalSection lock(mDDInterface->mCritSect);
+    AutoCriticalSection lock(ImageLock());
     auto result = mSharedImageMap.try_emplace(key);
     record = &result.first->second;
     created = result.second;
@@ -98,8 +94,8 @@ void VireoAppBase::GetSharedImage(SharedImageHandle& handle, const std::string& 
 }
 
 void VireoAppBase::CleanSharedImages() {
-  if (!mCleanupSharedImages || !mDDInterface) return;
-  AutoCriticalSection lock(mDDInterface->mCritSect);
+  if (!mCleanupSharedImages) return;
+  AutoCriticalSection lock(ImageLock());
   for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end();) {
     if (it->second.mRefCount == 0) {
       delete it->second.mImage;

@@ -193,7 +193,7 @@ void VireoAppBase::Init() {
 
   if (mPlayingDemoBuffer) ReadDemoTimingBlock();
 
-  if (!mSoundManager) mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd, mWantFMod, &mSoundServices);
+  if (!mSoundManager) mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
   SetSfxVolume(mSfxVolume);
   mMusicInterface = CreateMusicInterface(mInvisHWnd);
   SetMusicVolume(mMusicVolume);

@@ -177,7 +177,7 @@ TEST_F(AppInput, SdlEventsArriveAsTheTablesSay) {
     std::vector<DeferredMessage> queued = Queue();
     ASSERT_FALSE(queued.empty()) << row.name;
     const DeferredMessage& m = queued.back();
-    EXPECT_EQ(m.mHWnd, app_->mHWnd) << row.name;
+    EXPECT_EQ(m.mHWnd, app_->mHWnd.load()) << row.name;
     EXPECT_EQ(m.mMessage, row.message) << row.name;
     if (row.message == WM_MOUSEWHEEL) {
       EXPECT_EQ(m.mWParam & 0xFFFF0000u, row.wParam) << row.name;
@@ -200,11 +200,11 @@ TEST_F(AppInput, CaptureFollowsTheHeldButtons) {
                                    Button(true, SDL_BUTTON_LEFT, 1, 10, 10)};
   for (SDL_Event e : events) SDL_PushEvent(&e);
   Drain();
-  EXPECT_EQ(GetCapture(), app_->mHWnd);
+  EXPECT_EQ(GetCapture(), app_->mHWnd.load());
   SDL_Event up = Button(false, SDL_BUTTON_LEFT, 1, 10, 10);
   SDL_PushEvent(&up);
   Drain();
-  EXPECT_EQ(GetCapture(), app_->mHWnd);
+  EXPECT_EQ(GetCapture(), app_->mHWnd.load());
   up = Button(false, SDL_BUTTON_RIGHT, 1, 10, 10);
   SDL_PushEvent(&up);
   Drain();
