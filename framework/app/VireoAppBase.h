@@ -325,6 +325,9 @@ class VireoAppBase : public ButtonListener,
   void RestoreDesktopDisplayMode();
   void LoadResourceManifest();
   void ShowResourceError(bool doExit);
+  // Seeds the C runtime's generator: from the clock, or from the demo's seed
+  // when a demo is replayed.
+  void SeedRuntimeRandom();
   void StartCursorThread();
   void StartLoadingThread();
 

@@ -10,8 +10,8 @@ namespace Vireo {
 void VireoAppBase::ProcessDemo() {}
 
 bool VireoAppBase::ReadDemoHeader(std::string& error) {
-  // The header carries the run's seed; it goes to mRandSeed, and from there
-  // to both MT19937 and the runtime generator (see Init).
+  // The header carries the run's seed: store it in mRandSeed, and Init
+  // seeds both MT19937 and the runtime generator with it.
   error = "Demo replay is not available.";
   return false;
 }

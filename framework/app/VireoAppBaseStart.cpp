@@ -149,13 +149,10 @@ void VireoAppBase::Init() {
       Popup(error);
       DoExit(0);
     }
+    SRand(mRandSeed);
   }
   mPlayingDemo = mPlayingDemoBuffer;
-
-  // A replay must draw the recorded sequence, so the runtime generator takes
-  // the demo's seed (which ReadDemoHeader stored in mRandSeed) rather than
-  // the clock's.
-  crt::srand(mPlayingDemoBuffer ? mRandSeed : ::GetTickCount());
+  SeedRuntimeRandom();
 
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS;
@@ -201,6 +198,13 @@ void VireoAppBase::Init() {
   if (mIsScreenSaver) SetCursor(11);
   InitHook();
   mInitialized = true;
+}
+
+void VireoAppBase::SeedRuntimeRandom() {
+  // A replay must draw the recorded sequence, so the runtime generator takes
+  // the demo's seed (which ReadDemoHeader stored in mRandSeed), not the
+  // clock's.
+  crt::srand(mPlayingDemoBuffer ? mRandSeed : ::GetTickCount());
 }
 
 void VireoAppBase::HandleAlreadyRunning() {

@@ -13,6 +13,7 @@
 #include "framework/audio/MusicInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/win32/CRuntimeRandom.h"
 #include "platform/win32/Shell.h"
 #include "tests/framework/app/frame/TestApp.h"
 
@@ -158,6 +159,23 @@ TEST(LoadingProgress, FollowsTheTaskCounts) {
   app.mCompletedLoadingThreadTasks = 0;
   app.mLoaded = true;
   EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 1.0);
+}
+
+}  // namespace
+}  // namespace Vireo::test
+
+namespace Vireo::test {
+namespace {
+
+// A replay draws the recorded run's numbers from the runtime generator.
+TEST(RandomSeed, ReplaySeedsTheRuntimeGeneratorFromTheDemo) {
+  TestApp app;
+  app.mPlayingDemoBuffer = true;
+  app.mRandSeed = 1234;
+  app.SeedRuntimeRandom();
+  crt::RandomGenerator expected(1234);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(crt::rand(), expected.Next());
+  app.mPlayingDemoBuffer = false;
 }
 
 }  // namespace
