@@ -171,6 +171,7 @@ void VireoAppBase::DispatchDeferred(const DeferredMessage& msg) {
     }
     case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE:
+      wm->SysColorChangedAll();
       wm->MarkAllDirty();
       break;
     case WM_ACTIVATEAPP:
