@@ -7,6 +7,7 @@
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/directx/DDInterface.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
@@ -35,6 +36,7 @@ VireoAppBase::VireoAppBase() {
   ImageRegistry::SetDefault(this);
   DisplayHost::SetDefault(this);
   SetSharedImageKeeper(this);
+  FontHost::SetDefault(this);
   SetWidgetAppServices(&mWidgetServices);
 
   RegisterDSoundModule();
@@ -157,6 +159,7 @@ VireoAppBase::~VireoAppBase() {
   if (ImageRegistry::GetDefault() == this) ImageRegistry::SetDefault(nullptr);
   if (DisplayHost::GetDefault() == this) DisplayHost::SetDefault(nullptr);
   if (GetSharedImageKeeper() == this) SetSharedImageKeeper(nullptr);
+  if (FontHost::GetDefault() == this) FontHost::SetDefault(nullptr);
   if (GetWidgetAppServices() == &mWidgetServices) SetWidgetAppServices(nullptr);
 
   WriteDemoFile();
@@ -217,7 +220,7 @@ void VireoAppBase::WaitForLoadingThread() {
 
 Font* VireoAppBase::WidgetServices::CreateSysFont(const std::string& face, int pointSize, int charSet, bool bold,
                                                    bool italic, bool underline) {
-  return mApp->CreateSysFont(face, pointSize, bold, italic, underline, false, false);
+  return new SysFont(mApp, face, pointSize, charSet, bold, italic, underline);
 }
 
 LPDIRECTSOUNDCREATE VireoAppBase::SoundServices::FindDirectSoundCreate() {

@@ -21,6 +21,7 @@
 #include "framework/app/DeferredMessage.h"
 #include "framework/audio/SoundFrame.h"
 #include "framework/directx/DisplayHost.h"
+#include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageRegistry.h"
 #include "framework/graphics/Rect.h"
 #include "framework/graphics/SharedImageHandle.h"
@@ -56,7 +57,8 @@ class VireoAppBase : public ButtonListener,
                      public DisplayHost,
                      public ImageRegistry,
                      public SharedImageKeeper,
-                     public ResourceHost {
+                     public ResourceHost,
+                     public FontHost {
  public:
   static constexpr int kNumCursors = 13;
   // Application button ids of the two buttons of a dialog.
@@ -248,7 +250,7 @@ class VireoAppBase : public ButtonListener,
   virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags);
   virtual int MsgBox(const std::string& text, const std::string& title, int flags);
   virtual void Popup(const std::wstring& text);
-  virtual void Popup(const std::string& text);
+  virtual void Popup(const std::string& text) override;
   virtual void LogScreenSaverError(const std::string& text);
   virtual void SafeDeleteWidget(Widget* widget);
   virtual void URLOpenFailed(const std::string& url);
@@ -373,7 +375,7 @@ class VireoAppBase : public ButtonListener,
   void RemoveImageTextureData(MemoryImage* image) override;
   void CleanSharedImages();
   DDImage* CopyImage(Image* image, const Rect& rect);
-  DDImage* CopyImage(Image* image);
+  DDImage* CopyImage(Image* image) override;
   void CopyToClipboard(const std::string& text);
   std::string GetClipboard();
 
@@ -398,6 +400,7 @@ class VireoAppBase : public ButtonListener,
 
   // The services other subsystems ask of the application.
   DDInterface* GetDDInterface() override { return mDDInterface; }
+  HWND GetMainWindow() override { return mHWnd; }
   ImageRegistry* GetImageRegistry() override { return this; }
   NativeDisplay* GetNativeDisplay() override;
   bool RecoverBits(MemoryImage* image) override;

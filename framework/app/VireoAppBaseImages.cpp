@@ -10,8 +10,12 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
+#include "framework/graphics/FontData.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/resources/ImageLib.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/GlobalMemory.h"
 
@@ -208,16 +212,37 @@ void VireoAppBase::ReleaseSound(int id) {
   if (mSoundManager) mSoundManager->ReleaseSound(static_cast<unsigned>(id));
 }
 
-// Fonts are built by the font layer; until the application carries it,
-// a font resource does not load.
 Font* VireoAppBase::CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
                                   bool shadow, bool simulatedBold) {
+  auto* font = new SysFont(this, face, pointSize, ANSI_CHARSET, bold, italic, underline);
+  font->mDrawShadow = shadow;
+  font->mSimulateBold = simulatedBold;
+  return font;
+}
+
+Font* VireoAppBase::CreateImageFont(const std::string& descriptorPath) {
+  auto* font = new ImageFont(this, descriptorPath);
+  if (font->mFontData && font->mFontData->mInitialized) return font;
+  delete font;
   return nullptr;
 }
-Font* VireoAppBase::CreateImageFont(const std::string& descriptorPath) { return nullptr; }
-Font* VireoAppBase::CreateImageFont(Image* fontImage, const std::string& widthFilePath) { return nullptr; }
-void VireoAppBase::AddFontTags(Font* font, const std::vector<std::string>& tags) {}
-Font* VireoAppBase::DuplicateFont(Font* font) { return nullptr; }
-void VireoAppBase::DeleteFont(Font* font) {}
+
+Font* VireoAppBase::CreateImageFont(Image* fontImage, const std::string& widthFilePath) {
+  auto* font = new ImageFont(fontImage, widthFilePath);
+  if (font->mFontData && font->mFontData->mInitialized) return font;
+  delete font;
+  return nullptr;
+}
+
+void VireoAppBase::AddFontTags(Font* font, const std::vector<std::string>& tags) {
+  auto* imageFont = dynamic_cast<ImageFont*>(font);
+  if (!imageFont) return;
+  for (const std::string& tag : tags) imageFont->AddTag(tag);
+  imageFont->Prepare();
+}
+
+Font* VireoAppBase::DuplicateFont(Font* font) { return font ? font->Duplicate() : nullptr; }
+
+void VireoAppBase::DeleteFont(Font* font) { delete font; }
 
 }  // namespace Vireo

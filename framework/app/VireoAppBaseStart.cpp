@@ -14,6 +14,7 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/BassMusicInterface.h"
 #include "framework/audio/DSoundManager.h"
+#include "framework/audio/FModMusicInterface.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/resources/ImageLib.h"
@@ -215,7 +216,7 @@ void VireoAppBase::HandleAlreadyRunning() {
 
 MusicInterface* VireoAppBase::CreateMusicInterface(HWND window) {
   if (mNoSoundNeeded) return new MusicInterface();
-  // There is no FMOD back end yet; its configuration plays through BASS.
+  if (mWantFMod) return new FModMusicInterface(window);
   return new BassMusicInterface(window);
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "framework/audio/MusicInterface.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/win32/CRuntimeRandom.h"
@@ -176,6 +177,27 @@ TEST(RandomSeed, ReplaySeedsTheRuntimeGeneratorFromTheDemo) {
   crt::RandomGenerator expected(1234);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(crt::rand(), expected.Next());
   app.mPlayingDemoBuffer = false;
+}
+
+}  // namespace
+}  // namespace Vireo::test
+
+namespace Vireo::test {
+namespace {
+
+// The fonts the resource manager asks the application for.
+TEST(ResourceFonts, SystemFontsCarryTheirFlagsAndMissingDescriptorsGiveNone) {
+  TestApp app;
+  Font* font = app.CreateSysFont("Arial", 12, true, false, false, true, true);
+  auto* sys = dynamic_cast<SysFont*>(font);
+  ASSERT_NE(sys, nullptr);
+  EXPECT_TRUE(sys->mDrawShadow);
+  EXPECT_TRUE(sys->mSimulateBold);
+  Font* copy = app.DuplicateFont(font);
+  EXPECT_NE(copy, nullptr);
+  app.DeleteFont(copy);
+  app.DeleteFont(font);
+  EXPECT_EQ(app.CreateImageFont("no/such/font.txt"), nullptr);
 }
 
 }  // namespace
