@@ -178,10 +178,15 @@ DWORD BASS_GetVersion() {
   return 0x02030000;
 }
 
+// The device opens and closes outside the mixer lock: closing it waits for
+// the audio thread, which may be waiting for that lock.
 BOOL InitLibrary() {
-  std::lock_guard guard(Lock());
-  if (Lib().initialised) return Fail(BASS_ERROR_ALREADY, FALSE);
+  {
+    std::lock_guard guard(Lock());
+    if (Lib().initialised) return Fail(BASS_ERROR_ALREADY, FALSE);
+  }
   if (!AudioMixer::Instance().OpenDevice()) return Fail(BASS_ERROR_DRIVER, FALSE);
+  std::lock_guard guard(Lock());
   Lib().initialised = true;
   Lib().started = true;
   Lib().serials = 0;
@@ -195,12 +200,14 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND window, const void* cls
 
 BOOL BASS_Free() {
   Record("BASS_Free");
-  std::lock_guard guard(Lock());
-  if (!Lib().initialised) return Fail(BASS_ERROR_INIT, FALSE);
-  for (auto& [handle, c] : Lib().channels) c->voice->Halt();
-  Lib().channels.clear();
-  Lib().initialised = false;
-  Lib().started = false;
+  {
+    std::lock_guard guard(Lock());
+    if (!Lib().initialised) return Fail(BASS_ERROR_INIT, FALSE);
+    for (auto& [handle, c] : Lib().channels) c->voice->Halt();
+    Lib().channels.clear();
+    Lib().initialised = false;
+    Lib().started = false;
+  }
   AudioMixer::Instance().CloseDevice();
   return Ok(TRUE);
 }

@@ -236,9 +236,14 @@ signed char SetHWND(void* window) {
 
 signed char Init(int mixRate, int maxChannels, unsigned flags) {
   Record("FSOUND_Init", Arg(mixRate), Arg(maxChannels), Arg(flags));
-  std::lock_guard guard(Lock());
-  if (Lib().started || maxChannels < 1 || maxChannels > kMaxChannels) return 0;
+  {
+    std::lock_guard guard(Lock());
+    if (Lib().started || maxChannels < 1 || maxChannels > kMaxChannels) return 0;
+  }
+  // The device opens and closes outside the mixer lock: closing it waits
+  // for the audio thread, which may be waiting for that lock.
   if (!AudioMixer::Instance().OpenDevice()) return 0;
+  std::lock_guard guard(Lock());
   Lib().channels.clear();
   for (int i = 0; i < maxChannels; ++i) Lib().channels.push_back(std::make_unique<SampleChannel>());
   Lib().started = true;
@@ -248,7 +253,7 @@ signed char Init(int mixRate, int maxChannels, unsigned flags) {
 // Ends the output and frees every channel, sample and module.
 void Close() {
   Record("FSOUND_Close");
-  std::lock_guard guard(Lock());
+  std::unique_lock guard(Lock());
   for (auto& c : Lib().channels) {
     c->playing = false;
     c->UpdateMixing();
@@ -258,8 +263,9 @@ void Close() {
   Lib().modules.clear();
   Lib().samples.clear();
   Lib().sampleSerials = Lib().moduleSerials = 0;
-  if (Lib().started) AudioMixer::Instance().CloseDevice();
-  Lib().started = false;
+  const bool started = std::exchange(Lib().started, false);
+  guard.unlock();
+  if (started) AudioMixer::Instance().CloseDevice();
 }
 
 FSOUND_SAMPLE* Sample_Load(int index, const char* name, unsigned mode, int length) {

@@ -1,6 +1,7 @@
 // The BASS back end against our BASS library, whose recorded calls show
 // what the back end sends, and whose channels play through the offline mix.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -338,6 +339,30 @@ TEST_F(BassBindingDeathTest, MissingPiecesEndTheProcessWithFailure) {
   win32::HideExport("bass.dll", "BASS_GetConfig", true);
   Vireo::LoadBassDLL();
   EXPECT_NE(Vireo::gBassDLL, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With a real device (SDL's dummy driver in tests) the audio thread mixes
+// while the main thread plays and shuts the library down.
+TEST(BassDeviceTest, PlaysAndShutsDownOnTheAudioDevice) {
+  Vireo::AudioMixer::Instance().SetOffline(false);
+  musictest::ScratchFolder folder;
+  {
+    Vireo::BassMusicInterface music(nullptr);
+    ASSERT_TRUE(Vireo::AudioMixer::Instance().DeviceOpen());
+    ASSERT_TRUE(music.LoadMusic(0, "music/Menu.ogg"));
+    music.PlayMusic(0, 0, false);
+    for (int i = 0; i < 20; ++i) {
+      music.Update();
+      SDL_Delay(5);
+    }
+    EXPECT_TRUE(music.IsPlaying(0));
+  }
+  EXPECT_FALSE(Vireo::AudioMixer::Instance().DeviceOpen());
+  Vireo::AudioMixer::Instance().SetOffline(true);
 }
 
 }  // namespace
