@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the music tests under ThreadSanitizer and runs the one that loads
 # tracks on a second thread while the main thread updates the music.
-# Usage: tools/run-tsan.sh [build-dir]
+# Usage: tools/run-tsan.sh [build-dir]   (TSAN_REPEAT=n runs it n times, 5 by default)
+# Built with clang: g++ 12 instruments the resolvers of the graphics code's
+# target_clones functions, which then run before the sanitizer has started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-tsan"}
