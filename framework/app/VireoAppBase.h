@@ -325,6 +325,9 @@ class VireoAppBase : public ButtonListener,
   // Restores the desktop display mode and ends the process.
   [[noreturn]] void DoExit(int exitCode);
   void RestoreDesktopDisplayMode();
+  // Saves (pass 0) and restores (pass 1) the other windows' positions around
+  // a change of the desktop's mode.
+  static BOOL WindowPositionEnumProc(HWND window, LPARAM pass);
   void LoadResourceManifest();
   void ShowResourceError(bool doExit);
   // Seeds the C runtime's generator: from the clock, or from the demo's seed

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "framework/app/FormatString.h"
@@ -286,9 +287,26 @@ void VireoAppBase::DoExit(int exitCode) {
 }
 
 void VireoAppBase::RestoreDesktopDisplayMode() {
-  // The program never changes the desktop's mode itself (see Init), so
-  // there is nothing to undo beyond the flag.
+  if (!mChangeDesktopMode) return;
+  // The program never changes the desktop's mode itself (see Init); the
+  // other windows are put back all the same.
+  EnumWindows(&VireoAppBase::WindowPositionEnumProc, 0);
+  EnumWindows(&VireoAppBase::WindowPositionEnumProc, 1);
   mChangeDesktopMode = false;
+}
+
+BOOL VireoAppBase::WindowPositionEnumProc(HWND window, LPARAM pass) {
+  static auto* saved = new std::map<HWND, RECT>;
+  auto it = saved->find(window);
+  if (it == saved->end()) {
+    RECT rect{};
+    if (pass == 0 && !IsIconic(window) && IsWindowVisible(window) && GetWindowRect(window, &rect))
+      (*saved)[window] = rect;
+    return TRUE;
+  }
+  const RECT& r = it->second;
+  MoveWindow(window, r.left, r.top, std::abs(r.right - r.left), std::abs(r.bottom - r.top), TRUE);
+  return TRUE;
 }
 
 void VireoAppBase::LoadResourceManifest() {
