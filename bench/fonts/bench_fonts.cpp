@@ -1,7 +1,8 @@
 // Glyphs per second of the two font kinds drawing a 40-character string into
 // a software image, against FreeType rendering the same string directly
 // (load, render and blend each glyph) in the same run. The table at the end
-// gives FreeType's time over ours (above 1: ours is faster).
+// gives FreeType's time over ours (above 1: ours is faster); the FreeType
+// work runs once under each font's case.
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
@@ -9,11 +10,11 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/RatioReporter.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/Graphics.h"
@@ -159,39 +160,23 @@ void BM_FreeType(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
 }
 
-BENCHMARK(BM_ImageFont);
-BENCHMARK(BM_SysFont);
-BENCHMARK(BM_FreeType);
+BENCHMARK(BM_ImageFont)->Name("ImageFont/vireo");
+BENCHMARK(BM_FreeType)->Name("ImageFont/freetype");
+BENCHMARK(BM_SysFont)->Name("SysFont/vireo");
+BENCHMARK(BM_FreeType)->Name("SysFont/freetype");
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> rate;  // glyphs per second
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Summary() const {
-    if (!rate.count("BM_FreeType")) return;
-    const double ref = rate.at("BM_FreeType");
-    std::printf("\n%-12s %16s %14s\n", "font", "glyphs/s", "freetype/ours");
-    for (const char* name : {"BM_ImageFont", "BM_SysFont"}) {
-      if (!rate.count(name)) continue;
-      std::printf("%-12s %16.0f %14.2f\n", name + 3, rate.at(name), rate.at(name) / ref);
-    }
-    std::printf("%-12s %16.0f\n", "FreeType", ref);
-  }
-};
+std::string GlyphRate(const std::string&, const Bench::Measure& ours) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f glyphs/s", ours.itemsPerSecond);
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  Bench::RatioReporter reporter(GlyphRate);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
   benchmark::Shutdown();
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/RatioReporter.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"
@@ -275,7 +275,7 @@ const OpInfo kOps[] = {
 };
 
 const char* LibName(Lib lib, Op op) {
-  if (lib == kVireo) return "Vireo";
+  if (lib == kVireo) return Bench::RatioReporter::kOurs;
   if (lib == kPixman) {
     switch (op) {
       case kAdditive: return "PixmanAdd";
@@ -295,8 +295,6 @@ const char* LibName(Lib lib, Op op) {
   }
 }
 
-std::vector<std::string> gGroups;  // in the order of registration
-
 void RegisterAll() {
   for (const OpInfo& o : kOps) {
     for (int size : {64, 256}) {
@@ -304,7 +302,6 @@ void RegisterAll() {
         if ((o.op == kFill || o.op == kFillOpaque) && translucent) continue;  // fills have no sprite
         const std::string base = std::string(o.name) + "/" + (translucent ? "Translucent" : "Typical") +
                                  std::to_string(size) + "/";
-        gGroups.push_back(base.substr(0, base.size() - 1));
         for (Lib lib : {kVireo, kPixman, kSDL}) {
           if ((lib == kPixman && !o.pixman) || (lib == kSDL && !o.sdl)) continue;
           benchmark::RegisterBenchmark((base + LibName(lib, o.op)).c_str(), [=](benchmark::State& st) {
@@ -316,59 +313,23 @@ void RegisterAll() {
   }
 }
 
-// Keeps every run's time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::vector<std::pair<std::string, double>> times;
-  // With repetitions the medians count; without, the single runs.
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.iterations <= 0) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
-      times.emplace_back(r.run_name.str(), r.real_accumulated_time / r.iterations);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    std::map<std::string, double> ours;
-    for (const auto& [name, t] : times)
-      if (name.size() > 6 && name.compare(name.size() - 6, 6, "/Vireo") == 0) ours[name.substr(0, name.size() - 6)] = t;
-    std::printf("\nSpeed against the references (reference time / our time; above 1 is faster):\n");
-    for (const std::string& group : gGroups) {
-      if (!ours.count(group)) continue;
-      std::vector<std::pair<std::string, double>> sorted = times;
-      std::sort(sorted.begin(), sorted.end());
-      for (const auto& [name, t] : sorted) {
-        const std::size_t slash = name.rfind('/');
-        const std::string lib = name.substr(slash + 1);
-        if (name.compare(0, slash, group) != 0 || slash != group.size() || lib == "Vireo") continue;
-        std::printf("  %-34s %9.0f ns  vs %-20s %6.2fx\n", group.c_str(), ours[group] * 1e9, lib.c_str(),
-                    t / ours[group]);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterAll();
-  // Other work on the machine moves single runs a lot: by default every case
-  // runs five times, interleaved with the others, and the medians count.
+  // Other work on the machine slows single runs down: by default every case
+  // runs five times, interleaved with the others, and the fastest counts.
   // Flags given on the command line come later and win.
   std::vector<char*> args{argv[0]};
   char repetitions[] = "--benchmark_repetitions=5";
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   char minTime[] = "--benchmark_min_time=0.1";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  for (char* a : {repetitions, interleave, minTime, aggregates}) args.push_back(a);
+  for (char* a : {repetitions, interleave, minTime}) args.push_back(a);
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  Bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

@@ -8,12 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/RatioReporter.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 #include "tools/pakwriter/PakWriter.h"
@@ -75,7 +75,7 @@ void BM_ArchiveRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
 }
-BENCHMARK(BM_ArchiveRead);
+BENCHMARK(BM_ArchiveRead)->Name("ArchiveRead/vireo");
 
 void BM_ArchiveRead_fread(benchmark::State& state) {
   const Files& files = GetFiles();
@@ -89,7 +89,7 @@ void BM_ArchiveRead_fread(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
 }
-BENCHMARK(BM_ArchiveRead_fread);
+BENCHMARK(BM_ArchiveRead_fread)->Name("ArchiveRead/fread");
 
 void BM_DecodePNG(benchmark::State& state) {
   const Files& files = GetFiles();
@@ -98,7 +98,7 @@ void BM_DecodePNG(benchmark::State& state) {
     benchmark::DoNotOptimize(image->bits);
   }
 }
-BENCHMARK(BM_DecodePNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePNG)->Name("DecodePNG/vireo")->Unit(benchmark::kMillisecond);
 
 // libpng straight from a stdio stream into 32-bit rows.
 void BM_DecodePNG_libpng(benchmark::State& state) {
@@ -124,7 +124,7 @@ void BM_DecodePNG_libpng(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
-BENCHMARK(BM_DecodePNG_libpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePNG_libpng)->Name("DecodePNG/libpng")->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJPEG(benchmark::State& state) {
   const Files& files = GetFiles();
@@ -133,7 +133,7 @@ void BM_DecodeJPEG(benchmark::State& state) {
     benchmark::DoNotOptimize(image->bits);
   }
 }
-BENCHMARK(BM_DecodeJPEG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJPEG)->Name("DecodeJPEG/vireo")->Unit(benchmark::kMillisecond);
 
 // libjpeg straight from a stdio stream in its default output (RGB rows).
 void BM_DecodeJPEG_libjpeg(benchmark::State& state) {
@@ -158,35 +158,21 @@ void BM_DecodeJPEG_libjpeg(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
-BENCHMARK(BM_DecodeJPEG_libjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJPEG_libjpeg)->Name("DecodeJPEG/libjpeg")->Unit(benchmark::kMillisecond);
 
-// Collects the time per iteration of every run and prints, for each
-// benchmark with a reference ("BM_X" and "BM_X_<reference>"), the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-24s %-12s %10s\n", "ours", "reference", "ref/ours");
-    for (const auto& [name, ours] : seconds) {
-      for (const auto& [other, ref] : seconds) {
-        if (other.size() > name.size() + 1 && other.compare(0, name.size() + 1, name + "_") == 0)
-          std::printf("%-24s %-12s %10.2f\n", name.c_str(), other.c_str() + name.size() + 1, ref / ours);
-      }
-    }
-  }
-};
+// Reading is given in bytes per second, decoding in time per picture.
+std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
+  if (ours.bytesPerSecond <= 0) return Vireo::Bench::FormatTime(ours.seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f MB/s", ours.bytesPerSecond / 1e6);
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  Vireo::Bench::RatioReporter reporter(Figure);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

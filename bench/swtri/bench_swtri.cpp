@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/RatioReporter.h"
 #include "framework/swtri/DrawTriangleList.h"
 #include "framework/swtri/TriangleRaster.h"
 
@@ -320,61 +321,24 @@ void RegisterAll() {
   }
 }
 
-// Keeps each run's time per iteration, then prints the ratios.
-// With --benchmark_repetitions the fastest repetition counts: the machine is
-// shared, and interference only ever slows a run down.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> seconds;  // per iteration
-  std::map<std::string, double> rate;     // items per second
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.iterations == 0 || r.run_type == Run::RT_Aggregate) continue;
-      const std::string name = r.run_name.str();
-      const double t = r.GetAdjustedRealTime() / 1e3;  // ms unit
-      auto it = seconds.find(name);
-      if (it != seconds.end() && it->second <= t) continue;
-      seconds[name] = t;
-      auto c = r.counters.find("items_per_second");
-      if (c != r.counters.end()) rate[name] = c->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Summary() const {
-    std::printf("\n%-44s %12s %14s %14s\n", "case", "vireo", "pixman/vireo", "sdl/vireo");
-    for (const auto& [name, t] : seconds) {
-      const auto slash = name.rfind('/');
-      if (name.substr(slash + 1) != "vireo") continue;
-      const std::string base = name.substr(0, slash);
-      const double items = rate.count(name) ? rate.at(name) : 0;
-      const bool tiny = base.rfind("TinyTriangles", 0) == 0;
-      char figure[32];
-      if (tiny) std::snprintf(figure, sizeof figure, "%.0f ns/tri", 1e9 / items);
-      else std::snprintf(figure, sizeof figure, "%.0f Mpx/s", items / 1e6);
-      auto ratio = [&](const char* ref) {
-        auto it = seconds.find(base + "/" + ref);
-        static char buf[16];
-        if (it == seconds.end()) return std::string("n/a");
-        std::snprintf(buf, sizeof buf, "%.2f", it->second / t);
-        return std::string(buf);
-      };
-      std::printf("%-44s %12s %14s %14s\n", base.c_str(), figure, ratio("pixman").c_str(), ratio("sdl").c_str());
-    }
-    if (seconds.count("Baseline/memcpy/A8R8G8B8/memcpy"))
-      std::printf("%-44s %9.0f Mpx/s\n", "memcpy of one screen (baseline)",
-                  rate.at("Baseline/memcpy/A8R8G8B8/memcpy") / 1e6);
-  }
-};
+// Our fill rate in the table: nanoseconds per triangle for the tiny
+// triangles, else millions of pixels per second.
+std::string FillRate(const std::string& caseName, const Bench::Measure& ours) {
+  char text[32];
+  if (caseName.rfind("TinyTriangles", 0) == 0) std::snprintf(text, sizeof text, "%.0f ns/tri", 1e9 / ours.itemsPerSecond);
+  else std::snprintf(text, sizeof text, "%.0f Mpx/s", ours.itemsPerSecond / 1e6);
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterAll();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  Bench::RatioReporter reporter(FillRate);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
+  if (const Bench::Measure* copy = reporter.Find("Baseline/memcpy/A8R8G8B8/memcpy"))
+    std::printf("%-44s %9.0f Mpx/s\n", "memcpy of one screen (baseline)", copy->itemsPerSecond / 1e6);
   benchmark::Shutdown();
   return 0;
 }
