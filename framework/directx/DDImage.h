@@ -106,6 +106,10 @@ class DDImage : public MemoryImage {
   // get a surface draws into memory instead.
   enum class Route { Surface, Memory, None };
   Route ChooseRoute(bool surfaceDrawable);
+  // Runs surface() into the locked surface or memory() into the memory
+  // pixels, as ChooseRoute says (DDImageDraw.cpp).
+  template <class SurfaceDraw, class MemoryDraw>
+  void DrawRouted(bool surfaceDrawable, SurfaceDraw&& surface, MemoryDraw&& memory);
   // Runs a memory drawing operation on the surface's pixels within dirty:
   // those pixels are read into memory, drawn, and written back. False when the
   // surface cannot be locked.

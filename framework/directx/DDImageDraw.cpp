@@ -30,6 +30,40 @@ int FormatCode(const DDSURFACEDESC& d) {
   return 0;
 }
 
+// Blends a colour through a coverage map into the spans of a locked 16- or
+// 32-bit surface of width x height pixels.
+void BlendCoverageSpans(const DDSURFACEDESC& d, int width, int height, const Span* spans, int count,
+                        const Color& color, const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                        int coverHeight) {
+  const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
+  if (bitCount != 16 && bitCount != 32) return;
+  const std::uint64_t masks[3] = {d.ddpfPixelFormat.dwRBitMask, d.ddpfPixelFormat.dwGBitMask,
+                                  d.ddpfPixelFormat.dwBBitMask};
+  const std::uint64_t channels[3] = {static_cast<std::uint64_t>(color.red & 0xFF),
+                                     static_cast<std::uint64_t>(color.green & 0xFF),
+                                     static_cast<std::uint64_t>(color.blue & 0xFF)};
+  std::uint64_t packed = 0;
+  for (int c = 0; c < 3; ++c) packed |= ((channels[c] * masks[c]) >> 8) & masks[c];
+  const int alpha = std::clamp(color.alpha, 0, 255);
+  for (int i = 0; i < count; ++i) {
+    const Span& span = spans[i];
+    // Pixels outside the image or the coverage map are not drawn.
+    if (span.mY < 0 || span.mY >= height || span.mY - coverY < 0 || span.mY - coverY >= coverHeight) continue;
+    const int x0 = std::max({span.mX, 0, coverX});
+    const int x1 = std::min({span.mX + span.mWidth, width, coverX + coverWidth});
+    BYTE* row = static_cast<BYTE*>(d.lpSurface) + static_cast<std::size_t>(span.mY) * d.lPitch;
+    const unsigned char* cov = coverage + static_cast<std::size_t>(span.mY - coverY) * coverWidth - coverX;
+    for (int x = x0; x < x1; ++x) {
+      const std::uint64_t a = (static_cast<std::uint64_t>(cov[x]) + 1) * static_cast<std::uint64_t>(alpha) >> 8;
+      std::uint64_t dst = bitCount == 16 ? reinterpret_cast<WORD*>(row)[x] : reinterpret_cast<DWORD*>(row)[x];
+      std::uint64_t out = 0;
+      for (std::uint64_t m : masks) out |= ((((dst & m) * (256 - a)) + ((packed & m) * a)) >> 8) & m;
+      if (bitCount == 16) reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(out);
+      else reinterpret_cast<DWORD*>(row)[x] = static_cast<DWORD>(out);
+    }
+  }
+}
+
 }  // namespace
 
 DDImage::Route DDImage::ChooseRoute(bool surfaceDrawable) {
@@ -43,95 +77,74 @@ DDImage::Route DDImage::ChooseRoute(bool surfaceDrawable) {
   return Route::Memory;
 }
 
+// Every drawing call ends here once it knows whether the image may draw into
+// its surface: a surface draw is followed by the unlock and by freeing the
+// memory copies it made stale.
+template <class SurfaceDraw, class MemoryDraw>
+void DDImage::DrawRouted(bool surfaceDrawable, SurfaceDraw&& surface, MemoryDraw&& memory) {
+  switch (ChooseRoute(surfaceDrawable)) {
+    case Route::Surface:
+      surface();
+      UnlockSurface();
+      DeleteNonSurfaceData();
+      break;
+    case Route::Memory: memory(); break;
+    case Route::None: break;
+  }
+}
+
 bool DDImage::PolyFill(const Point*, int, const Rect*, const Color&, int, int, int, bool) { return false; }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    if (drawMode == 0) NormalFillRect(rect, color);
-    else if (drawMode == 1) AdditiveFillRect(rect, color);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::FillRect(rect, color, drawMode);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] {
+        if (drawMode == 0) NormalFillRect(rect, color);
+        else if (drawMode == 1) AdditiveFillRect(rect, color);
+      },
+      [&] { MemoryImage::FillRect(rect, color, drawMode); });
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    if (drawMode == 0) NormalDrawLine(x1, y1, x2, y2, color);
-    else if (drawMode == 1) AdditiveDrawLine(x1, y1, x2, y2, color);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] {
+        if (drawMode == 0) NormalDrawLine(x1, y1, x2, y2, color);
+        else if (drawMode == 1) AdditiveDrawLine(x1, y1, x2, y2, color);
+      },
+      [&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); });
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
-    else if (drawMode == 1) AdditiveDrawLineAA(x1, y1, x2, y2, color);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] {
+        if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
+        else if (drawMode == 1) AdditiveDrawLineAA(x1, y1, x2, y2, color);
+      },
+      [&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); });
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                         const unsigned char* coverage, int coverX, int coverY, int coverWidth,
                                         int coverHeight) {
   if (count <= 0 || IsD3DTarget()) return;
-  Route route = ChooseRoute(true);
-  if (route == Route::None) return;
-  if (route == Route::Memory) {
-    MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                           coverHeight);
-    return;
-  }
-  const DDSURFACEDESC& d = mLockedSurfaceDesc;
-  const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
-  const std::uint64_t masks[3] = {d.ddpfPixelFormat.dwRBitMask, d.ddpfPixelFormat.dwGBitMask,
-                                  d.ddpfPixelFormat.dwBBitMask};
-  const std::uint64_t channels[3] = {static_cast<std::uint64_t>(color.red & 0xFF),
-                                     static_cast<std::uint64_t>(color.green & 0xFF),
-                                     static_cast<std::uint64_t>(color.blue & 0xFF)};
-  std::uint64_t packed = 0;
-  for (int c = 0; c < 3; ++c) packed |= ((channels[c] * masks[c]) >> 8) & masks[c];
-  const int alpha = std::clamp(color.alpha, 0, 255);
-  if (bitCount == 16 || bitCount == 32) {
-    for (int i = 0; i < count; ++i) {
-      const Span& span = spans[i];
-      // Pixels outside the image or the coverage map are not drawn.
-      if (span.mY < 0 || span.mY >= mHeight || span.mY - coverY < 0 || span.mY - coverY >= coverHeight) continue;
-      const int x0 = std::max({span.mX, 0, coverX});
-      const int x1 = std::min({span.mX + span.mWidth, mWidth, coverX + coverWidth});
-      BYTE* row = static_cast<BYTE*>(d.lpSurface) + static_cast<std::size_t>(span.mY) * d.lPitch;
-      const unsigned char* cov = coverage + static_cast<std::size_t>(span.mY - coverY) * coverWidth - coverX;
-      for (int x = x0; x < x1; ++x) {
-        const std::uint64_t a = (static_cast<std::uint64_t>(cov[x]) + 1) * static_cast<std::uint64_t>(alpha) >> 8;
-        std::uint64_t dst = bitCount == 16 ? reinterpret_cast<WORD*>(row)[x] : reinterpret_cast<DWORD*>(row)[x];
-        std::uint64_t out = 0;
-        for (std::uint64_t m : masks) out |= ((((dst & m) * (256 - a)) + ((packed & m) * a)) >> 8) & m;
-        if (bitCount == 16) reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(out);
-        else reinterpret_cast<DWORD*>(row)[x] = static_cast<DWORD>(out);
-      }
-    }
-  }
-  UnlockSurface();
-  DeleteNonSurfaceData();
+  DrawRouted(
+      true,
+      [&] {
+        BlendCoverageSpans(mLockedSurfaceDesc, mWidth, mHeight, spans, count, color, coverage, coverX, coverY,
+                           coverWidth, coverHeight);
+      },
+      [&] {
+        MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
+                                               coverHeight);
+      });
 }
 
 void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
@@ -152,17 +165,13 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
     }
     return;  // anything else on the 3D draw surface is the Direct3D back end's
   }
-  Route route =
-      ChooseRoute(!mHasTrans && !mHasAlpha && (mDDInterface == nullptr || !mDDInterface->mIs3D || IsCursorAreaImage()));
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    if (drawMode == 0) NormalBlt(src, x, y, srcRect, color);
-    else if (drawMode == 1) AdditiveBlt(src, x, y, srcRect, color);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::Blt(src, x, y, srcRect, color, drawMode);
+  DrawRouted(
+      !mHasTrans && !mHasAlpha && (mDDInterface == nullptr || !mDDInterface->mIs3D || IsCursorAreaImage()),
+      [&] {
+        if (drawMode == 0) NormalBlt(src, x, y, srcRect, color);
+        else if (drawMode == 1) AdditiveBlt(src, x, y, srcRect, color);
+      },
+      [&] { MemoryImage::Blt(src, x, y, srcRect, color, drawMode); });
 }
 
 void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
@@ -177,15 +186,10 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
   src->mDrawn = true;
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    SurfaceBltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] { SurfaceBltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY); },
+      [&] { MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY); });
 }
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
@@ -193,15 +197,10 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
   src->mDrawn = true;
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] { SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false); },
+      [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
@@ -209,70 +208,61 @@ void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& src
   src->mDrawn = true;
   if (IsD3DTarget()) return;
   CommitBits();
-  Route route = ChooseRoute(IsSurfaceDrawable());
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
-  if (mirrored)
-    MemoryImage::StretchBlt(mirrored.get(), destRect, Rect(0, 0, srcRect.width, srcRect.height), clipRect, color,
-                            drawMode, fastStretch);
+  DrawRouted(
+      IsSurfaceDrawable(),
+      [&] { SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true); },
+      [&] {
+        std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
+        if (mirrored)
+          MemoryImage::StretchBlt(mirrored.get(), destRect, Rect(0, 0, srcRect.width, srcRect.height), clipRect,
+                                  color, drawMode, fastStretch);
+      });
 }
 
 void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
   CommitBits();
   if (IsD3DTarget()) return;
-  Route route = ChooseRoute(true);
-  if (route == Route::None) return;
-  if (route == Route::Surface) {
-    if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
-    else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);
-    UnlockSurface();
-    DeleteNonSurfaceData();
-    return;
-  }
-  // An image that has no surface (partly transparent pixels) is drawn in memory.
-  src->mDrawn = true;
-  std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
-  if (mirrored) MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, drawMode);
+  DrawRouted(
+      true,
+      [&] {
+        if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
+        else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);
+      },
+      [&] {
+        // An image that has no surface (partly transparent pixels) is drawn in memory.
+        src->mDrawn = true;
+        std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
+        if (mirrored)
+          MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, drawMode);
+      });
 }
 
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
                         const Color& color, int drawMode, const Rect& srcRect, bool blend) {
   src->mDrawn = true;
   if (IsD3DTarget()) return;
-  Route route = ChooseRoute(true);
-  if (route == Route::None) return;
-  if (route == Route::Memory) {
-    MemoryImage::BltMatrix(src, x, y, matrix, clipRect, color, drawMode, srcRect, blend);
-    return;
-  }
-  if (int code = FormatCode(mLockedSurfaceDesc))
-    BltMatrixHelper(src, x, y, matrix, clipRect, color, drawMode, srcRect, mLockedSurfaceDesc.lpSurface,
-                    mLockedSurfaceDesc.lPitch, code, blend);
-  UnlockSurface();
-  DeleteNonSurfaceData();
+  DrawRouted(
+      true,
+      [&] {
+        if (int code = FormatCode(mLockedSurfaceDesc))
+          BltMatrixHelper(src, x, y, matrix, clipRect, color, drawMode, srcRect, mLockedSurfaceDesc.lpSurface,
+                          mLockedSurfaceDesc.lPitch, code, blend);
+      },
+      [&] { MemoryImage::BltMatrix(src, x, y, matrix, clipRect, color, drawMode, srcRect, blend); });
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
                               const Color& color, int drawMode, float tx, float ty, bool blend) {
   texture->mDrawn = true;
   if (IsD3DTarget()) return;
-  Route route = ChooseRoute(true);
-  if (route == Route::None) return;
-  if (route == Route::Memory) {
-    MemoryImage::BltTrianglesTex(texture, triangles, count, clipRect, color, drawMode, tx, ty, blend);
-    return;
-  }
-  if (int code = FormatCode(mLockedSurfaceDesc))
-    BltTrianglesTexHelper(texture, triangles, count, clipRect, color, drawMode, mLockedSurfaceDesc.lpSurface,
-                          mLockedSurfaceDesc.lPitch, code, tx, ty, blend);
-  UnlockSurface();
-  DeleteNonSurfaceData();
+  DrawRouted(
+      true,
+      [&] {
+        if (int code = FormatCode(mLockedSurfaceDesc))
+          BltTrianglesTexHelper(texture, triangles, count, clipRect, color, drawMode, mLockedSurfaceDesc.lpSurface,
+                                mLockedSurfaceDesc.lPitch, code, tx, ty, blend);
+      },
+      [&] { MemoryImage::BltTrianglesTex(texture, triangles, count, clipRect, color, drawMode, tx, ty, blend); });
 }
 
 }  // namespace Vireo

@@ -351,17 +351,7 @@ int DDInterface::InitFullScreen() {
     ClearSurface(mSecondarySurface);
   }
 
-  DWORD drawCaps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
-                         : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  hr = MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, mWidth, mHeight, &mDrawSurface);
-  if (CheckDDResult(hr, "CreateSurface FullScreen DrawSurface")) return RESULT_SURFACE_FAIL;
-
-  IDirectDrawClipper* clipper = nullptr;
-  hr = mDD->CreateClipper(0, &clipper, nullptr);
-  if (CheckDDResult(hr, "CreateClipper FullScreen")) return RESULT_FAIL;
-  if (SUCCEEDED(clipper->SetHWnd(0, mHWnd))) mPrimarySurface->SetClipper(clipper);
-  clipper->Release();
-
+  if (int result = CreateDrawSurfaceAndClipper("FullScreen"); result != RESULT_OK) return result;
   if (!mApp->mAllowPageFlipping) mDD->FlipToGDISurface();
   return RESULT_OK;
 }
@@ -378,14 +368,20 @@ int DDInterface::InitWindowed() {
   if (hr == DDERR_INVALIDPIXELFORMAT) return RESULT_INVALID_COLORDEPTH;
   if (CheckDDResult(hr, "CreateSurface Windowed Primary")) return RESULT_SURFACE_FAIL;
 
+  return CreateDrawSurfaceAndClipper("Windowed");
+}
+
+// The off-screen surface the frame is drawn into, and the clipper that keeps
+// the primary within the window; mode names the step in error messages.
+int DDInterface::CreateDrawSurfaceAndClipper(const char* mode) {
   DWORD drawCaps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
                          : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  hr = MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, mWidth, mHeight, &mDrawSurface);
-  if (CheckDDResult(hr, "CreateSurface Windowed DrawSurface")) return RESULT_SURFACE_FAIL;
+  HRESULT hr = MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, mWidth, mHeight, &mDrawSurface);
+  if (CheckDDResult(hr, FormatString("CreateSurface %s DrawSurface", mode).c_str())) return RESULT_SURFACE_FAIL;
 
   IDirectDrawClipper* clipper = nullptr;
   hr = mDD->CreateClipper(0, &clipper, nullptr);
-  if (CheckDDResult(hr, "CreateClipper Windowed")) return RESULT_FAIL;
+  if (CheckDDResult(hr, FormatString("CreateClipper %s", mode).c_str())) return RESULT_FAIL;
   if (SUCCEEDED(clipper->SetHWnd(0, mHWnd))) mPrimarySurface->SetClipper(clipper);
   clipper->Release();
   return RESULT_OK;

@@ -135,6 +135,7 @@ class DDInterface : public NativeDisplay {
   void ReadPixelFormat(const DDSURFACEDESC& desc);
   int InitFullScreen();
   int InitWindowed();
+  int CreateDrawSurfaceAndClipper(const char* mode);
   int CreateCursorAreas();
   HRESULT MakeSurface(DWORD flags, DWORD caps, int width, int height, IDirectDrawSurface** surface,
                       DWORD backBuffers = 0);
