@@ -7,14 +7,6 @@ HRESULT DDrawClipper::QueryInterface(REFIID, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG DDrawClipper::AddRef() { return ++mRefs; }
-
-ULONG DDrawClipper::Release() {
-  ULONG left = --mRefs;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT DDrawClipper::GetHWnd(HWND* window) {
   if (window == nullptr) return DDERR_INVALIDPARAMS;
   *window = mWindow;

@@ -2,21 +2,17 @@
 // A clipper: limits blits into a surface to the window it names, which here
 // is the surface's own extent.
 
-#include <atomic>
-
 #include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/DDrawUnknown.h"
 
-class DDrawClipper final : public IDirectDrawClipper {
+class DDrawClipper final : public DDrawUnknown<IDirectDrawClipper> {
  public:
   DDrawClipper() = default;
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT GetHWnd(HWND* window) override;
   HRESULT SetHWnd(DWORD flags, HWND window) override;
 
  private:
   ~DDrawClipper() = default;
-  std::atomic<ULONG> mRefs{1};
   HWND mWindow = nullptr;
 };

@@ -55,14 +55,6 @@ HRESULT DDrawObject::QueryInterface(REFIID iid, void** object) {
   return DD_OK;
 }
 
-ULONG DDrawObject::AddRef() { return ++mRefs; }
-
-ULONG DDrawObject::Release() {
-  ULONG left = --mRefs;
-  if (left == 0) delete this;
-  return left;
-}
-
 void DDrawObject::ScreenSize(int* width, int* height) const {
   if (IsExclusive() && mModeSet) {
     *width = mModeWidth;

@@ -5,17 +5,16 @@
 #include <atomic>
 
 #include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/DDrawUnknown.h"
 #include "platform/ddraw/DisplaySettings.h"
 
 class DDrawSurface;
 
-class DDrawObject final : public IDirectDraw, public IDirectDraw7 {
+class DDrawObject final : public DDrawUnknown<IDirectDraw, IDirectDraw7> {
  public:
   DDrawObject() = default;
 
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
   HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown* outer) override;
@@ -51,7 +50,6 @@ class DDrawObject final : public IDirectDraw, public IDirectDraw7 {
   template <class Desc, class Surface>
   HRESULT CreateSurfaceFrom(Desc* desc, Surface** surface, IUnknown* outer);
 
-  std::atomic<ULONG> mRefs{1};
   HWND mWindow = nullptr;
   DWORD mCoopFlags = 0;
   bool mModeSet = false;

@@ -13,14 +13,6 @@ HRESULT DDrawPalette::QueryInterface(REFIID, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG DDrawPalette::AddRef() { return ++mRefs; }
-
-ULONG DDrawPalette::Release() {
-  ULONG left = --mRefs;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT DDrawPalette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* entries) {
   if (entries == nullptr || base > 256 || count > 256 - base) return DDERR_INVALIDPARAMS;
   std::memcpy(entries, mEntries + base, count * sizeof(PALETTEENTRY));

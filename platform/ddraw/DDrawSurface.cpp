@@ -211,14 +211,6 @@ HRESULT DDrawSurface::QueryInterface(REFIID iid, void** object) {
   return DD_OK;
 }
 
-ULONG DDrawSurface::AddRef() { return ++mRefs; }
-
-ULONG DDrawSurface::Release() {
-  ULONG left = --mRefs;
-  if (left == 0) delete this;
-  return left;
-}
-
 void DDrawSurface::Changed() {
   if (IsFrontBuffer()) DDrawPresenter::Show(this);
 }

@@ -7,10 +7,11 @@
 #include <memory>
 
 #include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/DDrawUnknown.h"
 
 class DDrawObject;
 
-class DDrawSurface final : public IDirectDrawSurface, public IDirectDrawSurface7 {
+class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSurface7> {
  public:
   // Makes the surface a description asks for (with its back buffers for a
   // flip chain) and holds one reference to it in *out.
@@ -20,8 +21,6 @@ class DDrawSurface final : public IDirectDrawSurface, public IDirectDrawSurface7
   static DDrawSurface* From(IDirectDrawSurface7* s) { return static_cast<DDrawSurface*>(s); }
 
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT Blt(RECT* d, IDirectDrawSurface* src, RECT* s, DWORD flags, DDBLTFX* fx) override {
     return DoBlt(d, src != nullptr ? From(src) : nullptr, s, flags, fx);
@@ -77,7 +76,6 @@ class DDrawSurface final : public IDirectDrawSurface, public IDirectDrawSurface7
   HRESULT DoUnlock();
   void Changed();  // a front buffer shows its new pixels
 
-  std::atomic<ULONG> mRefs{1};
   DDrawObject* mOwner;  // holds a reference
   int mWidth;
   int mHeight;
