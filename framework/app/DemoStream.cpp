@@ -20,15 +20,17 @@ void DemoStream::Rewind() {
 }
 
 void DemoStream::SetRecording(bool on) {
+  const bool starts = on && !mRecording;
   mRecording = on;
-  if (!on) return;
+  if (!starts) return;
   mPlaying = false;
   Rewind();
 }
 
 void DemoStream::SetPlaying(bool on) {
+  const bool starts = on && !mPlaying;
   mPlaying = on;
-  if (!on) return;
+  if (!starts) return;
   mRecording = false;
   Rewind();
 }

@@ -84,7 +84,8 @@ class DemoStream {
   static constexpr int kMinEventBits = 10;
 
   // --- Mode ---
-  // Either starts from the first event: due update 0, mouse at 0,0.
+  // Switching either on starts from the first event: due update 0, mouse at
+  // 0,0. Switching on what is already on changes nothing.
   void SetRecording(bool on);
   void SetPlaying(bool on);
   bool IsRecording() const { return mRecording; }
