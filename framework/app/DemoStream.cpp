@@ -20,11 +20,8 @@ void DemoStream::Rewind() {
 }
 
 void DemoStream::SetRecording(bool on) {
-  const bool starts = on && !mRecording;
   mRecording = on;
-  if (!starts) return;
-  mPlaying = false;
-  Rewind();
+  if (on) mPlaying = false;
 }
 
 void DemoStream::SetPlaying(bool on) {
@@ -452,6 +449,15 @@ bool DemoStream::TakeSyncBlock(int now, Buffer* block) {
   mBuffer.ReadBytes(bytes.data(), static_cast<int>(recordedLength));
   block->Clear();
   block->SetData(bytes.data(), static_cast<int>(recordedLength));
+  return true;
+}
+
+bool DemoStream::TakeDisplayState(int now, bool* windowed, int* refreshRate) {
+  if (IsExhausted() || !ReadTimingBlock(now)) return false;
+  if (mCurrentKind != 0 || mCurrentId != DEMO_VIDEO_DATA) return false;
+  ConsumeEvent();
+  *windowed = mBuffer.ReadBool();
+  *refreshRate = mBuffer.ReadBits(8, false);
   return true;
 }
 

@@ -84,8 +84,9 @@ class DemoStream {
   static constexpr int kMinEventBits = 10;
 
   // --- Mode ---
-  // Switching either on starts from the first event: due update 0, mouse at
-  // 0,0. Switching on what is already on changes nothing.
+  // Recording appends to the stream as it stands. Switching replay on starts
+  // from the first event (due update 0, mouse at 0,0); switching it on again
+  // changes nothing.
   void SetRecording(bool on);
   void SetPlaying(bool on);
   bool IsRecording() const { return mRecording; }
@@ -191,6 +192,9 @@ class DemoStream {
   bool TakeHTTPResult(int now, int transferId, int* result, std::string* content);
   // The recorded block replaces the contents of the block.
   bool TakeSyncBlock(int now, Buffer* block);
+  // The display state that opens every recording, taken at once after the
+  // window is made; false (nothing taken) when the stream begins otherwise.
+  bool TakeDisplayState(int now, bool* windowed, int* refreshRate);
 
   int GetCurrentKind() const { return mCurrentKind; }
   int GetCurrentId() const { return mCurrentId; }

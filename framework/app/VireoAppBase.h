@@ -19,6 +19,7 @@
 #include "framework/app/Buffer.h"
 #include "framework/app/CriticalSection.h"
 #include "framework/app/DeferredMessage.h"
+#include "framework/app/DemoStream.h"
 #include "framework/audio/SoundFrame.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/graphics/FontHost.h"
@@ -196,7 +197,7 @@ class VireoAppBase : public ButtonListener,
   bool mManualShutdown = false;  // the user closed the program
   std::string mDemoPrefix = "vireoapp";
   std::string mDemoFileName;
-  Buffer mDemoBuffer;
+  DemoStream mDemo;  // the stream with its file header, markers and replay state
   std::atomic<int> mLastDemoMouseX{0};
   std::atomic<int> mLastDemoMouseY{0};
   bool mDebugKeysEnabled = false;
@@ -400,6 +401,28 @@ class VireoAppBase : public ButtonListener,
   std::string DemoSyncString(const std::string& text);
   bool DemoEventDue();
   bool DemoLoadingCompletedReplayed();
+  // After the window is made, a replay takes the recorded display state.
+  void ReadDemoDisplayState();
+  void WriteDemoTimingBlock();
+  // Recording writes the block; replay replaces it with the recorded one.
+  void DemoSyncBuffer(Buffer* block);
+  void DemoSyncString(std::string* text);
+  void DemoSyncBool(bool* flag);
+
+  // Demo-aware file access, through the archive layer.
+  bool FileExists(const std::string& path);
+  bool WriteBytesToFile(const std::string& path, const void* data, unsigned long count);
+  bool WriteBufferToFile(const std::string& path, const Buffer* buffer);
+  bool ReadBufferFromFile(const std::string& path, Buffer* buffer, bool dontWriteToDemo = false);
+
+  // Replay controls (typed characters while a demo is replayed) and the
+  // screen-saver mode.
+  void ReplayKeys(int ch);
+  void ToggleDemoSound();
+  int ShowMarkerListDialog();
+  int ShowJumpToTimeDialog();
+  bool ScreenSaverFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  void UpdateScreenSaverState(DWORD now);
 
   // The services other subsystems ask of the application.
   DDInterface* GetDDInterface() override { return mDDInterface; }
@@ -448,7 +471,32 @@ class VireoAppBase : public ButtonListener,
     VireoAppBase* mApp;
   };
 
+  // What a replay drives: the widget-manager calls and state changes of live
+  // input.
+  class DemoReplayer : public DemoPlayer {
+   public:
+    explicit DemoReplayer(VireoAppBase* app) : mApp(app) {}
+    void DemoMouseMove(int x, int y) override;
+    void DemoMouseButton(int x, int y, bool down, int code) override;
+    void DemoActivate(bool active) override;
+    void DemoMinimise(bool minimised) override;
+    void DemoKeyDown(int key) override;
+    void DemoKeyUp(int key) override;
+    void DemoKeyChar(int ch) override;
+    void DemoClose() override;
+    void DemoMouseEnter() override;
+    void DemoMouseExit(int x, int y) override;
+    void DemoLoadingCompleted() override {}
+    void DemoMouseWheel(int steps) override;
+    void DemoDisplayState(bool windowed, int refreshRate) override;
+    bool DemoShuttingDown() override { return mApp->mShutdown; }
+
+   private:
+    VireoAppBase* mApp;
+  };
+
   WidgetServices mWidgetServices{this};
+  DemoReplayer mDemoReplayer{this};
   SoundServices mSoundServices{this};
   HMODULE mVersionDLL = nullptr;
   HMODULE mDSoundDLL = nullptr;

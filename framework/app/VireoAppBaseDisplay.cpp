@@ -148,11 +148,15 @@ void VireoAppBase::SetDrawInVideoMemory(bool videoOnly) {
   mWidgetManager->MarkAllDirty();
 }
 
+// Every walk holds the lock that guards the image set: the loading thread
+// adds images to it while the main thread re-initialises the display.
 void VireoAppBase::ReInitImages() {
+  AutoCriticalSection lock(ImageLock());
   for (MemoryImage* image : mMemoryImageSet) image->ReInit();
 }
 
 void VireoAppBase::DeleteNativeImageData() {
+  AutoCriticalSection lock(ImageLock());
   for (MemoryImage* image : mMemoryImageSet) image->DeleteNativeData();
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
@@ -21,6 +22,7 @@ namespace {
 // A present that failed keeps the loop retrying the display's recovery.
 bool gRedrawFailing = false;
 DWORD gLastRecoveryTick = 0;
+DWORD gLastScreenSaverCheck = 0;
 DWORD gFastForwardDrawTick = 0;
 bool gFastForwardStarted = false;
 
@@ -246,10 +248,13 @@ bool VireoAppBase::UpdateApp() {
     mLoadingThreadRunning = false;
     LoadingThreadCompleted();
   };
+  if (gScreenSaverIdleState.mIdle) return false;
   if (!mPlayingDemoBuffer) {
     if (mLoadingThreadCompleted && !mLoaded) {
+      // Written before the completion runs: the results it records follow
+      // the event, and replay takes the completion before it reaches them.
+      if (mRecordingDemoBuffer) RecordLoadingCompleted();
       complete();
-      RecordLoadingCompleted();
     }
     UpdateFrames();
     return true;
@@ -280,6 +285,15 @@ bool VireoAppBase::DrawFrame() {
   }
 
   DWORD now = mMilliTime();
+  if (now - gLastScreenSaverCheck > 1000) {
+    gLastScreenSaverCheck = now;
+    UpdateScreenSaverState(now);
+  }
+  if (gScreenSaverIdleState.mIdle) {
+    mHasPendingDraw = false;
+    mLastDrawWasEmpty = true;
+    return false;
+  }
   mIsDrawing = true;
   bool drew = mWidgetManager->DrawScreen();
   mIsDrawing = false;
@@ -326,7 +340,7 @@ bool VireoAppBase::DrawFrame() {
 }
 
 void VireoAppBase::Redraw(const Rect* rect) {
-  if (mIsDrawing || mShutdown || !mDDInterface) return;
+  if (mIsDrawing || mShutdown || !mDDInterface || gScreenSaverIdleState.mIdle) return;
   if (mDDInterface->Redraw(rect)) {
     if (gRedrawFailing) {
       gRedrawFailing = false;

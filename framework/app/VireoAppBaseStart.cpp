@@ -190,7 +190,7 @@ void VireoAppBase::Init() {
 
   MakeWindow();
 
-  if (mPlayingDemoBuffer) ReadDemoTimingBlock();
+  if (mPlayingDemoBuffer) ReadDemoDisplayState();
 
   if (!mSoundManager) mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
   SetSfxVolume(mSfxVolume);

@@ -4,6 +4,7 @@
 
 #include "framework/app/OutputDebugFormat.h"
 #include "framework/app/FormatString.h"
+#include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/app/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
@@ -142,6 +143,11 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
                          : DefWindowProcA(window, message, wParam, lParam);
   };
 
+  if (mIsScreenSaver) {
+    LRESULT result = 0;
+    if (ScreenSaverFilter(window, message, wParam, lParam, &result)) return result;
+  }
+
   switch (message) {
     case WM_DESTROY:
       OutputDebugStringA(
@@ -212,6 +218,7 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_SYSCOMMAND: {
       WPARAM command = wParam & 0xFFF0;
       if (command == SC_MONITORPOWER) {
+        gLastMonitorPowerTick = ::GetTickCount();
         mLastUserInputTick = ::GetTickCount();
         return mAllowMonitorPowersave && mLoaded ? defProc() : 0;
       }
@@ -251,6 +258,7 @@ void VireoAppBase::QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     if (down && DebugKeyDownEx(static_cast<int>(wParam), mCtrlDown, mAltDown)) return;
   }
   if (mPlayingDemoBuffer && message == WM_KEYDOWN) DebugKeyDown(static_cast<int>(wParam));
+  if (mPlayingDemoBuffer && message == WM_CHAR) ReplayKeys(static_cast<int>(wParam));
 
   if (!mDeferredMessages.empty()) {
     UINT last = mDeferredMessages.back().mMessage;

@@ -1,0 +1,82 @@
+// The application's file operations: reads go through the archive layer, so
+// a file may come from "main.pak" or the disk; writes go to the disk. All
+// take part in demos (what was read, whether a file existed, whether a
+// write succeeded).
+
+#include <cstdio>
+
+#include "framework/app/DemoFileAccess.h"
+#include "framework/app/FileHelpers.h"
+#include "framework/app/PathHelpers.h"
+#include "framework/app/VireoAppBase.h"
+#include "framework/resources/PakInterface.h"
+#include "platform/win32/NativePath.h"
+
+namespace Vireo {
+
+namespace {
+
+class PakFiles : public DemoFileSystem {
+ public:
+  bool Exists(const std::string& path) override {
+    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    PakFClose(file);
+    return true;
+  }
+
+  bool Read(const std::string& path, std::vector<std::uint8_t>& bytes) override {
+    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    PakFSeek(file, 0, SEEK_END);
+    const std::int32_t length = PakFTell(file);
+    PakFSeek(file, 0, SEEK_SET);
+    bytes.assign(length > 0 ? static_cast<std::size_t>(length) : 0, 0);
+    // A file that shrank meanwhile gives what could be read.
+    bytes.resize(bytes.empty() ? 0 : PakFRead(bytes.data(), 1, bytes.size(), file));
+    PakFClose(file);
+    return true;
+  }
+
+  bool Write(const std::string& path, const std::uint8_t* data, int count) override {
+    MakeDirectories(GetFileDir(path, false));
+    std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "w+b");
+    if (file == nullptr) return false;
+    if (count > 0) std::fwrite(data, 1, static_cast<std::size_t>(count), file);
+    std::fclose(file);
+    return true;
+  }
+};
+
+}  // namespace
+
+static DemoContext Context(VireoAppBase& app) {
+  if (app.mRecordingDemoBuffer) app.mDemo.SetRecording(true);
+  if (app.mPlayingDemoBuffer) app.mDemo.SetPlaying(true);
+  app.mDemo.SetUserClosed(app.mManualShutdown);
+  if (!app.mRecordingDemoBuffer && !app.mPlayingDemoBuffer) return DemoContext{};
+  return DemoContext{&app.mDemo, app.mUpdateCount};
+}
+
+bool VireoAppBase::FileExists(const std::string& path) {
+  PakFiles files;
+  return DemoFileExists(Context(*this), files, path);
+}
+
+bool VireoAppBase::WriteBytesToFile(const std::string& path, const void* data, unsigned long count) {
+  PakFiles files;
+  const int bytes = count > static_cast<unsigned long>(INT32_MAX / 8) ? 0 : static_cast<int>(count);
+  return DemoWriteBytesToFile(Context(*this), files, path, static_cast<const std::uint8_t*>(data), bytes);
+}
+
+bool VireoAppBase::WriteBufferToFile(const std::string& path, const Buffer* buffer) {
+  PakFiles files;
+  return DemoWriteBufferToFile(Context(*this), files, path, *buffer);
+}
+
+bool VireoAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool dontWriteToDemo) {
+  PakFiles files;
+  return DemoReadBufferFromFile(Context(*this), files, path, buffer, dontWriteToDemo);
+}
+
+}  // namespace Vireo
