@@ -75,6 +75,7 @@ TEST(CommandLine, OptionsSetTheirFlags) {
     EXPECT_EQ(app.mIsScreenSaver, c.screenSaver) << c.text;
     std::string file = !c.demoFile ? before : (c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
     EXPECT_EQ(app.mDemoFileName, file) << c.text;
+    app.mRecordingDemoBuffer = false;  // no demo file at the end of the test
   }
   TestApp app;
   app.ParseCommandLineParam("-changedir=\"/some where\"");
