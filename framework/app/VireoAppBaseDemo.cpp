@@ -34,7 +34,9 @@ bool VireoAppBase::ReadDemoTimingBlock() { return mDemo.ReadTimingBlock(mUpdateC
 void VireoAppBase::WriteDemoTimingBlock() { mDemo.WriteTimingBlock(mUpdateCount); }
 
 void VireoAppBase::WriteDemoFile() {
-  if (mRecordingDemoBuffer) mDemo.WriteFile(mDemoFileName, mProductVersion, mUpdateCount);
+  if (!mRecordingDemoBuffer) return;
+  mDemo.SetSeed(mRandSeed);
+  mDemo.WriteFile(mDemoFileName, mProductVersion, mUpdateCount);
 }
 
 void VireoAppBase::RecordDeferredMessage(const DeferredMessage& msg) {

@@ -204,9 +204,9 @@ void VireoAppBase::Init() {
 
 void VireoAppBase::SeedRuntimeRandom() {
   // A replay must draw the recorded sequence, so the runtime generator takes
-  // the demo's seed (which ReadDemoHeader stored in mRandSeed), not the
-  // clock's.
-  crt::srand(mPlayingDemoBuffer ? mRandSeed : ::GetTickCount());
+  // the demo's seed (which ReadDemoHeader stored in mRandSeed); a live run
+  // takes the seed its demo file stores, the tick count taken at start-up.
+  crt::srand(mRandSeed);
 }
 
 void VireoAppBase::HandleAlreadyRunning() {
