@@ -104,7 +104,15 @@ void VireoAppBase::DemoSyncBool(bool* flag) {
   *flag = block.ReadBool();
 }
 
-bool VireoAppBase::DemoEventDue() { return mPlayingDemoBuffer && mDemo.HoldUpdate(mUpdateCount, mDemoReplayer); }
+bool VireoAppBase::DemoEventDue() {
+  if (!mPlayingDemoBuffer) return false;
+  const bool hold = mDemo.HoldUpdate(mUpdateCount, mDemoReplayer);
+  // After the last event no update runs and the program waits for a close.
+  // Refused updates reach the loop's message step only once loading has
+  // completed (before that nothing limits them), so until then the updates
+  // go on rather than shutting the close out.
+  return hold && (mLoaded || !mDemo.IsExhausted());
+}
 
 bool VireoAppBase::DemoLoadingCompletedReplayed() { return mDemo.LoadingCompletedReplayed(); }
 

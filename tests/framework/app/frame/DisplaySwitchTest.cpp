@@ -1,0 +1,133 @@
+// Windowed to full screen and back, the cursor for each cursor number, and
+// 3D switched off and on with every registered image re-initialised. Runs
+// headless, and again on a real X display under xvfb-run (appframe_xvfb),
+// where the window's own full-screen state is checked too.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/directx/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/win32/Cursor.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Window.h"
+#include "tests/framework/app/frame/TestApp.h"
+
+namespace Vireo::test {
+namespace {
+
+class CountingImage : public MemoryImage {
+ public:
+  int mReInits = 0;
+  int mNativeDeletes = 0;
+  void ReInit() override {
+    ++mReInits;
+    MemoryImage::ReInit();
+  }
+  void DeleteNativeData() override {
+    ++mNativeDeletes;
+    MemoryImage::DeleteNativeData();
+  }
+};
+
+bool FullScreenWindow(TestApp& app) {
+  SDL_Window* window = win32::GetSDLWindow(app.mHWnd);
+  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SwitchModesCursorsAnd3D(bool realDisplay) {
+  TestApp app(false);
+  app.mProdName = "DisplaySwitch" + std::to_string(getpid());
+  app.mCmdLineParsed = true;
+  app.mWidth = 640;
+  app.mHeight = 480;
+  app.mNoSoundNeeded = true;
+  app.Init();
+  ASSERT_NE(app.mHWnd, nullptr);
+  ShowWindow(app.mHWnd, SW_SHOW);
+  app.mRunning = true;
+  auto* image = new CountingImage;
+  ASSERT_TRUE(image->Create(8, 8));
+
+  // Windowed, full screen, windowed again: a new window each time, with the
+  // display and the widget manager's screen image following it.
+  ASSERT_TRUE(app.mIsWindowed);
+  EXPECT_TRUE(app.mIsPhysWindowed);
+  app.SwitchScreenMode(false);
+  EXPECT_FALSE(app.mIsWindowed);
+  EXPECT_FALSE(app.mIsPhysWindowed);
+  if (realDisplay) {
+    EXPECT_TRUE(FullScreenWindow(app));
+  }
+  EXPECT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
+  app.SwitchScreenMode(true);
+  EXPECT_TRUE(app.mIsWindowed);
+  EXPECT_TRUE(app.mIsPhysWindowed);
+  if (realDisplay) {
+    EXPECT_FALSE(FullScreenWindow(app));
+  }
+  EXPECT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
+
+  // Cursors: the system cursor of the table, none for 11, the drawn image
+  // for 12 even without custom cursors, the arrow outside the window.
+  app.mMouseIn = true;
+  const std::pair<int, LPCSTR> shapes[] = {{0, IDC_ARROW},  {3, IDC_IBEAM},    {4, IDC_NO},
+                                           {5, IDC_SIZEALL}, {6, IDC_SIZENESW}, {7, IDC_SIZENS},
+                                           {8, IDC_SIZENWSE}, {9, IDC_SIZEWE},  {10, IDC_WAIT},
+                                           {42, IDC_ARROW}};
+  for (auto [number, shape] : shapes) {
+    app.SetCursor(number);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, shape)) << number;
+    EXPECT_TRUE(app.mSysCursor) << number;
+  }
+  app.SetCursor(1);
+  EXPECT_EQ(GetCursor(), app.mHandCursor);
+  app.SetCursor(11);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_FALSE(win32::IsCursorShown());
+  app.SetCursorImage(12, image);
+  app.SetCursor(12);
+  EXPECT_FALSE(app.mSysCursor);
+  EXPECT_EQ(GetCursor(), nullptr);
+  app.mMouseIn = false;
+  app.ApplyCursor();
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_TRUE(app.mSysCursor);
+  app.SetCursorImage(12, nullptr);
+
+  // 3D off and on: the display is re-initialised and every image drops its
+  // display-format data and is re-initialised. A display that cannot start
+  // 3D falls back to 2D silently, re-initialising the same way.
+  const bool start3D = app.Is3DAccelerated();
+  for (bool on : {!start3D, start3D}) {
+    if (app.Is3DAccelerated() == on) continue;  // the fallback already left it there
+    const int reInits = image->mReInits;
+    const int deletes = image->mNativeDeletes;
+    app.Set3DAcceleration(on, true);
+    if (on && !app.Is3DAccelerated()) std::printf("no 3D device: the switch fell back to 2D\n");
+    EXPECT_TRUE(app.Is3DAccelerated() == on || on) << on;
+    EXPECT_GT(image->mReInits, reInits) << on;
+    EXPECT_GT(image->mNativeDeletes, deletes) << on;
+    EXPECT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
+  }
+  EXPECT_TRUE(app.mUserChanged3DSetting);
+  delete image;
+}
+
+TEST(DisplaySwitch, ModesCursorsAnd3DHeadless) { SwitchModesCursorsAnd3D(false); }
+
+// Run by the appframe_xvfb test under xvfb-run; skipped without an X server.
+TEST(DisplaySwitchX11, ModesCursorsAnd3DOnARealDisplay) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || !driver || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "no X server";
+  SwitchModesCursorsAnd3D(true);
+}
+
+}  // namespace
+}  // namespace Vireo::test
