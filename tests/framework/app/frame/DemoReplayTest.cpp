@@ -105,6 +105,11 @@ class DemoApp : public TestApp {
           std::string(reinterpret_cast<const char*>(data.GetDataPtr()), data.GetDataLen()));
     }
     if (n == 18) Log("rand " + std::to_string(crt::rand()));
+    if (mRecord && n == mCutAt) {
+      // As the crash handler does: the file is written in the middle of the run.
+      WriteDemoFile();
+      mRecordingDemoBuffer = false;
+    }
     if (mRecord) Script(n);
   }
 
@@ -150,8 +155,11 @@ class DemoApp : public TestApp {
     mWidgetManager->SetFocus(mWidget);
     ShowWindow(mHWnd, SW_SHOW);
     mRunning = true;
-    StartLoadingThread();
-    for (int guard = 0; !mShutdown && guard < 200000; ++guard) PumpStep(nullptr);
+    if (mStartLoading) StartLoadingThread();
+    for (int guard = 0; !mShutdown && guard < 200000; ++guard) {
+      if (guard == mCloseAfterSteps) PostMessageA(mHWnd, WM_CLOSE, 0, 0);
+      PumpStep(nullptr);
+    }
     mRunning = false;
     WaitForLoadingThread();
     return mShutdown;
@@ -166,6 +174,9 @@ class DemoApp : public TestApp {
 
   bool mRecord;
   std::string mPath;
+  int mCutAt = -1;
+  bool mStartLoading = true;
+  int mCloseAfterSteps = -1;  // a live close after that many pump steps
   ScriptWidget* mWidget = nullptr;
   std::vector<std::string> mLog;
   std::vector<std::uint32_t> mFinalFrame;
@@ -239,6 +250,35 @@ TEST_F(DemoReplay, ReplaysTheRecordedRunExactlyInAnEmptyFolder) {
     EXPECT_TRUE(app.mFinalFrame == recordedFrame) << "replay " << run << " ended on another frame";
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "replay " << run << " touched the disk";
     std::filesystem::current_path(root_);
+  }
+}
+
+// A recording cut short (as the crash handler writes it): after the last
+// event no update runs while the program waits for a close, which it still
+// answers; before loading has completed the updates go on instead, since
+// refused updates would keep the loop from ever reading the close.
+TEST_F(DemoReplay, EndOfStreamLeavesTheWindowAnswering) {
+  for (bool loading : {true, false}) {
+    const std::string demo = (root_ / ("cut" + std::to_string(loading) + ".dmo")).string();
+    std::filesystem::current_path(root_);
+    std::vector<std::string> recordedLog;
+    {
+      DemoApp app(true, demo);
+      app.mStartLoading = loading;
+      app.mCutAt = 30;
+      ASSERT_TRUE(app.Run());
+      for (const std::string& line : app.mLog)
+        if (std::stoi(line) <= 30) recordedLog.push_back(line);
+    }
+    DemoApp app(false, demo);
+    app.mStartLoading = loading;
+    app.mCloseAfterSteps = 20000;
+    ASSERT_TRUE(app.Run()) << loading;
+    EXPECT_EQ(app.mLog, recordedLog) << loading;
+    if (loading)
+      EXPECT_LE(app.mUpdateCount, 30);
+    else
+      EXPECT_GT(app.mUpdateCount, 100);
   }
 }
 
