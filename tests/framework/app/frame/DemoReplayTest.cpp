@@ -156,6 +156,7 @@ class DemoApp : public TestApp {
     ShowWindow(mHWnd, SW_SHOW);
     mRunning = true;
     if (mStartLoading) StartLoadingThread();
+    if (mLoadedFirst) WaitForLoadingThread();
     for (int guard = 0; !mShutdown && guard < 200000; ++guard) {
       if (guard == mCloseAfterSteps) PostMessageA(mHWnd, WM_CLOSE, 0, 0);
       PumpStep(nullptr);
@@ -176,6 +177,7 @@ class DemoApp : public TestApp {
   std::string mPath;
   int mCutAt = -1;
   bool mStartLoading = true;
+  bool mLoadedFirst = false;  // the loading thread finishes before the first update
   int mCloseAfterSteps = -1;  // a live close after that many pump steps
   ScriptWidget* mWidget = nullptr;
   std::vector<std::string> mLog;
@@ -265,6 +267,7 @@ TEST_F(DemoReplay, EndOfStreamLeavesTheWindowAnswering) {
     {
       DemoApp app(true, demo);
       app.mStartLoading = loading;
+      app.mLoadedFirst = loading;
       app.mCutAt = 30;
       ASSERT_TRUE(app.Run());
       for (const std::string& line : app.mLog)
@@ -272,6 +275,7 @@ TEST_F(DemoReplay, EndOfStreamLeavesTheWindowAnswering) {
     }
     DemoApp app(false, demo);
     app.mStartLoading = loading;
+    app.mLoadedFirst = loading;
     app.mCloseAfterSteps = 20000;
     ASSERT_TRUE(app.Run()) << loading;
     EXPECT_EQ(app.mLog, recordedLog) << loading;
