@@ -5,7 +5,6 @@
 // work runs once under each font's case.
 
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -21,6 +20,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
+#include "platform/gdi/GdiFaceMap.h"
 
 using namespace Vireo;
 
@@ -30,22 +30,10 @@ const std::wstring kText = L"The quick brown fox jumps over a lazy dog";  // 41:
 constexpr int kPixels = 16;
 constexpr int kDestW = 640, kDestH = 48;
 
-std::string LiberationSans() {
-  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-  // A configuration of its own, released below: the library's default one
-  // would stay allocated to the end of the process.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcConfigSubstitute(config, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult r;
-  FcPattern* m = FcFontMatch(config, p, &r);
-  FcChar8* file = nullptr;
-  FcPatternGetString(m, FC_FILE, 0, &file);
-  std::string out = file ? reinterpret_cast<const char*>(file) : "";
-  FcPatternDestroy(m);
-  FcPatternDestroy(p);
-  FcConfigDestroy(config);
-  return out;
+// The file SysFont draws Arial from, so that FreeType renders the same face.
+std::string ArialFile() {
+  const std::vector<GdiFaceFile> files = GdiFindFaceFiles("Arial", false, false);
+  return files.empty() ? "" : files.front().path;
 }
 
 const std::wstring& Text() {
@@ -58,7 +46,7 @@ struct Face {
   FT_Face face = nullptr;
   Face() {
     FT_Init_FreeType(&lib);
-    FT_New_Face(lib, LiberationSans().c_str(), 0, &face);
+    FT_New_Face(lib, ArialFile().c_str(), 0, &face);
     FT_Set_Pixel_Sizes(face, 0, kPixels);
   }
   ~Face() {

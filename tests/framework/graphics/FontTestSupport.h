@@ -3,7 +3,6 @@
 // file name and collects popups, and glyph strips rendered with FreeType from
 // the face the system fonts map Arial to.
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -16,6 +15,7 @@
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/MemoryImage.h"
+#include "tests/platform/gdi/MatchFile.h"
 
 namespace Vireo::test {
 
@@ -48,24 +48,6 @@ class TestFontHost : public FontHost {
 inline bool LoadText(FontData* data, FontHost* host, const std::string& text, const std::string& path = "fonts/test.txt") {
   data->LoadFromBytes(host, path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   return data->mInitialized;
-}
-
-inline std::string MatchFile(const char* family) {
-  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  // A configuration of its own, released below: the library's default one
-  // would stay allocated to the end of the process.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcConfigSubstitute(config, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult r;
-  FcPattern* m = FcFontMatch(config, p, &r);
-  FcChar8* file = nullptr;
-  FcPatternGetString(m, FC_FILE, 0, &file);
-  std::string out = file ? reinterpret_cast<const char*>(file) : "";
-  FcPatternDestroy(m);
-  FcPatternDestroy(p);
-  FcConfigDestroy(config);
-  return out;
 }
 
 // Glyphs of Liberation Sans side by side, one cell of advance x (ascent +

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,6 +11,7 @@
 #include "platform/ddraw/DDrawObject.h"
 #include "platform/ddraw/DisplaySettings.h"
 #include "platform/gdi/Gdi.h"
+#include "tests/platform/gdi/MatchFile.h"
 
 namespace {
 
@@ -38,24 +38,6 @@ int Extent(HFONT font, const std::wstring& text) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return size.cx;
-}
-
-std::string FamilyFile(const char* family) {
-  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  // A configuration of its own, released below: the library's default one
-  // would stay allocated to the end of the process.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcConfigSubstitute(config, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult r;
-  FcPattern* m = FcFontMatch(config, p, &r);
-  FcChar8* file = nullptr;
-  FcPatternGetString(m, FC_FILE, 0, &file);
-  std::string out = reinterpret_cast<const char*>(file);
-  FcPatternDestroy(m);
-  FcPatternDestroy(p);
-  FcConfigDestroy(config);
-  return out;
 }
 
 // A 32-bit top-down DIB section selected into a new memory context.
@@ -118,7 +100,7 @@ TEST(GdiFontTest, MetricsAndAdvancesAreFreeTypes) {
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   FT_Face face;
-  ASSERT_EQ(FT_New_Face(lib, FamilyFile("Liberation Sans").c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_New_Face(lib, Vireo::test::MatchFile("Liberation Sans").c_str(), 0, &face), 0);
   ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
   const std::wstring text = L"Quick brown fox";
   long advance = 0;
