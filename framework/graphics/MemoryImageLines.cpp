@@ -52,65 +52,46 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
   BitsChanged();
 }
 
-// Bresenham over double end points. The normal line starts its error term at
-// the fractional minor coordinate; the additive one does not (fractionalStart).
+// Bresenham along the major axis a (minor axis b), over double end points.
+// The normal line starts its error term at the fractional minor coordinate;
+// the additive one does not (fractionalStart).
+template <typename Plot>
+static void WalkMajor(double a1, double b1, double a2, double b2, bool fractionalStart, Plot plot) {
+  const double minA = std::min(a1, a2), maxA = std::max(a1, a2);
+  const double minB = std::min(b1, b2), maxB = std::max(b1, b2);
+  const auto outside = [&](int a, int b) { return a < minA || b < minB || a > maxA || b > maxB; };
+  double da = a2 - a1, db = b2 - b1;
+  if (da < 0) {
+    da = -da, db = -db;
+    std::swap(a1, a2), std::swap(b1, b2);
+  }
+  int step = 1;
+  if (db < 0) db = -db, step = -1;
+  plot(Trunc(a1), Trunc(b1));
+  int b = Trunc(b1);
+  int a = Trunc(a1 + 1.0);
+  int err = Trunc(2.0 * db - da);
+  const int incDiag = Trunc((db - da) * 2.0);
+  const int incStraight = Trunc(2.0 * db);
+  if (fractionalStart) err = Trunc(incStraight * (b1 - Trunc(b1)) + err);
+  while (a <= a2) {
+    if (err > 0) {
+      err += incDiag;
+      b += step;
+      if (outside(a, b)) return;
+    } else {
+      err += incStraight;
+    }
+    plot(a, b);
+    a += 1;
+  }
+}
+
+// A line walks along x when it is wider than tall, else along y.
 template <typename Plot>
 static void WalkLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot) {
-  const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-  const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-  double dx = x2 - x1, dy = y2 - y1;
-  const auto outside = [&](int x, int y) { return x < minX || y < minY || x > maxX || y > maxY; };
-  if (std::fabs(dx) > std::fabs(dy)) {
-    if (dx < 0) {
-      dx = -dx, dy = -dy;
-      std::swap(x1, x2), std::swap(y1, y2);
-    }
-    int step = 1;
-    if (dy < 0) dy = -dy, step = -1;
-    plot(Trunc(x1), Trunc(y1));
-    int y = Trunc(y1);
-    int x = Trunc(x1 + 1.0);
-    int err = Trunc(2.0 * dy - dx);
-    const int incDiag = Trunc((dy - dx) * 2.0);
-    const int incStraight = Trunc(2.0 * dy);
-    if (fractionalStart) err = Trunc(incStraight * (y1 - Trunc(y1)) + err);
-    while (x <= x2) {
-      if (err > 0) {
-        err += incDiag;
-        y += step;
-        if (outside(x, y)) return;
-      } else {
-        err += incStraight;
-      }
-      plot(x, y);
-      x += 1;
-    }
-  } else {
-    if (dy < 0) {
-      dx = -dx, dy = -dy;
-      std::swap(x1, x2), std::swap(y1, y2);
-    }
-    int step = 1;
-    if (dx < 0) dx = -dx, step = -1;
-    plot(Trunc(x1), Trunc(y1));
-    int x = Trunc(x1);
-    int y = Trunc(y1 + 1.0);
-    int err = Trunc(2.0 * dx - dy);
-    const int incDiag = Trunc((dx - dy) * 2.0);
-    const int incStraight = Trunc(2.0 * dx);
-    if (fractionalStart) err = Trunc(incStraight * (x1 - Trunc(x1)) + err);
-    while (y <= y2) {
-      if (err > 0) {
-        err += incDiag;
-        x += step;
-        if (outside(x, y)) return;
-      } else {
-        err += incStraight;
-      }
-      plot(x, y);
-      y += 1;
-    }
-  }
+  if (std::fabs(x2 - x1) > std::fabs(y2 - y1)) WalkMajor(x1, y1, x2, y2, fractionalStart, plot);
+  else WalkMajor(y1, x1, y2, x2, fractionalStart, [&](int y, int x) { plot(x, y); });
 }
 
 // A colour component placed into its channel, rounded: 255 becomes 254.
