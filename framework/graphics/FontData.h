@@ -84,6 +84,8 @@ class FontData : public DescParserW {
   // lists' sizes; false when nothing is to be stored.
   bool ReadCharCommand(ListDataElement* line, CommandState& state, FontLayer** layer,
                        std::vector<std::wstring>* chars, std::size_t valueCount);
+  // The per-character number commands: one int of each character's data.
+  bool SetCharNumbers(ListDataElement* line, CommandState& state, int CharData::*field);
 
   bool CmdDefine(ListDataElement* line, CommandState& state, const Command& command);
   bool CmdCreateHorzSpanRectList(ListDataElement* line, CommandState& state, const Command& command);

@@ -379,42 +379,31 @@ bool FontData::ReadCharCommand(ListDataElement* line, CommandState& state, FontL
   return *layer != nullptr;
 }
 
-bool FontData::CmdLayerSetCharWidths(ListDataElement* line, CommandState& state, const Command&) {
+bool FontData::SetCharNumbers(ListDataElement* line, CommandState& state, int CharData::*field) {
   FontLayer* layer = nullptr;
   std::vector<std::wstring> chars;
-  std::vector<int> widths;
+  std::vector<int> values;
   if (!GetLayer(line->mElementVector[1], &layer)) state.Record(kTypeError);
   if (!DataToStringVector(line->mElementVector[2], &chars)) state.Record(kTypeError);
-  if (!DataToIntVector(line->mElementVector[3], &widths)) state.Record(kTypeError);
-  if (!ReadCharCommand(line, state, &layer, &chars, widths.size())) return true;
+  if (!DataToIntVector(line->mElementVector[3], &values)) state.Record(kTypeError);
+  if (!ReadCharCommand(line, state, &layer, &chars, values.size())) return true;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].size() != 1) {
       state.Record(kTypeError);
       continue;
     }
     if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
-    layer->GetCharDataForWrite(chars[i][0]).mWidth = widths[i];
+    layer->GetCharDataForWrite(chars[i][0]).*field = values[i];
   }
   return true;
 }
 
+bool FontData::CmdLayerSetCharWidths(ListDataElement* line, CommandState& state, const Command&) {
+  return SetCharNumbers(line, state, &CharData::mWidth);
+}
+
 bool FontData::CmdLayerSetCharOrders(ListDataElement* line, CommandState& state, const Command&) {
-  FontLayer* layer = nullptr;
-  std::vector<std::wstring> chars;
-  std::vector<int> orders;
-  if (!GetLayer(line->mElementVector[1], &layer)) state.Record(kTypeError);
-  if (!DataToStringVector(line->mElementVector[2], &chars)) state.Record(kTypeError);
-  if (!DataToIntVector(line->mElementVector[3], &orders)) state.Record(kTypeError);
-  if (!ReadCharCommand(line, state, &layer, &chars, orders.size())) return true;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (chars[i].size() != 1) {
-      state.Record(kTypeError);
-      continue;
-    }
-    if (!Reserve(PageBytes(*layer, chars[i][0]))) return false;
-    layer->GetCharDataForWrite(chars[i][0]).mOrder = orders[i];
-  }
-  return true;
+  return SetCharNumbers(line, state, &CharData::mOrder);
 }
 
 bool FontData::CmdLayerSetImageMap(ListDataElement* line, CommandState& state, const Command&) {
