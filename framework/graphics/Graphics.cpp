@@ -43,6 +43,26 @@ bool InsideImage(const Image* image, const Rect& srcRect) {
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// Cuts a line to lo <= a < hi along one axis (a), the other (b) following;
+// the end points come back ordered along a. False when nothing is left.
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+  if (a2 < a1) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  if (a1 < lo) {
+    if (a2 < lo) return false;
+    b1 = (lo - a1) * ((b2 - b1) / (a2 - a1)) + b1;
+    a1 = lo;
+  }
+  if (a2 >= hi) {
+    if (a1 >= hi) return false;
+    b2 = (hi - 1 - a2) * ((b2 - b1) / (a2 - a1)) + b2;
+    a2 = hi - 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Graphics::SetCheck3D(Check3DFunc check) { gCheck3D.store(check); }
@@ -123,38 +143,9 @@ void Graphics::DrawRect(int x, int y, int width, int height) {
 bool Graphics::ClipLine(double* x1, double* y1, double* x2, double* y2) const {
   const double left = mClipRect.x;
   const double top = mClipRect.y;
-  const double right = left + mClipRect.width;
-  const double bottom = top + mClipRect.height;
   double ax = *x1, ay = *y1, bx = *x2, by = *y2;
-
-  if (bx < ax) {
-    std::swap(ax, bx);
-    std::swap(ay, by);
-  }
-  if (ax < left) {
-    if (bx < left) return false;
-    ay = (left - ax) * ((by - ay) / (bx - ax)) + ay;
-    ax = left;
-  }
-  if (bx >= right) {
-    if (ax >= right) return false;
-    by = (right - 1 - bx) * ((by - ay) / (bx - ax)) + by;
-    bx = right - 1;
-  }
-  if (by < ay) {
-    std::swap(ax, bx);
-    std::swap(ay, by);
-  }
-  if (ay < top) {
-    if (by < top) return false;
-    ax = (top - ay) * ((bx - ax) / (by - ay)) + ax;
-    ay = top;
-  }
-  if (by >= bottom) {
-    if (ay >= bottom) return false;
-    bx = (bottom - 1 - by) * ((bx - ax) / (by - ay)) + bx;
-    by = bottom - 1;
-  }
+  if (!ClipLineAxis(ax, ay, bx, by, left, left + mClipRect.width)) return false;
+  if (!ClipLineAxis(ay, ax, by, bx, top, top + mClipRect.height)) return false;
   *x1 = ax;
   *y1 = ay;
   *x2 = bx;
