@@ -37,6 +37,15 @@ class CheckingImage : public Image {
     EXPECT_LE(clip.x + clip.width, mWidth);
     EXPECT_LE(clip.y + clip.height, mHeight);
   }
+  // A fractional source rectangle, when not empty, lies in the image.
+  static void ExpectSourceInside(Image* src, double x, double y, double w, double h) {
+    if (!(w > 0 && h > 0)) return;
+    constexpr double kSlack = 1e-9;
+    EXPECT_GE(x, -kSlack);
+    EXPECT_GE(y, -kSlack);
+    EXPECT_LE(x + w, src->GetWidth() + kSlack);
+    EXPECT_LE(y + h, src->GetHeight() + kSlack);
+  }
 
   void Blt(Image* src, int x, int y, const Rect& s, const Color&, int) override {
     ++mCalls;
@@ -71,12 +80,7 @@ class CheckingImage : public Image {
     const double sx = double(s.width) / d.width, sy = double(s.height) / d.height;
     const double x = (out.x - d.x) * sx + s.x, y = (out.y - d.y) * sy + s.y;
     const double w = (out.width - d.width) * sx + s.width, h = (out.height - d.height) * sy + s.height;
-    if (!(w > 0 && h > 0)) return;
-    constexpr double kSlack = 1e-9;
-    EXPECT_GE(x, -kSlack);
-    EXPECT_GE(y, -kSlack);
-    EXPECT_LE(x + w, src->GetWidth() + kSlack);
-    EXPECT_LE(y + h, src->GetHeight() + kSlack);
+    ExpectSourceInside(src, x, y, w, h);
   }
   void StretchBltMirror(Image* src, const Rect& d, const Rect& s, const Rect& clip, const Color&, int,
                         bool) override {
@@ -86,12 +90,7 @@ class CheckingImage : public Image {
     const double sx = double(s.width) / d.width, sy = double(s.height) / d.height;
     const double x = ((d.width - out.width) - (out.x - d.x)) * sx + s.x, y = (out.y - d.y) * sy + s.y;
     const double w = (out.width - d.width) * sx + s.width, h = (out.height - d.height) * sy + s.height;
-    if (!(w > 0 && h > 0)) return;
-    constexpr double kSlack = 1e-9;
-    EXPECT_GE(x, -kSlack);
-    EXPECT_GE(y, -kSlack);
-    EXPECT_LE(x + w, src->GetWidth() + kSlack);
-    EXPECT_LE(y + h, src->GetHeight() + kSlack);
+    ExpectSourceInside(src, x, y, w, h);
   }
 
   Rect mClip;
