@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -22,17 +23,35 @@
 namespace Vireo::test {
 namespace {
 
+// Counts the walks that reach it, and checks that each holds the display's
+// lock, which the loading thread takes to add images to the set.
 class CountingImage : public MemoryImage {
  public:
   int mReInits = 0;
   int mNativeDeletes = 0;
+  int mUnlockedWalks = 0;
+  CriticalSection* mLock = nullptr;
   void ReInit() override {
     ++mReInits;
+    CheckLocked();
     MemoryImage::ReInit();
   }
   void DeleteNativeData() override {
     ++mNativeDeletes;
+    CheckLocked();
     MemoryImage::DeleteNativeData();
+  }
+
+ private:
+  void CheckLocked() {
+    if (!mLock) return;
+    bool free = false;
+    std::thread other([&] {
+      free = TryEnterCriticalSection(&mLock->mCriticalSection) != FALSE;
+      if (free) LeaveCriticalSection(&mLock->mCriticalSection);
+    });
+    other.join();
+    if (free) ++mUnlockedWalks;
   }
 };
 
@@ -104,6 +123,7 @@ void SwitchModesCursorsAnd3D(bool realDisplay) {
   // 3D off and on: the display is re-initialised and every image drops its
   // display-format data and is re-initialised. A display that cannot start
   // 3D falls back to 2D silently, re-initialising the same way.
+  image->mLock = &app.mDDInterface->mCritSect;
   const bool start3D = app.Is3DAccelerated();
   for (bool on : {!start3D, start3D}) {
     if (app.Is3DAccelerated() == on) continue;  // the fallback already left it there
@@ -117,6 +137,7 @@ void SwitchModesCursorsAnd3D(bool realDisplay) {
     EXPECT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
   }
   EXPECT_TRUE(app.mUserChanged3DSetting);
+  EXPECT_EQ(image->mUnlockedWalks, 0);  // every walk of the image set held the lock
   delete image;
 }
 
