@@ -129,6 +129,12 @@ void VireoAppBase::MakeWindow() {
 
 LRESULT VireoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* app = reinterpret_cast<VireoAppBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!app && gAppBase && gAppBase->mIsScreenSaver) {
+    // The screen-saver filter sees every message, also those of a window
+    // still being made: its WM_CREATE starts the filter.
+    LRESULT result = 0;
+    if (gAppBase->ScreenSaverFilter(window, message, wParam, lParam, &result)) return result;
+  }
   if (!app) {
     if (message == WM_DESTROY) OutputDebugStringA(FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window))).c_str());
     if (message == WM_ERASEBKGND) return 1;
