@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -72,7 +73,9 @@ class DemoApp : public TestApp {
  public:
   DemoApp(bool record, const std::string& path) : mRecord(record), mPath(path) {
     mProdName = "DemoReplayTest" + std::to_string(getpid());
-    mRegKey = "Vireo\\DemoReplayTest";
+    // Own key per process: the tests of this file run in parallel and the
+    // frame saves its settings under the key at shutdown.
+    mRegKey = "Vireo\\DemoReplayTest" + std::to_string(getpid());
     mWidth = 320;
     mHeight = 240;
     mNoSoundNeeded = true;
@@ -157,8 +160,12 @@ class DemoApp : public TestApp {
     mRunning = true;
     if (mStartLoading) StartLoadingThread();
     if (mLoadedFirst) WaitForLoadingThread();
-    for (int guard = 0; !mShutdown && guard < 200000; ++guard) {
-      if (guard == mCloseAfterSteps) PostMessageA(mHWnd, WM_CLOSE, 0, 0);
+    // The guard is a time as well as a step count: replay waits for the
+    // loading thread where the recording saw it finish, and on a loaded
+    // machine that thread may need many quick pump steps to get its turn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int step = 0; !mShutdown && (step < 200000 || std::chrono::steady_clock::now() < deadline); ++step) {
+      if (step == mCloseAfterSteps) PostMessageA(mHWnd, WM_CLOSE, 0, 0);
       PumpStep(nullptr);
     }
     mRunning = false;
@@ -222,7 +229,6 @@ TEST_F(DemoReplay, ReplaysTheRecordedRunExactlyInAnEmptyFolder) {
   std::vector<std::uint32_t> recordedFrame;
   {
     DemoApp app(true, demo);
-    app.mRegKey = "Vireo\\DemoReplayTest";
     ASSERT_TRUE(app.RegistryWriteInteger("DemoScore", 4321));
     ASSERT_TRUE(app.Run());
     recordedLog = app.mLog;
