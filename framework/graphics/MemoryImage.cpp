@@ -311,11 +311,12 @@ void MemoryImage::PurgeBits() {
   mAdditiveScaled.reset();
   if (mApp && mApp->Is3DAccelerated()) {
     if (mTextureData) {
-      // The textures hold the picture.
+      // The textures hold the picture. A native copy of 256 entries belongs
+      // to the palette and goes with it; a full one stays.
+      if (mPalette) mNativeAlphaData.reset();
       mBits.reset();
       mPaletteIndices.reset();
       mPalette.reset();
-      mNativeAlphaData.reset();
     }
     return;
   }

@@ -198,6 +198,67 @@ TEST(MemoryImageRandomTest, ClippedPathsReadOnlyTheSourceRectangle) {
   }
 }
 
+// The palette form is read by the plain per-pixel loops, the pixel array by
+// the vector kernels and cached tables: one picture in both forms must draw
+// the same pixels on every path.
+TEST(MemoryImageRandomTest, PixelArrayAndPaletteFormDrawAlike) {
+  Random rnd(5);
+  for (int iter = 0; iter < 1500; ++iter) {
+    const int sw = rnd.Int(1, 40), sh = rnd.Int(1, 40);
+    std::uint32_t colours[16];
+    for (std::uint32_t& c : colours) c = rnd.NoGreen() | (static_cast<std::uint32_t>(rnd.Int(0, 255)) << 8);
+    Pixels sp(static_cast<std::size_t>(sw) * sh);
+    for (std::uint32_t& p : sp) p = colours[rnd.Int(0, 15)];
+    MemoryImage bits(nullptr), pal(nullptr);
+    bits.SetBits(sp.data(), sw, sh, true);
+    pal.SetBits(sp.data(), sw, sh, true);
+    ASSERT_TRUE(pal.Palettize());
+
+    const int dw = rnd.Int(1, 48), dh = rnd.Int(1, 48);
+    const bool opaque = rnd.Chance(60);
+    Pixels dp(static_cast<std::size_t>(dw) * dh);
+    for (std::uint32_t& p : dp) p = rnd.NoGreen() | (opaque ? 0xFF000000 : 0) | (static_cast<std::uint32_t>(rnd.Int(0, 255)) << 8);
+    MemoryImage d1(nullptr), d2(nullptr);
+    d1.SetBits(dp.data(), dw, dh, true);
+    d2.SetBits(dp.data(), dw, dh, true);
+
+    const Color c = rnd.AnyColor();
+    const int mode = rnd.Int(0, 1);
+    const Rect clip(0, 0, dw, dh);
+    const Rect r = rnd.RectIn(sw, sh);
+    int path = rnd.Int(0, 3);
+    const auto draw = [&](MemoryImage& d, MemoryImage& s) {
+      switch (path) {
+        case 0: {
+          const Rect fit(r.x, r.y, std::min(r.width, dw), std::min(r.height, dh));
+          d.Blt(&s, std::min(dw - fit.width, 1), std::min(dh - fit.height, 1), fit, c, mode);
+          break;
+        }
+        case 1:
+          d.BltF(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode);
+          break;
+        case 2:
+          d.BltRotated(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode, rnd.Float(-7, 7),
+                       rnd.Float(0, 20), rnd.Float(0, 20));
+          break;
+        default:
+          d.StretchBlt(&s, Rect(rnd.Int(-5, 20), rnd.Int(-5, 20), rnd.Int(1, 60), rnd.Int(1, 60)), r, clip, c, mode,
+                       rnd.Chance(50));
+      }
+    };
+    // Both draws take the same random arguments.
+    Random saved = rnd;
+    draw(d1, bits);
+    rnd = saved;
+    draw(d2, pal);
+    const std::uint32_t* a = d1.GetBits();
+    const std::uint32_t* b = d2.GetBits();
+    for (int i = 0; i < dw * dh; ++i) {
+      ASSERT_EQ(a[i], b[i]) << "path " << path << " pixel " << i << " iteration " << iter;
+    }
+  }
+}
+
 // The matrix path hands the rasteriser texture coordinates of the part of
 // the source rectangle inside the image only.
 std::vector<TriangleVertex> gVertices;

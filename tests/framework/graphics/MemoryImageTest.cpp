@@ -229,6 +229,23 @@ TEST(MemoryImageTest, PurgeInThreeDKeepsPixelsWithoutTextures) {
   EXPECT_EQ(Pixels(bits, bits + 4), Pixels(4, 0xFF00FF00));
   EXPECT_EQ(bits[4], MemoryImage::kEndMarker);
   image.mTextureData = nullptr;
+
+  // A full native copy is not part of the palette form: it stays, and the
+  // pixels come back from it. A palette's 256-entry copy goes with the palette.
+  MemoryImage full(&app), palettised(&app);
+  full.SetBits(Pixels{0xFF102030, 0xFF405060}.data(), 2, 1);
+  palettised.SetBits(Pixels{0xFF102030, 0xFF405060}.data(), 2, 1);
+  ASSERT_TRUE(palettised.Palettize());
+  for (MemoryImage* m : {&full, &palettised}) {
+    m->GetNativeAlphaData(nullptr);
+    m->mTextureData = reinterpret_cast<TextureData*>(&texture);
+    m->PurgeBits();
+    EXPECT_FALSE(m->mBits);
+    EXPECT_FALSE(m->mPalette);
+  }
+  EXPECT_TRUE(full.mNativeAlphaData);
+  EXPECT_FALSE(palettised.mNativeAlphaData);
+  full.mTextureData = palettised.mTextureData = nullptr;
 }
 
 // The additive loops clamp with min(i, 255); the table they stand for holds
