@@ -25,11 +25,13 @@ SharedImageHandle::SharedImageHandle(SharedImageHandle&& other) noexcept { Swap(
 
 SharedImageHandle::~SharedImageHandle() { Release(); }
 
-// Copy first, then drop the old contents: the other handle may be this one, or
-// may hold the last reference to what this one holds.
+// Acquire first, then drop the old contents: the other handle may be this one,
+// or may hold the last reference to what this one holds.
+// The other handle's record only: a private image is not taken over.
 SharedImageHandle& SharedImageHandle::operator=(const SharedImageHandle& other) {
-  SharedImageHandle copy(other);
-  Swap(copy);
+  if (&other == this) return *this;
+  SharedImageHandle attached(other.mSharedImage);
+  Swap(attached);
   return *this;
 }
 

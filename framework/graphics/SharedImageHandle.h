@@ -43,8 +43,8 @@ class SharedImageHandle {
   SharedImageHandle(SharedImageHandle&& other) noexcept;
   ~SharedImageHandle();
 
-  // Assignment gives the same record and the same private image as a copy
-  // would; assigning a handle to itself changes nothing.
+  // Assignment gives the other handle's record, without its private image
+  // (this handle's own is dropped); assigning a handle to itself changes nothing.
   SharedImageHandle& operator=(const SharedImageHandle& other);
   SharedImageHandle& operator=(SharedImageHandle&& other) noexcept;
   SharedImageHandle& operator=(SharedImage* record);

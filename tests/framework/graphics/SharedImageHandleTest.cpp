@@ -101,18 +101,18 @@ TEST_F(SharedImageHandleTest, OwnedPrivateImageOutlivesTheOwnerWhileCopiesExist)
 
   SharedImageHandle copy(*owner);
   SharedImageHandle assigned;
-  assigned = *owner;
+  assigned = *owner;  // the record only: the private image is not taken over
   EXPECT_EQ(copy.GetImage(), own);
-  EXPECT_EQ(assigned.GetImage(), own);
+  EXPECT_EQ(assigned.GetImage(), &image);
+  EXPECT_EQ(assigned.GetUnsharedImage(), nullptr);
   owner.reset();
-  EXPECT_EQ(deleted, 0);  // the copies still draw through it
-  copy.Release();
-  EXPECT_EQ(deleted, 0);
-  const SharedImageHandle& alias = assigned;
-  assigned = alias;  // self-assignment keeps it too
-  EXPECT_EQ(assigned.GetImage(), own);
-  assigned.Release();
+  EXPECT_EQ(deleted, 0);  // the copy still draws through it
+  const SharedImageHandle& alias = copy;
+  copy = alias;  // self-assignment keeps it
+  EXPECT_EQ(copy.GetImage(), own);
+  copy = assigned;  // assignment drops this handle's private image
   EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(copy.GetImage(), &image);
 }
 
 TEST_F(SharedImageHandleTest, UnownedPrivateImageIsNeverDeleted) {
