@@ -199,10 +199,14 @@ int ImageFont::CharWidthKern(wchar_t c, wchar_t previous) {
   long long result = 0;
   for (const ActiveFontLayer& active : mActiveLayerList) {
     const FontLayer& layer = *active.mBaseFontLayer;
-    const double f = layer.mPointSize == 0 ? mScale : mPointSize * mScale / layer.mPointSize;
-    const int w = Trunc(layer.GetCharData(c).mWidth * f);
-    const int k =
-        previous == 0 ? 0 : Trunc((static_cast<double>(layer.mSpacing) + layer.GetKerning(previous, c)) * f);
+    // Measuring multiplies by the size before dividing by the layer's size
+    // (1 when it has none); a precomputed factor would truncate differently.
+    const double size = layer.mPointSize == 0 ? mScale : mPointSize * mScale;
+    const double layerSize = layer.mPointSize == 0 ? 1.0 : layer.mPointSize;
+    const int w = Trunc(layer.GetCharData(c).mWidth * size / layerSize);
+    const int k = previous == 0 ? 0
+                                : Trunc((static_cast<double>(layer.mSpacing) + layer.GetKerning(previous, c)) *
+                                        size / layerSize);
     result = std::max(result, static_cast<long long>(w) + k);
   }
   return ClampInt(result);

@@ -151,6 +151,18 @@ TEST(ImageFontTest, PointSizesAndScalesScaleEverything) {
   EXPECT_EQ(copy->StringWidth(L"ab"), 16 + 24 + 8);  // the data lives on with the copy
 }
 
+TEST(ImageFontTest, MeasuringMultipliesBeforeDividing) {
+  // 49 x 1 / 49 is 1; 49 x (1 / 49) is just below it and truncates to 0.
+  TestFontHost host;
+  std::unique_ptr<ImageFont> font(FontFromText(&host,
+                                               "SetDefaultPointSize 1; CreateLayer M; LayerSetPointSize M 49;\n"
+                                               "LayerSetCharWidths M ('a' 'b') (49 49); LayerSetSpacing M 49"));
+  ASSERT_TRUE(font->mFontData->mInitialized);
+  EXPECT_EQ(font->CharWidth(L'a'), 1);
+  EXPECT_EQ(font->CharWidthKern(L'b', L'a'), 2);
+  EXPECT_EQ(font->StringWidth(L"ab"), 3);
+}
+
 TEST(ImageFontTest, DrawOrderColoursAndModes) {
   TestFontHost host;
   host.AddSolid("g.png", 8, 4);
