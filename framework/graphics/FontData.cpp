@@ -1,5 +1,6 @@
 #include "framework/graphics/FontData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace {
 // Text in the system code page, cut to what fits a 256-byte buffer.
 std::string Narrow256(const std::wstring& text) {
   char buffer[256];
-  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
+  // The conversion refuses a buffer too small for all of the text, so only
+  // what fits (one byte a character in the system code page) is handed to it.
+  const std::size_t fits = std::min(text.size(), sizeof buffer - 1);
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(fits), buffer,
                                     static_cast<int>(sizeof buffer) - 1, nullptr, nullptr);
   return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }

@@ -81,6 +81,13 @@ TEST(FontDataTest, ReportsWithoutACommandOrApplication) {
   EXPECT_FALSE(data.Error(L"Plain"));
   ASSERT_EQ(host.popups.size(), 1u);
   EXPECT_EQ(host.popups[0], kHeader + "Plain");
+  // A long command is cut to what the report's 256-byte buffer holds, not dropped.
+  TestFontHost longHost;
+  FontData longData;
+  const std::string longCommand = "Bogus " + std::string(300, 'x');
+  EXPECT_FALSE(LoadText(&longData, &longHost, longCommand));
+  ASSERT_EQ(longHost.popups.size(), 1u);
+  EXPECT_EQ(longHost.popups[0], kHeader + "Unknown Command on Line 1:\r\n\r\n" + longCommand.substr(0, 255));
   FontData silent;
   EXPECT_FALSE(LoadText(&silent, nullptr, "Bogus"));  // nothing to show it with, no crash
   EXPECT_FALSE(silent.Load(nullptr, "fonts/missing-file.txt") && silent.mInitialized);
