@@ -1,6 +1,7 @@
 // Software image: one-pixel and anti-aliased lines. The end points lie
 // inside the image (the drawing context clips); only the anti-aliased line's
-// neighbour pixels are tested against the image's edges.
+// pixels, whose walk can leave the end points' box, are tested against the
+// image's edges.
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +147,13 @@ void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, c
   if (ddx < 0) dir = -1, ndx = -ndx, ddx = -ddx;
   u32 err = static_cast<u32>(Trunc(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0));
 
+  // The error term starts at the product of both start fractions, so a steep
+  // line walking left can step one column past its left end: pixels outside
+  // the image are left out, like the neighbours, rather than wrapping onto the
+  // row above.
   const auto plot = [&](int x, int y, u32 weight) {
     const u32 wt = (weight * a1) >> 8;
-    if (wt == 0) return;
+    if (wt == 0 || x < 0 || x >= mWidth || y < 0 || y >= mHeight) return;
     u32& d = bits[static_cast<std::size_t>(y) * mWidth + x];
     d = OverChannel(d, c, wt);
   };
@@ -164,7 +169,7 @@ void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, c
         x += dir;
         W = 255 - ((err >> 8) & 255);
         plot(x, y, W);
-        if (y + 1 < mHeight) plot(x, y + 1, 255 - W);
+        plot(x, y + 1, 255 - W);
       }
     }
   } else if (ndy > 1) {
@@ -175,7 +180,7 @@ void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, c
       ++y;
       W = 255 - ((err >> 8) & 255);
       plot(x, y, W);
-      if (x + dir >= 0 && x + dir < mWidth) plot(x + dir, y, 255 - W);
+      plot(x + dir, y, 255 - W);
     }
   }
   plot(xe, ye, W);

@@ -119,6 +119,18 @@ const Case kFillsAndLines[] = {
        return Pixels{d.At(0, 0), d.At(1, 1), d.At(3, 2)};
      },
      {0xFF102030, 0xFF102030, 0xFF102030}},
+    {"a steep anti-aliased line walking left in column 0 never wraps onto the row above's last pixel",
+     [] {
+       // Its error term starts high, so it steps one column left of its end
+       // points on the way down: that column is outside the image.
+       Img d(2, 45, 0xFF000000);
+       d.DrawLineAA(0.68448782125073748, 21.939585206523695, 0.094672150771988442, 37.877315388202028, Color::White,
+                    0);
+       Pixels column;
+       for (int y = 0; y < 45; ++y) column.push_back(d.At(1, y));
+       return column;
+     },
+     Pixels(45, 0xFF000000)},
     {"coverage bytes 255, 0, 255 change the first and third pixels",
      [] {
        Img d(3, 1, 0xFF000000);
