@@ -17,7 +17,10 @@ namespace Vireo {
 
 namespace {
 
+// A drive or a backslash as the third character marks an absolute path as
+// written on Windows; a path from the root ("/tmp/a.dmo") is absolute here too.
 bool IsAbsolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return true;
   return path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && path[2] == '\\'));
 }
 

@@ -52,7 +52,7 @@ struct OptionCase {
   bool recording;
   bool playing;
   bool screenSaver;
-  const char* demoFile;  // relative to the application-data folder unless it has a drive
+  const char* demoFile;  // relative to the application-data folder unless it has a drive or starts at the root
 };
 
 TEST(CommandLine, OptionsSetTheirFlags) {
@@ -64,6 +64,8 @@ TEST(CommandLine, OptionsSetTheirFlags) {
       {"-screensaver", false, false, true, nullptr},
       {"-demofile=run.dmo", false, false, false, "run.dmo"},
       {"-demofile=C:\\x.dmo -record", true, false, false, "C:\\x.dmo"},
+      {"-demofile=/tmp/x.dmo", false, false, false, "/tmp/x.dmo"},
+      {"-demofile=sub/x.dmo", false, false, false, "sub/x.dmo"},
       {"-editmode=1", false, false, false, nullptr},
   };
   for (const OptionCase& c : cases) {
@@ -73,7 +75,7 @@ TEST(CommandLine, OptionsSetTheirFlags) {
     EXPECT_EQ(app.mRecordingDemoBuffer, c.recording) << c.text;
     EXPECT_EQ(app.mPlayingDemoBuffer, c.playing) << c.text;
     EXPECT_EQ(app.mIsScreenSaver, c.screenSaver) << c.text;
-    std::string file = !c.demoFile ? before : (c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
+    std::string file = !c.demoFile ? before : (c.demoFile[0] == '/' || c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
     EXPECT_EQ(app.mDemoFileName, file) << c.text;
     app.mRecordingDemoBuffer = false;  // no demo file at the end of the test
   }
