@@ -42,7 +42,8 @@ int ScaleComponent(double v) {
 
 // Paths in a descriptor stay inside the descriptor's folder.
 bool IsSafeRelativePath(const std::string& path) {
-  if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) return false;
+  if (path.empty()) return true;  // names the folder itself: no image loads from it
+  if (path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) return false;
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t end = path.find_first_of("/\\", start);

@@ -53,6 +53,7 @@ TEST(FontDataTest, ErrorTextsCarryTheLineAndTheCommand) {
       // Mended: kerning values that do not fit a signed byte are errors.
       {"CreateLayer M;\nLayerSetKerningPairs M ('ab' 'cd') (-129 5)",
        {"Invalid Paramater Type on Line 2:\r\n\r\nLayerSetKerningPairs M ('ab' 'cd') (-129 5)"}, false},
+      {"CreateLayer M;\nLayerSetImage M ''", {"Failed to Load Image on Line 2:\r\n\r\nLayerSetImage M ''"}, false},
       // Mended: descriptor image paths stay inside the descriptor's folder.
       {"CreateLayer M;\nLayerSetImage M '../g.png'",
        {"Image Path Not Allowed on Line 2:\r\n\r\nLayerSetImage M '../g.png'"}, false},
