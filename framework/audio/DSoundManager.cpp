@@ -8,6 +8,7 @@
 #include "framework/audio/AuFile.h"
 #include "framework/audio/DSoundInstance.h"
 #include "framework/audio/DecodedSoundCache.h"
+#include "framework/audio/FMOD_INSTANCE.h"
 #include "framework/audio/OggFile.h"
 #include "framework/audio/SoundFile.h"
 #include "framework/audio/WaveFile.h"
@@ -100,8 +101,14 @@ DSoundManager::DSoundManager(HWND window, bool useFMod, SoundFrame* frame)
     mDirectSound = nullptr;
     return;
   }
-  // MP3 decoding through FMOD belongs to the FMOD binding, which is not part
-  // of this build; the flag is kept, and no MP3 file is ever tried without it.
+  if (mUseFMod) {
+    // FMOD decodes the MP3 sounds; its output is started here for the music
+    // back end as well. A missing library ends the program in the binding.
+    LoadFModDLL();
+    gFModDLL->FSOUND_SetHWND(window);
+    gFModDLL->FSOUND_SetBufferSize(200);
+    gFModDLL->FSOUND_Init(44100, 64, 2);
+  }
   if (FAILED(mDirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
     mDirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
     return;
@@ -121,7 +128,11 @@ DSoundManager::~DSoundManager() {
   ReleaseInstances();
   ReleaseSounds();
   if (mPrimaryBuffer) mPrimaryBuffer->Release();
-  if (mDirectSound) mDirectSound->Release();
+  if (mDirectSound) {
+    if (mUseFMod) gFModDLL->FSOUND_Close();
+    mDirectSound->Release();
+    if (mUseFMod) FreeFModDLL();
+  }
 }
 
 bool DSoundManager::Initialized() { return mDirectSound != nullptr; }
@@ -398,9 +409,39 @@ bool DSoundManager::LoadWAVSound(unsigned int id, const std::string& path) {
 }
 
 bool DSoundManager::LoadFModSound(unsigned int id, const std::string& path) {
-  // MP3 sounds decode only through the FMOD library, which this build does
-  // not start (the program never turns FMOD on).
-  return false;
+  if (!mUseFMod || !mDirectSound || id >= MAX_SOURCE_SOUNDS) return false;
+  FMOD_INSTANCE* fmod = gFModDLL;
+  FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
+  if (!sample) return false;
+  struct SampleFree {
+    FMOD_INSTANCE* fmod;
+    FSOUND_SAMPLE* sample;
+    ~SampleFree() { fmod->FSOUND_Sample_Free(sample); }
+  } freeSample{fmod, sample};
+  const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
+  int frequency = 0;
+  fmod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
+  const unsigned channels = (mode & FSOUND_MONO) ? 1 : 2;
+  const unsigned bits = (mode & FSOUND_8BITS) ? 8 : 16;
+  const std::uint64_t size = static_cast<std::uint64_t>(fmod->FSOUND_Sample_GetLength(sample)) * (channels * bits / 8);
+  if (frequency <= 0 || size > 0x7FFFFFFF) return false;
+  BufferRef buffer(CreateBuffer(channels, static_cast<std::uint32_t>(frequency), bits, size));
+  if (!buffer) return false;
+  BufferLock region(buffer.get(), static_cast<DWORD>(size));
+  if (!region.Ok()) return false;
+  void* ptr1 = nullptr;
+  void* ptr2 = nullptr;
+  unsigned len1 = 0, len2 = 0;
+  // A sound whose samples could not be read fails, as the Ogg and AU loads
+  // do: a silent buffer would otherwise be cached as the sound.
+  if (!fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(size), &ptr1, &ptr2, &len1, &len2)) return false;
+  const std::size_t copied = std::min<std::size_t>(len1, static_cast<std::size_t>(size));
+  std::memcpy(region.Data(), ptr1, copied);
+  const bool unlocked = region.Unlock();
+  fmod->FSOUND_Sample_Unlock(sample, ptr1, ptr2, len1, len2);
+  if (!unlocked || copied != size) return false;
+  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
+  return true;
 }
 
 bool DSoundManager::LoadOGGSound(unsigned int id, const std::string& path) {

@@ -1,5 +1,7 @@
 #include "framework/audio/AuFile.h"
 #include "framework/audio/DecodedSoundCache.h"
+#include "framework/audio/FMOD_INSTANCE.h"
+#include "platform/fmod/FMod.h"
 #include "tests/framework/audio/AudioTestSupport.h"
 
 namespace {
@@ -230,6 +232,56 @@ TEST_F(SoundLoadingTest, DotDotNamesAreNotCached) {
   ASSERT_TRUE(Manager().LoadSoundInto(0, "appdata\\..\\sounds\\up"));
   EXPECT_FALSE(Exists(dir + "/appdata/cached"));
   EXPECT_FALSE(Exists(dir + "/appdata/sounds"));
+}
+
+// MPEG-1 layer III frames (44,100 Hz, stereo) whose side information is all
+// zero: they decode to silence.
+Bytes SilentMp3(int frames) {
+  Bytes frame = {0xFF, 0xFB, 0x90, 0x00};
+  frame.resize(417, 0);
+  Bytes out;
+  for (int i = 0; i < frames; ++i) out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
+
+// With FMOD on, the manager starts its output, decodes MP3 sounds through it
+// (after the WAV file, before the Ogg one), caches them, and closes it.
+TEST_F(SoundLoadingTest, Mp3SoundsDecodeThroughFMod) {
+  ::mkdir("sounds", 0777);
+  WriteFile("sounds/m.mp3", SilentMp3(8));
+  WriteFile("sounds/m.ogg", ReadFile(FixturePath("tone_mono.ogg")));
+  // Without FMOD the MP3 file is never tried: the Ogg one loads.
+  ASSERT_TRUE(Manager().LoadSoundInto(1, "sounds\\m"));
+  EXPECT_EQ(FormatOf(1).nChannels, 1);
+  manager.reset();
+  ::unlink("appdata/cached/sounds/m.wav");
+
+  fmodlib::RecordCalls(true);
+  fmodlib::TakeCalls();
+  manager = std::make_unique<Vireo::DSoundManager>(kWindow, true, &frame);
+  EXPECT_EQ(fmodlib::TakeCalls(),
+            (std::vector<std::string>{"FSOUND_SetHWND(ptr)", "FSOUND_SetBufferSize(200)", "FSOUND_Init(44100,64,2)"}));
+  EXPECT_EQ(Vireo::gFModDLLRefCount.load(), 1);
+  ASSERT_TRUE(manager->LoadSoundInto(1, "sounds\\m"));
+  const std::vector<std::string> calls = fmodlib::TakeCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "FSOUND_Sample_Load(-1,\"sounds\\m.mp3\",0,0)");
+  EXPECT_EQ(calls.back(), "FSOUND_Sample_Free(s1)");
+  const WAVEFORMATEX f = FormatOf(1);
+  EXPECT_EQ(f.nChannels, 2);
+  EXPECT_EQ(f.nSamplesPerSec, 44100u);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_GT(manager->GetSoundByteSize(1), 0u);
+  EXPECT_EQ(manager->GetSoundByteSize(1) % 4, 0u);
+  EXPECT_TRUE(Exists(dir + "/appdata/cached/sounds/m.wav"));
+
+  // A name with no file at all: FMOD answers no sample and the chain goes on.
+  EXPECT_FALSE(manager->LoadSoundInto(2, "sounds\\none"));
+  fmodlib::TakeCalls();
+  manager.reset();
+  EXPECT_EQ(fmodlib::TakeCalls(), (std::vector<std::string>{"FSOUND_Close()"}));
+  fmodlib::RecordCalls(false);
+  EXPECT_EQ(Vireo::gFModDLL, nullptr);
 }
 
 }  // namespace
