@@ -22,10 +22,12 @@ class WaveOutVolumeGuard {
       mMixer = nullptr;
       return;
     }
+    MIXERCAPSA caps{};
+    mixerGetDevCapsA(0, &caps, sizeof caps);
     MIXERLINEA line{};
     line.cbStruct = sizeof line;
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    if (mixerGetLineInfoA(Object(), &line, MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR) return;
+    if (mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR) return;
     MIXERCONTROLA control{};
     control.cbStruct = sizeof control;
     MIXERLINECONTROLSA controls{};
@@ -35,17 +37,17 @@ class WaveOutVolumeGuard {
     controls.cControls = 1;
     controls.cbmxctrl = sizeof control;
     controls.pamxctrl = &control;
-    if (mixerGetLineControlsA(Object(), &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) != MMSYSERR_NOERROR) return;
+    if (mixerGetLineControlsA(Object(), &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) != MMSYSERR_NOERROR) return;
     mDetails.cbStruct = sizeof mDetails;
     mDetails.dwControlID = control.dwControlID;
     mDetails.cChannels = 1;
     mDetails.cbDetails = sizeof mValue;
     mDetails.paDetails = &mValue;
-    mRead = mixerGetControlDetailsA(Object(), &mDetails, MIXER_GETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
+    mRead = mixerGetControlDetailsA(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
   }
 
   void Restore() {
-    if (mRead) mixerSetControlDetails(Object(), &mDetails, MIXER_SETCONTROLDETAILSF_VALUE);
+    if (mRead) mixerSetControlDetails(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
   }
 
   ~WaveOutVolumeGuard() {

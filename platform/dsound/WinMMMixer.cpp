@@ -18,6 +18,21 @@ HMIXER TheMixer() { return reinterpret_cast<HMIXER>(&gMixerToken); }
 
 bool ValidMixer(HMIXEROBJ mixer) { return reinterpret_cast<void*>(mixer) == &gMixerToken; }
 
+constexpr DWORD kObjectTypeMask = 0xF0000000;
+
+// The object argument names the mixer by handle or, with MIXER_OBJECTF_MIXER,
+// by device id (only device 0 exists).
+MMRESULT CheckObject(HMIXEROBJ mixer, DWORD flags) {
+  switch (flags & kObjectTypeMask) {
+    case MIXER_OBJECTF_HMIXER:
+      return ValidMixer(mixer) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+    case MIXER_OBJECTF_MIXER:
+      return reinterpret_cast<UINT_PTR>(mixer) == 0 ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+    default:
+      return MMSYSERR_INVALFLAG;
+  }
+}
+
 bool ValidDetails(const MIXERCONTROLDETAILS* d) {
   return d && d->cbStruct >= sizeof(MIXERCONTROLDETAILS) && d->dwControlID == kVolumeControlId &&
          d->cChannels == 1 && d->cMultipleItems == 0 && d->cbDetails == sizeof(MIXERCONTROLDETAILS_UNSIGNED) &&
@@ -37,8 +52,17 @@ MMRESULT mixerClose(HMIXER mixer) {
   return ValidMixer(reinterpret_cast<HMIXEROBJ>(mixer)) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
+MMRESULT mixerGetDevCapsA(UINT_PTR deviceId, MIXERCAPSA* caps, UINT capsSize) {
+  if (deviceId != 0) return MMSYSERR_BADDEVICEID;
+  if (!caps || capsSize < sizeof(MIXERCAPSA)) return MMSYSERR_INVALPARAM;
+  std::memset(caps, 0, sizeof *caps);
+  std::strcpy(caps->szPname, "Wave mixer");
+  caps->cDestinations = 1;
+  return MMSYSERR_NOERROR;
+}
+
 MMRESULT mixerGetLineInfoA(HMIXEROBJ mixer, MIXERLINEA* line, DWORD flags) {
-  if (!ValidMixer(mixer)) return MMSYSERR_INVALHANDLE;
+  if (const MMRESULT r = CheckObject(mixer, flags)) return r;
   if (!line || line->cbStruct < sizeof(MIXERLINEA)) return MMSYSERR_INVALPARAM;
   if ((flags & 0xF) != MIXER_GETLINEINFOF_COMPONENTTYPE) return MMSYSERR_INVALFLAG;
   if (line->dwComponentType != MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT) return MIXERR_INVALLINE;
@@ -55,7 +79,7 @@ MMRESULT mixerGetLineInfoA(HMIXEROBJ mixer, MIXERLINEA* line, DWORD flags) {
 }
 
 MMRESULT mixerGetLineControlsA(HMIXEROBJ mixer, MIXERLINECONTROLSA* controls, DWORD flags) {
-  if (!ValidMixer(mixer)) return MMSYSERR_INVALHANDLE;
+  if (const MMRESULT r = CheckObject(mixer, flags)) return r;
   if (!controls || controls->cbStruct < sizeof(MIXERLINECONTROLSA)) return MMSYSERR_INVALPARAM;
   if ((flags & 0xF) != MIXER_GETLINECONTROLSF_ONEBYTYPE) return MMSYSERR_INVALFLAG;
   if (controls->dwLineID != kWaveOutLineId) return MIXERR_INVALLINE;
@@ -76,7 +100,7 @@ MMRESULT mixerGetLineControlsA(HMIXEROBJ mixer, MIXERLINECONTROLSA* controls, DW
 }
 
 MMRESULT mixerGetControlDetailsA(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-  if (!ValidMixer(mixer)) return MMSYSERR_INVALHANDLE;
+  if (const MMRESULT r = CheckObject(mixer, flags)) return r;
   if ((flags & 0xF) != MIXER_GETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
   if (!ValidDetails(details)) return MMSYSERR_INVALPARAM;
   static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(details->paDetails)->dwValue = gWaveOutVolume.load();
@@ -84,7 +108,7 @@ MMRESULT mixerGetControlDetailsA(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, 
 }
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-  if (!ValidMixer(mixer)) return MMSYSERR_INVALHANDLE;
+  if (const MMRESULT r = CheckObject(mixer, flags)) return r;
   if ((flags & 0xF) != MIXER_SETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
   if (!ValidDetails(details)) return MMSYSERR_INVALPARAM;
   DWORD value = static_cast<const MIXERCONTROLDETAILS_UNSIGNED*>(details->paDetails)->dwValue;

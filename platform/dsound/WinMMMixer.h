@@ -31,6 +31,17 @@ inline constexpr int MIXER_SHORT_NAME_CHARS = 16;
 inline constexpr int MIXER_LONG_NAME_CHARS = 64;
 inline constexpr int MAXPNAMELEN = 32;
 
+using MMVERSION = UINT;
+
+struct MIXERCAPSA {
+  WORD wMid;
+  WORD wPid;
+  MMVERSION vDriverVersion;
+  CHAR szPname[MAXPNAMELEN];
+  DWORD fdwSupport;
+  DWORD cDestinations;
+};
+
 struct MIXERLINEA {
   DWORD cbStruct;
   DWORD dwDestination;
@@ -97,6 +108,7 @@ struct MIXERCONTROLDETAILS_UNSIGNED {
 
 MMRESULT mixerOpen(HMIXER* mixer, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
 MMRESULT mixerClose(HMIXER mixer);
+MMRESULT mixerGetDevCapsA(UINT_PTR deviceId, MIXERCAPSA* caps, UINT capsSize);
 MMRESULT mixerGetLineInfoA(HMIXEROBJ mixer, MIXERLINEA* line, DWORD flags);
 MMRESULT mixerGetLineControlsA(HMIXEROBJ mixer, MIXERLINECONTROLSA* controls, DWORD flags);
 MMRESULT mixerGetControlDetailsA(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags);

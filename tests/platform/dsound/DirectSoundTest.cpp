@@ -310,6 +310,15 @@ TEST_F(DirectSoundTest, WaveOutVolumeScalesTheMix) {
   value.dwValue = 0;
   ASSERT_EQ(mixerGetControlDetailsA(obj, &details, MIXER_OBJECTF_HMIXER), MMSYSERR_NOERROR);
   EXPECT_EQ(value.dwValue, 32768u);
+  // Without MIXER_OBJECTF_HMIXER the object is a device id, not the handle.
+  EXPECT_EQ(mixerGetControlDetailsA(obj, &details, MIXER_OBJECTF_MIXER), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(mixerGetLineInfoA(obj, &line, MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(mixerGetLineInfoA(nullptr, &line, MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_COMPONENTTYPE),
+            MMSYSERR_NOERROR);
+  MIXERCAPSA caps{};
+  EXPECT_EQ(mixerGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+  EXPECT_EQ(caps.cDestinations, 1u);
+  EXPECT_EQ(mixerGetDevCapsA(1, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(mixerClose(mixer), MMSYSERR_NOERROR);
 
   const std::int16_t s[] = {20000, -20000};

@@ -10,6 +10,7 @@
 #include "framework/audio/BASS_INSTANCE.h"
 #include "framework/audio/BassMusicInterface.h"
 #include "platform/bass/Bass.h"
+#include "platform/dsound/WinMMMixer.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"
 
@@ -55,6 +56,26 @@ TEST_F(BassMusicTest, StartUpAndShutDownInBothForms) {
   EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_Init(-1,44100,0,null)", "BASS_Start()"}));
   older.SetVolume(0.85);
   EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_SetGlobalVolumes(34,34,34)"}));
+}
+
+// The start-up reads the system's wave-output volume and writes it back
+// after the library's initialisation, whatever that did to it.
+TEST_F(BassMusicTest, StartUpKeepsTheWaveOutVolume) {
+  HMIXER mixer = nullptr;
+  ASSERT_EQ(mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER), MMSYSERR_NOERROR);
+  MIXERCONTROLDETAILS_UNSIGNED value{40000};
+  MIXERCONTROLDETAILS details{sizeof details, 1, 1, 0, sizeof value, &value};
+  ASSERT_EQ(mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_OBJECTF_HMIXER),
+            MMSYSERR_NOERROR);
+  mixerClose(mixer);
+  // Stands for a library that resets the output volume as it starts.
+  Vireo::AudioMixer::Instance().SetMasterGain(1.0f);
+  {
+    Vireo::BassMusicInterface music(nullptr);
+    EXPECT_FLOAT_EQ(Vireo::AudioMixer::Instance().GetMasterGain(), static_cast<float>(40000 / 65535.0));
+  }
+  value.dwValue = 65535;
+  mixerSetControlDetails(nullptr, &details, MIXER_OBJECTF_MIXER);
 }
 
 TEST_F(BassMusicTest, SetVolumeSendsBothGlobalVolumes) {
