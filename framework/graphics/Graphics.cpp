@@ -130,7 +130,9 @@ void Graphics::DrawRect(int x, int y, int width, int height) {
   const int tx = MapX(x);
   const int ty = MapY(y);
   const Rect outline(tx, ty, width + 1, height + 1);
-  if (outline.Intersection(mClipRect) == outline) {
+  // An empty outline goes to the clipped fills: whole, the image's outline
+  // would put its bottom or right edge at row or column -1 of it.
+  if (outline.width > 0 && outline.height > 0 && outline.Intersection(mClipRect) == outline) {
     mDestImage->DrawRect(Rect(tx, ty, width, height), mColor, mDrawMode);
     return;
   }

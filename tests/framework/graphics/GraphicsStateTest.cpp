@@ -163,6 +163,14 @@ TEST_F(GraphicsState100, DrawRectWholeOrFourFills) {
   g.ClearClipRect();
   g.DrawRect(90, 0, 10, 5);
   EXPECT_EQ(dest.mCalls.size(), 4u);
+  dest.mCalls.clear();
+  // An outline of no pixels is not handed on whole: the image's outline would
+  // put an edge at row or column -1. The four fills are clipped.
+  g.DrawRect(0, 0, 5, -1);
+  g.DrawRect(0, 0, -1, 5);
+  EXPECT_EQ(dest.mCalls.size(), 8u);
+  for (const std::string& call : dest.mCalls) EXPECT_EQ(call.rfind("FillRect", 0), 0u) << call;
+  EXPECT_EQ(dest.mCalls[1], "FillRect [0,0,6,0] ffffffff 0");
 }
 
 struct ClipLineCase {
