@@ -421,6 +421,8 @@ class VireoAppBase : public ButtonListener,
   void ToggleDemoSound();
   int ShowMarkerListDialog();
   int ShowJumpToTimeDialog();
+  static INT_PTR MarkerListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR JumpToTimeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   bool ScreenSaverFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   void UpdateScreenSaverState(DWORD now);
 

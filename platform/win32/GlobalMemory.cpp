@@ -66,3 +66,10 @@ std::size_t GlobalSize(HGLOBAL handle) {
   Block* b = Find(handle);
   return b == nullptr ? 0 : b->bytes.size();
 }
+
+HGLOBAL GlobalHandle(const void* memory) {
+  std::lock_guard guard(gLock);
+  for (auto& [handle, block] : gBlocks)
+    if (memory != nullptr && !block->bytes.empty() && block->bytes.data() == memory) return handle;
+  return nullptr;
+}

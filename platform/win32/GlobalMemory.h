@@ -19,3 +19,5 @@ BOOL GlobalUnlock(HGLOBAL block);
 // Null on success, the handle when it was not a block.
 HGLOBAL GlobalFree(HGLOBAL block);
 std::size_t GlobalSize(HGLOBAL block);
+// The block whose bytes start at memory (what GlobalLock returned), or null.
+HGLOBAL GlobalHandle(const void* memory);

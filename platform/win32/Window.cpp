@@ -123,6 +123,10 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
   w->wideClass = cls->wide;
   w->proc = cls->proc;
   w->instance = instance;
+  if ((style & WS_CHILD) != 0) {
+    w->parent = parent;
+    w->id = static_cast<int>(reinterpret_cast<std::intptr_t>(menu));
+  }
   w->style = style & ~WS_VISIBLE;
   w->exStyle = exStyle;
   w->title = title;

@@ -16,6 +16,8 @@ struct WindowObject {
   bool wideClass = false;
   WNDPROC proc = nullptr;
   HINSTANCE instance = nullptr;
+  HWND parent = nullptr;  // a child window's parent
+  int id = 0;             // a child window's control id (its menu argument)
   DWORD style = 0;
   DWORD exStyle = 0;
   LONG_PTR userData = 0;
