@@ -123,6 +123,15 @@ LRESULT ListMessage(Control& c, int itemHeight, UINT m, WPARAM wp, LPARAM lp) {
     case LB_GETCURSEL: return c.curSel >= 0 ? c.curSel : LB_ERR;
     case LB_SETCURSEL: c.curSel = valid ? index : -1; return valid ? index : LB_ERR;
     case LB_GETCOUNT: return count;
+    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(c.entries[index].size()) : LB_ERR;
+    case LB_GETTEXT: {
+      // The buffer holds LB_GETTEXTLEN units and the terminator.
+      if (!valid || lp == 0) return LB_ERR;
+      auto* out = reinterpret_cast<WCHAR*>(lp);
+      std::copy(c.entries[index].begin(), c.entries[index].end(), out);
+      out[c.entries[index].size()] = 0;
+      return static_cast<LRESULT>(c.entries[index].size());
+    }
     case LB_SETHORIZONTALEXTENT: c.extent = static_cast<int>(wp); return 0;
     case LB_GETHORIZONTALEXTENT: return c.extent;
     case LB_GETITEMRECT: {
@@ -152,8 +161,7 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Control* c = FindControl(h);
   if (c == nullptr) return DefWindowProcW(h, m, wp, lp);
   Dialog* d = FindDialog(c->dialog);
-  if (m != WM_PAINT && m != WM_GETTEXT && m != WM_GETTEXTLENGTH && m != LB_GETCURSEL && m != LB_GETITEMDATA)
-    Repaint(c->dialog);
+  if (m != WM_PAINT) Repaint(c->dialog);
   switch (m) {
     case WM_PAINT: ValidateRect(h, nullptr); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d != nullptr ? d->font : nullptr);

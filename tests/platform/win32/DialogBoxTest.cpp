@@ -21,8 +21,14 @@
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowInternal.h"
+#include "tests/platform/win32/DialogScript.h"
 
 namespace {
+
+using win32::test::Click;
+using win32::test::Key;
+using win32::test::Type;
+using win32::test::WindowId;
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr WORD kEdit = 10, kList = 11;
@@ -102,43 +108,6 @@ INT_PTR TestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-// Input as SDL delivers it to the dialog's window.
-Uint32 WindowId(HWND dialog) { return SDL_GetWindowID(win32::GetSDLWindow(dialog)); }
-
-void Type(HWND dialog, const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = WindowId(dialog);
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  SDL_PushEvent(&e);
-}
-
-void Key(HWND dialog, SDL_Scancode code, SDL_Keycode sym) {
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = WindowId(dialog);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-  }
-}
-
-void Click(HWND dialog, POINT p, int clicks = 1) {
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = WindowId(dialog);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = p.x;
-    e.button.y = p.y;
-    SDL_PushEvent(&e);
-  }
-}
-
 // The middle of a control, in the dialog's client coordinates.
 POINT Centre(HWND dialog, int id) {
   RECT r{};
@@ -155,19 +124,7 @@ class DialogBox : public ::testing::Test {
   }
   void TearDown() override { win32::SetDialogIdleHook(nullptr); }
 
-  // One step per idle pass; a script that runs out ends the dialog with -99.
-  void Script(std::vector<std::function<void(HWND)>> steps) {
-    auto queue = std::make_shared<std::deque<std::function<void(HWND)>>>(steps.begin(), steps.end());
-    win32::SetDialogIdleHook([queue](HWND dialog) {
-      if (queue->empty()) {
-        EndDialog(dialog, -99);
-        return;
-      }
-      auto step = queue->front();
-      queue->pop_front();
-      step(dialog);
-    });
-  }
+  void Script(std::vector<std::function<void(HWND)>> steps) { win32::test::Script(std::move(steps)); }
   INT_PTR Run(HWND owner = nullptr) {
     const TemplateBytes t = FourControls();
     Block block(t.b, 1024);

@@ -34,12 +34,12 @@ TEST_F(ReplayKeys, TargetsCountBackFromTheEnd) {
   EXPECT_TRUE(app_.mFastForwardStep);
   app_.ReplayKeys('M');
   EXPECT_TRUE(app_.mFastForwardToMarker);
-  // The dialogs cannot be built here; nothing changes.
+  // Headless and unscripted, the dialogs close at once: nothing changes.
   app_.mFastForwardToUpdateNum = 0;
   app_.ReplayKeys('j');
   app_.ReplayKeys('L');
   EXPECT_EQ(app_.mFastForwardToUpdateNum, 0);
-  EXPECT_EQ(app_.ShowJumpToTimeDialog(), -1);
+  EXPECT_EQ(app_.ShowJumpToTimeDialog(), 0);
 }
 
 TEST_F(ReplayKeys, SpeedPauseAndSound) {
