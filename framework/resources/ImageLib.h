@@ -26,8 +26,9 @@ public:
   std::uint32_t* bits = nullptr;  // row after row from the top
 };
 
-// Larger images are refused by every reader (the game's largest is 1024x768).
-inline constexpr int kMaxDimension = 8192;
+// Larger images are refused by every reader: sides beyond the signed 16-bit
+// range of the formats' own limits, or more than 64 MB of pixels.
+inline constexpr int kMaxDimension = 32767;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
 bool IsSaneSize(std::int64_t width, std::int64_t height);
 

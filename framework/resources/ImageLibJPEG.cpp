@@ -7,6 +7,7 @@
 
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
+#include "platform/win32/NativePath.h"
 // After our headers: libjpeg defines TRUE and FALSE as macros when they are
 // not defined yet, and needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -157,7 +158,8 @@ Image* ReadJPEGImage(const std::string& fileName) {
 
 bool WriteJPEGImage(const std::string& fileName, const Image* image) {
   if (!image || !image->bits || image->width <= 0 || image->height <= 0) return false;
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
+  // A plain disk file; the name may be written with "\\" as on Windows.
+  std::FILE* f = std::fopen(win32::NativePath(fileName).c_str(), "wb");
   if (!f) return false;
   struct Write {
     jpeg_compress_struct cinfo;

@@ -10,6 +10,7 @@
 
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
+#include "platform/win32/NativePath.h"
 
 namespace ImageLib {
 
@@ -74,7 +75,8 @@ Image* ReadPNGImage(const std::string& fileName) {
 
 bool WritePNGImage(const std::string& fileName, const Image* image) {
   if (!image || !image->bits || image->width <= 0 || image->height <= 0) return false;
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
+  // A plain disk file; the name may be written with "\\" as on Windows.
+  std::FILE* f = std::fopen(win32::NativePath(fileName).c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGError, &PNGSilent);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

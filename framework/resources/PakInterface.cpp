@@ -112,7 +112,7 @@ bool PakInterface::AddPakFile(const std::string& path) {
   PakArchive* a = archive.get();
   mArchives.push_back(std::move(archive));
 
-  PakEntry& self = mEntries[Vireo::TextHelpers::ToUpper(path)];
+  PakEntry& self = mEntries[Vireo::StringToUpper(path)];
   self.archive = a;
   self.name = path;
   self.start = 0;
@@ -161,7 +161,7 @@ bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
   std::int64_t dataStart = FTell(h);
   if (dataStart + offset > static_cast<std::int64_t>(archive->size)) return false;
   for (Record& r : records) {
-    PakEntry& e = mEntries[Vireo::TextHelpers::ToUpper(r.name)];
+    PakEntry& e = mEntries[Vireo::StringToUpper(r.name)];
     e.archive = archive;
     e.name = std::move(r.name);
     e.fileTime = r.time;

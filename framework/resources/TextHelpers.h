@@ -5,14 +5,19 @@
 
 #include <string>
 
-namespace Vireo::TextHelpers {
+namespace Vireo {
 
-// C-locale upper-casing: a to z only, every other byte unchanged.
-inline std::string ToUpper(std::string s) {
+// C-locale upper-casing: a to z only, every other byte unchanged (archive
+// keys, shared-image keys).
+inline std::string StringToUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
+
+}  // namespace Vireo
+
+namespace Vireo::TextHelpers {
 
 inline std::wstring ToUpper(std::wstring s) {
   for (wchar_t& c : s)

@@ -49,6 +49,12 @@ TEST_F(ImageLibTest, PNGWrittenThenReadIsIdentical) {
   EXPECT_EQ(back->height, 23);
   EXPECT_EQ(PixelsOf(back.get()), PixelsOf(image.get()));
   EXPECT_FALSE(ImageLib::WritePNGImage("no/such/folder/x.png", image.get()));
+  // Names written as on Windows reach the folder they name.
+  std::filesystem::create_directories("Shots");
+  EXPECT_TRUE(ImageLib::WritePNGImage("shots\\r.png", image.get()));
+  EXPECT_TRUE(ImageLib::WriteJPEGImage("shots\\r.jpg", image.get()));
+  EXPECT_TRUE(std::filesystem::exists("Shots/r.png"));
+  EXPECT_TRUE(std::filesystem::exists("Shots/r.jpg"));
 }
 
 TEST_F(ImageLibTest, PNGColourTypesDepthsAndInterlacing) {
@@ -119,10 +125,14 @@ TEST_F(ImageLibTest, DamagedAndHugePNGsGiveNull) {
   EXPECT_EQ(Load("cut.png"), nullptr);
   WriteFile("empty.png", {});
   EXPECT_EQ(Load("empty.png"), nullptr);
-  // A header claiming 20000 x 20000 pixels is refused before anything is allocated.
-  Rows one(1, std::vector<std::uint8_t>(3 * 20000, 0));
-  ASSERT_TRUE(ImageTestFiles::WritePNG("wide.png", 20000, 1, PNG_COLOR_TYPE_RGB, 8, false, one));
+  // Rows wider than 32767 pixels are refused before anything is allocated;
+  // a 20000-pixel strip still loads.
+  Rows one(1, std::vector<std::uint8_t>(3 * 40000, 0));
+  ASSERT_TRUE(ImageTestFiles::WritePNG("wide.png", 40000, 1, PNG_COLOR_TYPE_RGB, 8, false, one));
   EXPECT_EQ(Load("wide.png"), nullptr);
+  Rows strip(1, std::vector<std::uint8_t>(3 * 20000, 0));
+  ASSERT_TRUE(ImageTestFiles::WritePNG("strip.png", 20000, 1, PNG_COLOR_TYPE_RGB, 8, false, strip));
+  EXPECT_NE(Load("strip.png"), nullptr);
 }
 
 TEST_F(ImageLibTest, GIFTransparencyInterlaceAndStops) {
@@ -218,6 +228,11 @@ TEST_F(ImageLibTest, TGAAcceptsOnlyTopLeft32BitWithAlpha) {
   };
   WriteFile("ok.tga", tga(32, 0x28, 2, 1, 8));
   EXPECT_EQ(PixelsOf(Load("ok.tga").get()), (Pixels{0x150E0700, 0x312A231C}));
+  // Wide strips load up to the 16-bit signed limit.
+  WriteFile("wide.tga", tga(32, 0x28, 20000, 1, 80000));
+  auto wide = Load("wide.tga");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->width, 20000);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -227,6 +242,7 @@ TEST_F(ImageLibTest, TGAAcceptsOnlyTopLeft32BitWithAlpha) {
       {"pixels cut short", tga(32, 0x28, 2, 2, 12)},
       {"header cut short", std::vector<std::uint8_t>(10, 0)},
       {"no pixels", tga(32, 0x28, 0, 5, 0)},
+      {"wider than 32767", tga(32, 0x28, 32768, 1, 32768 * 4)},
   };
   for (const Case& c : refused) {
     WriteFile("bad.tga", c.bytes);

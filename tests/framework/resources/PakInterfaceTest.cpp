@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "framework/resources/TextHelpers.h"
 #include "tests/framework/resources/TestFolder.h"
 #include "tools/pakwriter/PakWriter.h"
 
@@ -246,6 +247,11 @@ TEST_F(PakTest, NormalisationKeepsToItsLimit) {
   // A long name is no archive entry and falls through to the disk.
   PakInterface pak;
   EXPECT_EQ(pak.FOpen(std::string(5000, 'a').c_str(), "rb"), nullptr);
+}
+
+TEST(StringToUpper, ChangesOnlyAToZ) {
+  EXPECT_EQ(Vireo::StringToUpper("images\\foo_1.png"), "IMAGES\\FOO_1.PNG");
+  EXPECT_EQ(Vireo::StringToUpper("\xe9\xff`{"), "\xe9\xff`{");
 }
 
 TEST_F(PakTest, FindListsArchiveEntriesThenDiskFiles) {
