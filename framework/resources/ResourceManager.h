@@ -95,7 +95,6 @@ public:
   using ResList = std::list<BaseRes*>;
 
   explicit ResourceManager(ResourceHost* host);
-  virtual ~ResourceManager();
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
 
@@ -124,6 +123,7 @@ public:
   virtual bool LoadImageResource(ImageRes* res);
   virtual bool LoadFontResource(FontRes* res);
   virtual bool LoadSoundResource(SoundRes* res);
+  virtual ~ResourceManager();
   virtual bool LoadNextResource();
   virtual void OnResourceLoaded(BaseRes* res) {}
   virtual void StartLoadResources(const std::string& group);
