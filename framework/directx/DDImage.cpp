@@ -286,6 +286,19 @@ std::uint32_t* DDImage::GetBits() {
   mBits = std::make_unique<std::uint32_t[]>(n + 1);
   mBits[n] = kEndMarker;
   ReadSurface(Rect(0, 0, mWidth, mHeight), mBits.get());
+  // Keyed pixels come back transparent: read back opaque, they would turn
+  // into solid key-coloured boxes once the surface is dropped and made again
+  // (every display change does that).
+  DDCOLORKEY key{};
+  if (mHasTrans && SUCCEEDED(mSurface->GetColorKey(DDCKEY_SRCBLT, &key))) {
+    const DDInterface& dd = *mDDInterface;
+    const FromSurface convert{dd.mRedBits,   dd.mGreenBits, dd.mBlueBits,
+                              dd.mRedShift, dd.mGreenShift, dd.mBlueShift};
+    const std::uint32_t keyed = convert(key.dwColorSpaceLowValue);
+    std::uint32_t* bits = mBits.get();
+    for (std::size_t i = 0; i < n; ++i)
+      if (bits[i] == keyed) bits[i] = keyed & 0x00FFFFFFu;
+  }
   UnlockSurface();
   return mBits.get();
 }

@@ -94,7 +94,7 @@ TEST_F(DDImageTest, NoFreeSixteenBitKeyKeepsTheImageInMemory) {
   EXPECT_EQ(image->GetBits()[255 * 257], 0xFF010203u);
 }
 
-TEST_F(DDImageTest, ReadBackFillsHighBitsAndKeyedPixelsComeBackOpaque) {
+TEST_F(DDImageTest, ReadBackFillsHighBitsAndKeyedPixelsComeBackTransparent) {
   Start(DDrawFormat::R5G6B5);
   auto image = MakeImage(2, 1, {0x00000000, 0xFFFFFFFF});
   ASSERT_TRUE(image->GenerateDDSurface());
@@ -102,7 +102,7 @@ TEST_F(DDImageTest, ReadBackFillsHighBitsAndKeyedPixelsComeBackOpaque) {
   EXPECT_EQ(image->mBits, nullptr);
   std::uint32_t* bits = image->GetBits();
   ASSERT_NE(bits, nullptr);
-  EXPECT_EQ(bits[0], 0xFF000000u);  // the key colour, opaque
+  EXPECT_EQ(bits[0], 0x00000000u);  // the key colour, transparent
   EXPECT_EQ(bits[1], 0xFFF8FCF8u);  // 0xFFFF read back
   EXPECT_EQ(bits[2], MemoryImage::kEndMarker);
 }
@@ -267,6 +267,33 @@ TEST_F(DDImageTest, LostSurfacesAreRestoredWhenLocked) {
   ASSERT_NE(image->GetBits(), nullptr);
   EXPECT_EQ(image->GetBits()[1], 0xFF445566u);
   EXPECT_EQ(image->mSurface->IsLost(), DD_OK);
+}
+
+// A keyed image whose surface held the only copy keeps its transparency when
+// the surface is dropped before a new display and made again afterwards.
+TEST_F(DDImageTest, KeyedImagesKeepTheirTransparencyThroughADisplayChange) {
+  for (DDrawFormat format : {DDrawFormat::R5G6B5, DDrawFormat::X8R8G8B8}) {
+    Start(format);
+    auto sprite = MakeImage(2, 1, {0x00000000, 0xFFFFFFFF});
+    ASSERT_TRUE(sprite->GenerateDDSurface());
+    sprite->PurgeBits();  // the surface is the only copy
+    ASSERT_EQ(sprite->mBits, nullptr);
+    sprite->DeleteExtraBuffers();  // before the display is made again
+    ASSERT_EQ(sprite->mSurface, nullptr);
+    ASSERT_NE(sprite->mBits, nullptr);
+    EXPECT_EQ(sprite->mBits[0] >> 24, 0u);
+    sprite->ReInit();
+    auto target = MakeImage(2, 1, {0xFF102030, 0xFF102030});
+    target->Blt(sprite.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    // Read back: a 16-bit surface keeps only the top bits of each channel.
+    const std::uint32_t kept = format == DDrawFormat::R5G6B5 ? 0xFFF8FCF8u : 0xFFFFFFFFu;
+    std::uint32_t* bits = target->GetBits();
+    EXPECT_EQ(bits[0], 0xFF102030u & kept);
+    EXPECT_EQ(bits[1], 0xFFFFFFFFu & kept);
+    sprite.reset();
+    target.reset();
+    display.reset();
+  }
 }
 
 }  // namespace
