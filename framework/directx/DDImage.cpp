@@ -143,7 +143,15 @@ bool DDImage::FillSurface() {
   const std::uint32_t* bits = mBits.get();
   const std::size_t n = PixelCount();
   BYTE* base = static_cast<BYTE*>(d.lpSurface);
-  if (bits == nullptr) return true;  // nothing to copy
+  if (bits == nullptr) {
+    // Nothing to copy; a 16-bit surface still marks its (unwritten) pixels
+    // with the key 0 when the image has transparent pixels.
+    if (mHasTrans && bitCount == 16) {
+      DDCOLORKEY ck{0, 0};
+      mSurface->SetColorKey(DDCKEY_SRCBLT, &ck);
+    }
+    return true;
+  }
 
   // The key candidate: the first pixel that is not opaque.
   std::size_t firstClear = n;
@@ -162,7 +170,10 @@ bool DDImage::FillSurface() {
         collides = (bits[i] >> 24) == 255 && (convert(bits[i]) & 0xFFFF) == key;
       if (collides) {
         long long free = FreeKey(bits, n, 1u << 16, [&](std::uint32_t p) { return convert(p) & 0xFFFF; });
-        if (free < 0) return false;
+        if (free < 0) {
+          mNoColorKeyLeft = true;  // until the pixels change
+          return false;
+        }
         key = static_cast<std::uint32_t>(free);
       }
     } else {
@@ -172,7 +183,10 @@ bool DDImage::FillSurface() {
         collides = (bits[i] >> 24) == 255 && (bits[i] & 0xFFFFFF) == (key & 0xFFFFFF);
       if (collides) {
         long long free = FreeKey(bits, n, 1u << 24, [](std::uint32_t p) { return p & 0xFFFFFF; });
-        if (free < 0) return false;
+        if (free < 0) {
+          mNoColorKeyLeft = true;
+          return false;
+        }
         key = static_cast<std::uint32_t>(free);
       }
     }

@@ -67,6 +67,18 @@ TEST_F(DDImageTest, SurfacesTakeConvertedPixelsAndAColorKeyOnlyWhenTransparent) 
   }
 }
 
+// An image without pixels is transparent black; on a 16-bit surface its
+// unwritten pixels carry the key 0.
+TEST_F(DDImageTest, ImagesWithoutPixelsGetTheKeyZeroOnSixteenBits) {
+  Start(DDrawFormat::R5G6B5);
+  DDImage image(&Display());
+  ASSERT_TRUE(image.Create(2, 2));
+  ASSERT_TRUE(image.GenerateDDSurface());
+  DDCOLORKEY key = KeyOf(image);
+  EXPECT_EQ(key.dwColorSpaceLowValue, 0u);
+  EXPECT_EQ(key.dwColorSpaceHighValue, 0u);
+}
+
 TEST_F(DDImageTest, TranslucentImagesStayInMemory) {
   Start(DDrawFormat::X8R8G8B8);
   auto image = MakeImage(2, 1, {0x80FF0000, 0xFFFFFFFF});
@@ -87,6 +99,13 @@ TEST_F(DDImageTest, NoFreeSixteenBitKeyKeepsTheImageInMemory) {
   auto image = MakeImage(257, 256, pixels);
   EXPECT_FALSE(image->GenerateDDSurface());
   EXPECT_EQ(image->mSurface, nullptr);
+  // Later attempts give up at once instead of making and filling a surface
+  // again: the armed creation failure is still there for the next image.
+  DDrawFailNext("DirectDraw::CreateSurface", DDERR_OUTOFMEMORY);
+  EXPECT_FALSE(image->GenerateDDSurface());
+  auto other = MakeImage(1, 1, {0xFF000000});
+  EXPECT_FALSE(other->GenerateDDSurface());
+  EXPECT_TRUE(other->GenerateDDSurface());
   ASSERT_NE(image->GetBits(), nullptr);
   EXPECT_EQ(image->GetBits()[65536], 0x00000000u);
   // Drawing goes to memory: a fill over the transparent pixel is seen there.
