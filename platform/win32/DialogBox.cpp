@@ -115,6 +115,7 @@ LRESULT ListMessage(Control& c, int itemHeight, UINT m, WPARAM wp, LPARAM lp) {
   const bool valid = index >= 0 && index < count;
   switch (m) {
     case LB_ADDSTRING:
+      if (lp == 0) return LB_ERR;
       c.entries.emplace_back(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
       c.entryData.push_back(0);
       return count;
@@ -166,7 +167,8 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_PAINT: ValidateRect(h, nullptr); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d != nullptr ? d->font : nullptr);
     case WM_SETTEXT:
-      c->text.assign(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
+      c->text.clear();
+      if (lp != 0) c->text.assign(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
       c->selStart = c->selEnd = 0;
       return TRUE;
     case WM_GETTEXT: return CopyText(c->text, wp, lp);
