@@ -412,8 +412,12 @@ void DDInterface::SetDrawInVideoMemory(bool videoOnly) {
     if (FAILED(hr)) mVideoOnlyDraw = false;
   }
   delete mScreenImage;
+  mScreenImage = nullptr;
+  // Before a successful Init there is no surface to draw into, so no screen.
+  IDirectDrawSurface* surface = mVideoOnlyDraw ? mSecondarySurface : mDrawSurface;
+  if (surface == nullptr) return;
   mScreenImage = new DDImage(this);
-  mScreenImage->SetSurface(mVideoOnlyDraw ? mSecondarySurface : mDrawSurface);
+  mScreenImage->SetSurface(surface);
   mScreenImage->mNoLock = mVideoOnlyDraw;
   mScreenImage->mVideoMemory = mVideoOnlyDraw;
   mScreenImage->SetImageMode(false, false);

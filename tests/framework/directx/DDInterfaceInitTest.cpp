@@ -93,6 +93,20 @@ TEST_F(InitTest, WindowedLogsTheSizesAndReadsThePixelFormat) {
   }
 }
 
+// The application may switch the screen to video memory before the display
+// has surfaces: there is then no screen image, and Init makes it later.
+TEST_F(InitTest, DrawingInVideoMemoryBeforeInitMakesNoScreenImage) {
+  DDInterface& dd = Display();
+  dd.SetDrawInVideoMemory(true);
+  EXPECT_EQ(dd.GetScreenImage(), nullptr);
+  EXPECT_FALSE(dd.mVideoOnlyDraw);
+  dd.SetDrawInVideoMemory(false);
+  EXPECT_EQ(dd.GetScreenImage(), nullptr);
+  ASSERT_EQ(dd.Init(TestWindow(), true), 0);
+  ASSERT_NE(dd.GetScreenImage(), nullptr);
+  EXPECT_EQ(dd.GetScreenImage()->mSurface, dd.mDrawSurface);
+}
+
 TEST_F(InitTest, TwentyFourBitDesktopGivesCodeSixWithoutErrorText) {
   DDrawSetDesktopFormat(DDrawFormat::R8G8B8);
   DDInterface& dd = Display();
