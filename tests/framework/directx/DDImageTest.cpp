@@ -297,6 +297,14 @@ TEST_F(DDImageTest, KeyedImagesKeepTheirTransparencyThroughADisplayChange) {
     ASSERT_TRUE(sprite->GenerateDDSurface());
     sprite->PurgeBits();  // the surface is the only copy
     ASSERT_EQ(sprite->mBits, nullptr);
+    // Drawn from its surface alone, the transparent pixel leaves the target as it was.
+    const std::uint32_t kept = format == DDrawFormat::R5G6B5 ? 0xFFF8FCF8u : 0xFFFFFFFFu;
+    auto first = MakeImage(2, 1, {0xFF102030, 0xFF102030});
+    first->Blt(sprite.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(first->GetBits()[0], 0xFF102030u & kept);
+    EXPECT_EQ(first->GetBits()[1], 0xFFFFFFFFu & kept);
+    sprite->PurgeBits();
+    ASSERT_EQ(sprite->mBits, nullptr);
     sprite->DeleteExtraBuffers();  // before the display is made again
     ASSERT_EQ(sprite->mSurface, nullptr);
     ASSERT_NE(sprite->mBits, nullptr);
@@ -305,11 +313,11 @@ TEST_F(DDImageTest, KeyedImagesKeepTheirTransparencyThroughADisplayChange) {
     auto target = MakeImage(2, 1, {0xFF102030, 0xFF102030});
     target->Blt(sprite.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     // Read back: a 16-bit surface keeps only the top bits of each channel.
-    const std::uint32_t kept = format == DDrawFormat::R5G6B5 ? 0xFFF8FCF8u : 0xFFFFFFFFu;
     std::uint32_t* bits = target->GetBits();
     EXPECT_EQ(bits[0], 0xFF102030u & kept);
     EXPECT_EQ(bits[1], 0xFFFFFFFFu & kept);
     sprite.reset();
+    first.reset();
     target.reset();
     display.reset();
   }
