@@ -10,6 +10,7 @@
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawPresenter.h"
 #include "platform/ddraw/DisplaySettings.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Threads.h"
@@ -54,6 +55,13 @@ bool VireoAppBase::PumpStep(bool* updated) {
     while (!mShutdown && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+    }
+    // The cursor thread moves the drawn cursor on the memory primary; only
+    // this thread may show it in the window, so moves made between frames
+    // (long loads, idle screens) are presented here.
+    if (mDDInterface) {
+      AutoCriticalSection lock(mDDInterface->mCritSect);
+      DDrawPresentPending();
     }
     ProcessDemo();
     if (!ProcessDeferredMessages(true)) mUpdateAppState = 1;

@@ -15,6 +15,7 @@
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Window.h"
@@ -148,6 +149,34 @@ TEST(DisplaySwitchX11, ModesCursorsAnd3DOnARealDisplay) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") || !driver || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "no X server";
   SwitchModesCursorsAnd3D(true);
+}
+
+// The cursor thread moves the drawn cursor between frames; the window shows
+// the move at the main thread's next pump step, without waiting for a frame.
+TEST(DisplaySwitch, CursorMovesBetweenFramesReachTheWindowAtThePump) {
+  TestApp app(false);
+  app.mProdName = "CursorPump" + std::to_string(getpid());
+  app.mCmdLineParsed = true;
+  app.mWidth = 320;
+  app.mHeight = 240;
+  app.mNoSoundNeeded = true;
+  app.Init();
+  ASSERT_NE(app.mHWnd, nullptr);
+  ASSERT_NE(app.mDDInterface, nullptr);
+  ShowWindow(app.mHWnd, SW_SHOW);
+  MemoryImage cursor;
+  ASSERT_TRUE(cursor.Create(8, 8));
+  DDInterface& dd = *app.mDDInterface;
+  dd.SetCursorImage(&cursor);
+  dd.StoreCursorPos(10, 10);
+  ASSERT_TRUE(dd.Redraw(nullptr)) << dd.mErrorString;
+  const int presents = DDrawPresentCount(app.mHWnd);
+  std::thread([&] { dd.SetCursorPos(100, 80); }).join();
+  EXPECT_EQ(DDrawPresentCount(app.mHWnd), presents);
+  app.PumpStep(nullptr);
+  EXPECT_EQ(DDrawPresentCount(app.mHWnd), presents + 1);
+  dd.SetCursorImage(nullptr);
+  app.Shutdown();
 }
 
 }  // namespace
