@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/bass/CallRecorder.h"
 #include "platform/bass/PcmVoice.h"
 #include "platform/dsound/AudioMixer.h"
 #include "platform/win32/ModuleTable.h"
@@ -67,14 +68,8 @@ T Ok(T result) {
 
 // --- Call recording (tests) ---
 
-struct Recorder {
-  std::mutex lock;
-  bool on = false;
-  std::vector<std::string> calls;
-};
-
-Recorder& Rec() {
-  static Recorder recorder;
+CallRecorder& Rec() {
+  static CallRecorder recorder;
   return recorder;
 }
 
@@ -90,15 +85,7 @@ std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
 
 template <typename... Args>
 void Record(const char* name, const Args&... args) {
-  Recorder& r = Rec();
-  std::lock_guard guard(r.lock);
-  if (!r.on) return;
-  std::string text = name;
-  text += "(";
-  bool first = true;
-  ((text += (first ? "" : ","), text += args, first = false), ...);
-  text += ")";
-  r.calls.push_back(std::move(text));
+  Rec().Record(name, args...);
 }
 
 Channel* Find(DWORD handle) {
@@ -538,16 +525,9 @@ namespace bass {
 
 void SetOlderForm(bool older) { sOlderForm.store(older); }
 
-void RecordCalls(bool on) {
-  std::lock_guard guard(Rec().lock);
-  Rec().on = on;
-  Rec().calls.clear();
-}
+void RecordCalls(bool on) { Rec().SetOn(on); }
 
-std::vector<std::string> TakeCalls() {
-  std::lock_guard guard(Rec().lock);
-  return std::exchange(Rec().calls, {});
-}
+std::vector<std::string> TakeCalls() { return Rec().Take(); }
 
 bool Initialised() {
   std::lock_guard guard(Lock());

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/bass/CallRecorder.h"
 #include "platform/bass/PcmSource.h"
 #include "platform/bass/PcmVoice.h"
 #include "platform/dsound/AudioMixer.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/NativePath.h"
 
 using Vireo::AudioMixer;
+using Vireo::CallRecorder;
 using Vireo::MixerVoice;
 using Vireo::PcmSource;
 using Vireo::PcmVoice;
@@ -135,14 +137,8 @@ std::mutex& Lock() { return AudioMixer::Instance().Mutex(); }
 
 // --- Call recording (tests) ---
 
-struct Recorder {
-  std::mutex lock;
-  bool on = false;
-  std::vector<std::string> calls;
-};
-
-Recorder& Rec() {
-  static Recorder recorder;
+CallRecorder& Rec() {
+  static CallRecorder recorder;
   return recorder;
 }
 
@@ -160,15 +156,7 @@ std::string Arg(const FMUSIC_MODULE* m) {
 
 template <typename... Args>
 void Record(const char* name, const Args&... args) {
-  Recorder& r = Rec();
-  std::lock_guard guard(r.lock);
-  if (!r.on) return;
-  std::string text = name;
-  text += "(";
-  bool first = true;
-  ((text += (first ? "" : ","), text += args, first = false), ...);
-  text += ")";
-  r.calls.push_back(std::move(text));
+  Rec().Record(name, args...);
 }
 
 SampleChannel* Channel(int number) {
@@ -579,16 +567,9 @@ void RegisterFModModule() { win32::RegisterModule("fmod.dll", &Lookup); }
 
 namespace fmodlib {
 
-void RecordCalls(bool on) {
-  std::lock_guard guard(Rec().lock);
-  Rec().on = on;
-  Rec().calls.clear();
-}
+void RecordCalls(bool on) { Rec().SetOn(on); }
 
-std::vector<std::string> TakeCalls() {
-  std::lock_guard guard(Rec().lock);
-  return std::exchange(Rec().calls, {});
-}
+std::vector<std::string> TakeCalls() { return Rec().Take(); }
 
 bool OutputStarted() {
   std::lock_guard guard(Lock());
