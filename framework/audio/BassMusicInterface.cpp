@@ -271,10 +271,7 @@ void BassMusicInterface::FadeOut(MusicTrackId id, bool stopWhenFaded, double spe
 
 void BassMusicInterface::FadeOutAll(bool stopWhenFaded, double speed) {
   std::lock_guard guard(mLock);
-  for (auto& [id, track] : mMusicMap) {
-    track.mFade.mFadeStep = -speed;
-    track.mFade.mStopWhenFaded = stopWhenFaded;
-  }
+  FadeOutAllTracks(mMusicMap, stopWhenFaded, speed);
 }
 
 void BassMusicInterface::SetSongVolume(MusicTrackId id, double volume) {
@@ -323,12 +320,8 @@ void BassMusicInterface::SetMusicAmplify(MusicTrackId id, double amplify) {
 
 void BassMusicInterface::Update() {
   std::lock_guard guard(mLock);
-  for (auto& [id, track] : mMusicMap) {
-    const MusicFadeResult result = StepMusicFade(track.mFade);
-    if (result == MusicFadeResult::kNone) continue;
-    if (result == MusicFadeResult::kStopAndSend) gBassDLL->BASS_ChannelStop(track.Channel());
-    SendVolume(track);
-  }
+  StepMusicFades(mMusicMap, [](MusicTrackId, MusicTrackInfo& track) { gBassDLL->BASS_ChannelStop(track.Channel()); },
+                 [this](MusicTrackId, MusicTrackInfo& track) { SendVolume(track); });
 }
 
 }  // namespace Vireo

@@ -168,10 +168,7 @@ void FModMusicInterface::FadeOut(MusicTrackId id, bool stopWhenFaded, double spe
 
 void FModMusicInterface::FadeOutAll(bool stopWhenFaded, double speed) {
   std::lock_guard guard(mLock);
-  for (auto& [id, track] : mMusicMap) {
-    track.mFade.mFadeStep = -speed;
-    track.mFade.mStopWhenFaded = stopWhenFaded;
-  }
+  FadeOutAllTracks(mMusicMap, stopWhenFaded, speed);
 }
 
 void FModMusicInterface::SetSongVolume(MusicTrackId id, double volume) {
@@ -198,12 +195,8 @@ void FModMusicInterface::SetVolume(double volume) {
 
 void FModMusicInterface::Update() {
   std::lock_guard guard(mLock);
-  for (auto& [id, track] : mMusicMap) {
-    const MusicFadeResult result = StepMusicFade(track.mFade);
-    if (result == MusicFadeResult::kNone) continue;
-    if (result == MusicFadeResult::kStopAndSend) Stop(id, track);
-    SendVolume(id, track);
-  }
+  StepMusicFades(mMusicMap, [this](MusicTrackId id, FModMusicTrackInfo& track) { Stop(id, track); },
+                 [this](MusicTrackId id, FModMusicTrackInfo& track) { SendVolume(id, track); });
 }
 
 FSOUND_SAMPLE* FModMusicInterface::LoadCachedSample(const std::string& fileName) {

@@ -21,4 +21,26 @@ enum class MusicFadeResult {
 
 MusicFadeResult StepMusicFade(MusicFadeState& state);
 
+// Both back ends keep their tracks in a map of id to a track with an mFade.
+// One update: every track's fade steps; `stop(id, track)` runs when a fade
+// out ends in a stop, then `send(id, track)` whenever the volume changed.
+template <typename TrackMap, typename Stop, typename Send>
+void StepMusicFades(TrackMap& tracks, Stop stop, Send send) {
+  for (auto& [id, track] : tracks) {
+    const MusicFadeResult result = StepMusicFade(track.mFade);
+    if (result == MusicFadeResult::kNone) continue;
+    if (result == MusicFadeResult::kStopAndSend) stop(id, track);
+    send(id, track);
+  }
+}
+
+// Every track fades out, silent ones too.
+template <typename TrackMap>
+void FadeOutAllTracks(TrackMap& tracks, bool stopWhenFaded, double speed) {
+  for (auto& [id, track] : tracks) {
+    track.mFade.mFadeStep = -speed;
+    track.mFade.mStopWhenFaded = stopWhenFaded;
+  }
+}
+
 }  // namespace Vireo
