@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "platform/win32/DialogBox.h"
 #include "platform/win32/Window.h"
+#include "tests/platform/win32/SdlTestEvents.h"
 
 namespace win32::test {
 
@@ -19,35 +19,20 @@ namespace win32::test {
 inline Uint32 WindowId(HWND dialog) { return SDL_GetWindowID(win32::GetSDLWindow(dialog)); }
 
 inline void Type(HWND dialog, const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = WindowId(dialog);
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+  SDL_Event e = TextEvent(WindowId(dialog), text);
   SDL_PushEvent(&e);
 }
 
 inline void Key(HWND dialog, SDL_Scancode code, SDL_Keycode sym) {
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = WindowId(dialog);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = sym;
+  for (bool down : {true, false}) {
+    SDL_Event e = KeyEvent(WindowId(dialog), down, code, sym);
     SDL_PushEvent(&e);
   }
 }
 
 inline void Click(HWND dialog, POINT p, int clicks = 1) {
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = WindowId(dialog);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = p.x;
-    e.button.y = p.y;
+  for (bool down : {true, false}) {
+    SDL_Event e = ButtonEvent(WindowId(dialog), down, SDL_BUTTON_LEFT, clicks, p.x, p.y);
     SDL_PushEvent(&e);
   }
 }

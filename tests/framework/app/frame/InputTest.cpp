@@ -17,6 +17,7 @@
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 #include "tests/framework/app/frame/TestApp.h"
+#include "tests/platform/win32/SdlTestEvents.h"
 
 namespace Vireo::test {
 namespace {
@@ -86,49 +87,15 @@ class AppInput : public ::testing::Test {
     app_->ProcessDeferredMessages(false);
   }
 
-  SDL_Event Motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = id_;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-  }
+  SDL_Event Motion(int x, int y) { return win32::test::MotionEvent(id_, x, y); }
   SDL_Event Button(bool down, Uint8 button, int clicks, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = id_;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.button = button;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = x;
-    e.button.y = y;
-    return e;
+    return win32::test::ButtonEvent(id_, down, button, clicks, x, y);
   }
-  SDL_Event Wheel(int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = id_;
-    e.wheel.y = y;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    return e;
-  }
+  SDL_Event Wheel(int y) { return win32::test::WheelEvent(id_, y); }
   SDL_Event Key(bool down, SDL_Scancode scancode, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = id_;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = sym;
-    return e;
+    return win32::test::KeyEvent(id_, down, scancode, sym);
   }
-  SDL_Event Text(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id_;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    return e;
-  }
+  SDL_Event Text(const char* utf8) { return win32::test::TextEvent(id_, utf8); }
 
   TestApp* app_ = nullptr;
   RecordingWidget* widget_ = nullptr;
