@@ -64,9 +64,12 @@ bool VireoAppBase::FileExists(const std::string& path) {
 }
 
 bool VireoAppBase::WriteBytesToFile(const std::string& path, const void* data, unsigned long count) {
+  // A count the buffer's bit positions cannot hold is refused, never written
+  // as an empty file that reports success.
+  if (count > static_cast<unsigned long>(INT32_MAX / 8)) return false;
   PakFiles files;
-  const int bytes = count > static_cast<unsigned long>(INT32_MAX / 8) ? 0 : static_cast<int>(count);
-  return DemoWriteBytesToFile(Context(*this), files, path, static_cast<const std::uint8_t*>(data), bytes);
+  return DemoWriteBytesToFile(Context(*this), files, path, static_cast<const std::uint8_t*>(data),
+                              static_cast<int>(count));
 }
 
 bool VireoAppBase::WriteBufferToFile(const std::string& path, const Buffer* buffer) {
