@@ -20,7 +20,7 @@
 
 #include "bench/common/RatioReporter.h"
 #include "framework/swtri/DrawTriangleList.h"
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 
 using namespace Vireo;
 

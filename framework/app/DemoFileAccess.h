@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Buffer.h"
+#include "framework/base/Buffer.h"
 #include "framework/app/DemoStream.h"
 
 namespace Vireo {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "framework/app/FormatString.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/StringHelpers.h"
 
 namespace Vireo {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Buffer.h"
+#include "framework/base/Buffer.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vireo {

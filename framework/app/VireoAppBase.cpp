@@ -1,9 +1,9 @@
 #include "framework/app/VireoAppBase.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 
 #include <cstring>
 
-#include "framework/app/PathHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/directx/DDInterface.h"

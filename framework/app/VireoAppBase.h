@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/app/Buffer.h"
-#include "framework/app/CriticalSection.h"
+#include "framework/base/Buffer.h"
+#include "framework/base/CriticalSection.h"
 #include "framework/app/DeferredMessage.h"
 #include "framework/app/DemoStream.h"
 #include "framework/audio/SoundFrame.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <set>
 
-#include "framework/app/StringHelpers.h"
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/StringHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"

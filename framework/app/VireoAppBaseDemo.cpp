@@ -3,7 +3,7 @@
 // makes, and the results synchronised with the stream (registry, clipboard,
 // display state, loading completion and blocks of the callers' own).
 
-#include "framework/app/MersenneRandom.h"
+#include "framework/base/MersenneRandom.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 

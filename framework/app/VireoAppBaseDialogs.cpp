@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "framework/app/VireoAppBase.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"

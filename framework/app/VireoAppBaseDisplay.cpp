@@ -1,7 +1,7 @@
 // Cursors, the display's (re)initialisation on the main window, screen-mode
 // and 3D switches, and the walks over the image set a display change needs.
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/directx/DDInterface.h"

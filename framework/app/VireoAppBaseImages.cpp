@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundInstance.h"

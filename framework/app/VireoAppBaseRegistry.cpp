@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "framework/app/PathHelpers.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "platform/win32/Registry.h"
 

@@ -5,7 +5,7 @@
 
 #include "framework/app/DemoNavigation.h"
 #include "framework/app/DialogTemplateWriter.h"
-#include "framework/app/PathHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/widgets/WidgetManager.h"

@@ -7,11 +7,11 @@
 #include <map>
 #include <thread>
 
-#include "framework/app/FormatString.h"
-#include "framework/app/MersenneRandom.h"
-#include "framework/app/PathHelpers.h"
-#include "framework/app/StringHelpers.h"
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/MersenneRandom.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/BassMusicInterface.h"
 #include "framework/audio/DSoundManager.h"

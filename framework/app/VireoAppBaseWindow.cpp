@@ -2,11 +2,11 @@
 // display started on it, and the window procedure, which answers at once
 // only what the system needs answered and queues the rest.
 
-#include "framework/app/OutputDebugFormat.h"
-#include "framework/app/FormatString.h"
+#include "framework/base/OutputDebugFormat.h"
+#include "framework/base/FormatString.h"
 #include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/ddraw/DDrawPresenter.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/audio/BASS_INSTANCE.h"
 #include "framework/resources/PakInterface.h"
 #include "platform/dsound/WinMMMixer.h"

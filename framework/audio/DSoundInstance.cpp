@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/app/DirectXErrorString.h"
+#include "framework/base/DirectXErrorString.h"
 #include "framework/audio/DSoundManager.h"
 #include "platform/win32/DebugOutput.h"
 

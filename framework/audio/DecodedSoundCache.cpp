@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/FileHelpers.h"
-#include "framework/app/PathHelpers.h"
+#include "framework/base/FileHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/NativePath.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
 #include "framework/audio/SoundFile.h"

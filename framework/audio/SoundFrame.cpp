@@ -1,6 +1,6 @@
 #include "framework/audio/SoundFrame.h"
 
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/Time.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "framework/app/DirectXErrorString.h"
-#include "framework/app/FormatString.h"
-#include "framework/app/OutputDebugFormat.h"
+#include "framework/base/DirectXErrorString.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/OutputDebugFormat.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/directx/SysFontSurface.h"

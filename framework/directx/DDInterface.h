@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/CriticalSection.h"
-#include "framework/app/Fraction.h"
+#include "framework/base/CriticalSection.h"
+#include "framework/base/Fraction.h"
 #include "framework/graphics/NativeDisplay.h"
 #include "framework/graphics/Rect.h"
 #include "platform/ddraw/DDraw.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/app/Fraction.h"
+#include "framework/base/Fraction.h"
 #include "framework/graphics/Rect.h"
 #include "platform/win32/WinTypes.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "platform/win32/NativePath.h"
 
 namespace Vireo {

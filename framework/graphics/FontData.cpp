@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/app/FormatString.h"
+#include "framework/base/FormatString.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/Image.h"
 #include "platform/win32/CodePage.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cwctype>
 
-#include "framework/app/FormatString.h"
-#include "framework/app/PathHelpers.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/MemoryImage.h"

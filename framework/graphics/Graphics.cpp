@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/app/LazyTransform.h"
+#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Image.h"
 
 namespace Vireo {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/CriticalSection.h"
+#include "framework/base/CriticalSection.h"
 #include "framework/graphics/Font.h"
 
 namespace Vireo {

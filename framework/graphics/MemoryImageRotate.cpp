@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "framework/app/Matrix3x3.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
 #include "framework/graphics/PixelSpans.h"

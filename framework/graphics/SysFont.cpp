@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstring>
 
-#include "framework/app/PathHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/resources/TextHelpers.h"
 #include "platform/win32/NativePath.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/app/PathHelpers.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/resources/TextHelpers.h"
 
 namespace Vireo {

@@ -1,7 +1,7 @@
 // Loading groups, handing resources out by id, releasing them again.
 #include <memory>
 
-#include "framework/app/FormatString.h"
+#include "framework/base/FormatString.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/ResourceManager.h"

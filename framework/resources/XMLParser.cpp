@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 
 namespace Vireo {
 

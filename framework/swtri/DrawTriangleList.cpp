@@ -5,7 +5,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/TriangleClip.h"
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 
 namespace Vireo {
 
@@ -142,6 +142,11 @@ void DrawTriangleList(const TriangleVertex* vertices, int count, MemoryImage* te
   }
   DrawTriangleList(vertices, count, texture ? &source : nullptr, colour, drawMode, clip, bits, pitch, pixelFormat,
                    bilinear, vertexColours);
+}
+
+void InitTriangleRasterTable() {
+  FillTriangleRasterTable();
+  MemoryImage::TriangleList() = static_cast<MemoryImage::TriangleListFunc>(&DrawTriangleList);
 }
 
 }  // namespace Vireo

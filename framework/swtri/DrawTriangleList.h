@@ -41,4 +41,9 @@ void DrawTriangleList(const TriangleVertex* vertices, int count, MemoryImage* te
                       int drawMode, const Rect& clip, void* bits, int pitch, int pixelFormat, bool bilinear,
                       bool vertexColours);
 
+// Fills the rasteriser table; from then on the software images' triangle and
+// matrix drawing reaches the front end (before, like an empty table, it draws
+// nothing).
+void InitTriangleRasterTable();
+
 }  // namespace Vireo

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/graphics/DescParserW.h"
 
 namespace {

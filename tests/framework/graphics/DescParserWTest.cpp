@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "framework/app/StringHelpers.h"
+#include "framework/base/StringHelpers.h"
 
 namespace {
 

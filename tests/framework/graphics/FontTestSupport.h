@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/PathHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/MemoryImage.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "framework/app/LazyTransform.h"
+#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/TriangleVertex.h"
 #include "tests/framework/graphics/RecordingImage.h"

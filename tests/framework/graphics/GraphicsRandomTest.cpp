@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "framework/app/LazyTransform.h"
+#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 

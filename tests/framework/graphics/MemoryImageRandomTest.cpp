@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/app/Matrix3x3.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Matrix3x3.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/Image.h"
 
 namespace Vireo::test {

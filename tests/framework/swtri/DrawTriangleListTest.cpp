@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/app/Matrix3x3.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/DrawTriangleList.h"
 #include "framework/swtri/TriangleClip.h"
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
 
 using namespace Vireo;

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 
 namespace SwtriTest {
 

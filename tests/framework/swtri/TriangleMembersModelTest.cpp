@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
 #include "tests/framework/swtri/TriangleModel.h"
 
@@ -82,7 +82,7 @@ Scene RandomScene(std::mt19937& rng, int destW, int destH) {
 }  // namespace
 
 TEST(TriangleMembers, EveryEntryMatchesTheReferenceOnRandomTriangles) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   std::mt19937 rng(4711);
   constexpr int kW = 37, kH = 29;
   for (int index = 0; index < kTriangleRasterTableSize; ++index) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 
 namespace SwtriModel {
 

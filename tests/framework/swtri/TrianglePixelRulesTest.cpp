@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "framework/swtri/TexelSampling.h"
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TexelSampling.h"
+#include "framework/swtri/core/TriangleRaster.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
 
 using namespace Vireo;
@@ -43,7 +43,7 @@ struct Worked {
 };
 
 std::uint32_t Draw(const Worked& w) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   std::vector<std::uint32_t> texels;
   std::uint32_t side = 4;
   if (w.kind == Tex::Uniform) {
@@ -272,7 +272,7 @@ TEST(TexelSampling, WorkedValues) {
 // below zero; such values count as 0. Read as unsigned they would be huge
 // factors: opaque, bright pixels along dark edges.
 TEST(TrianglePixelRules, BelowZeroInterpolationDrawsNoBrightFringe) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   std::mt19937 rng(31337);
   std::uniform_real_distribution<double> coord(0, 40);
   const std::uint32_t white[16] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,

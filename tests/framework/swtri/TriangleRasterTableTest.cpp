@@ -1,4 +1,4 @@
-// The member table: what InitTriangleRasterTable puts in each slot, and how
+// The member table: what FillTriangleRasterTable puts in each slot, and how
 // RasterizeTriangle picks a slot.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/swtri/TriangleRaster.h"
+#include "framework/swtri/core/TriangleRaster.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
 
 using namespace Vireo;
@@ -54,7 +54,7 @@ struct TableSnapshot {
 }  // namespace
 
 TEST(TriangleRasterTable, EverySlotHoldsTheListedMember) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   const auto expected = ExpectedNames();
   std::map<std::string, TriangleRasterFunc> byName;
   std::map<TriangleRasterFunc, std::string> byFunc;
@@ -79,9 +79,9 @@ TEST(TriangleRasterTable, EverySlotHoldsTheListedMember) {
 }
 
 TEST(TriangleRasterTable, SecondInitChangesNothing) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   const TableSnapshot first;
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   EXPECT_EQ(std::memcmp(first.entries, TriangleRasterTable, sizeof first.entries), 0);
 }
 
@@ -157,7 +157,7 @@ TEST(RasterizeTriangle, IndexFromFlagsAndFormat) {
 }
 
 TEST(RasterizeTriangle, UntexturedWithoutVertexColoursChangesNothing) {
-  InitTriangleRasterTable();
+  FillTriangleRasterTable();
   const TriangleSetupVertex tri[3] = {SwtriTest::Vertex(0, 0, 0xFFFFFFFF), SwtriTest::Vertex(16, 0, 0xFFFFFFFF),
                                       SwtriTest::Vertex(0, 16, 0xFFFFFFFF)};
   TriangleTexture texture{};

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/swtri/TriangleWalk.h"
+#include "framework/swtri/core/TriangleWalk.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
 
 using namespace Vireo;

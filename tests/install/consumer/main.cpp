@@ -1,8 +1,8 @@
 // An outside program built against the installed package.
 #include <cstdio>
 
-#include "framework/app/Buffer.h"
-#include "framework/app/StringHelpers.h"
+#include "framework/base/Buffer.h"
+#include "framework/base/StringHelpers.h"
 
 int main() {
   Vireo::Buffer buffer;

@@ -120,7 +120,7 @@ TEST(AppProcess, UnknownOptionIsRefused) {
   EXPECT_EQ(app.Out().find("READY"), std::string::npos);
 }
 
-// Run by the appframe_xvfb test under xvfb-run; skipped without an X server.
+// Run by the app_frame_xvfb test under xvfb-run; skipped without an X server.
 TEST(AppProcessX11, OpensRunsAndQuitsOnARealDisplay) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
   setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "tests/framework/app/frame/TestApp.h"
 
 namespace Vireo::test {

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "framework/app/SystemHelpers.h"
+#include "framework/base/SystemHelpers.h"
 
 namespace {
 

@@ -1,0 +1,168 @@
+#pragma once
+// The rasteriser members, generated: one template over the table flags and
+// the destination target, with `if constexpr` so that no pixel loop tests a
+// flag. Every member is the one walk (TriangleWalk.h) with a pixel operation:
+//
+//   sample (nearest or bilinear) -> skip when the texel's own alpha <= 8
+//   (blend members only) -> modulate by the colour, the vertex colours or the
+//   vertex colours scaled once by the colour -> alpha >= 240 stores opaque,
+//   anything else blends.
+//
+// Each destination layout's .cpp instantiates its 32 entries through
+// MakeFormatMembers; the table copies them.
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "framework/swtri/core/TexelSampling.h"
+#include "framework/swtri/core/TrianglePixelTargets.h"
+#include "framework/swtri/core/TriangleRaster.h"
+#include "framework/swtri/core/TriangleWalk.h"
+
+namespace Vireo::TriangleMembers {
+
+using TrianglePixel::u32;
+
+// Interpolated colours a little below zero (the walk rounds toward minus
+// infinity) read as 0, not as huge unsigned factors.
+[[gnu::always_inline]] inline u32 NonNegative(u32 value) {
+  const auto s = static_cast<std::int32_t>(value);
+  return s < 0 ? 0u : value;
+}
+
+// Draws nothing: untextured triangles without vertex colours. One instance
+// for the 32-bit layouts, one for the 16-bit ones.
+template <bool Wide>
+void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const TriangleTexture*,
+                 const TriangleColor*) {}
+
+template <class Target, unsigned Flags>
+void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
+            const TriangleTexture* texture, const TriangleColor* colour) {
+  using Pixel = typename Target::Pixel;
+  constexpr bool kTextured = Flags & kTriFlagTextured;
+  constexpr bool kBlend = Flags & kTriFlagBlend;
+  constexpr bool kVertexColours = Flags & kTriFlagVertexColours;
+  constexpr bool kColour = Flags & kTriFlagColour;
+  constexpr bool kBilinear = Flags & kTriFlagBilinear;
+  constexpr int kBytes = sizeof(Pixel);
+  static_assert(kTextured || kVertexColours, "untextured members without vertex colours draw nothing");
+
+  // Vertex colours under the draw colour: scaled once per triangle, on copies.
+  TriangleSetupVertex scaled[3];
+  if constexpr (kVertexColours && kColour) {
+    for (int i = 0; i < 3; ++i) {
+      scaled[i] = vertices[i];
+      scaled[i].alpha = static_cast<std::int32_t>((static_cast<u32>(vertices[i].alpha) * colour->alpha) >> 8);
+      scaled[i].red = static_cast<std::int32_t>((static_cast<u32>(vertices[i].red) * colour->red) >> 8);
+      scaled[i].green = static_cast<std::int32_t>((static_cast<u32>(vertices[i].green) * colour->green) >> 8);
+      scaled[i].blue = static_cast<std::int32_t>((static_cast<u32>(vertices[i].blue) * colour->blue) >> 8);
+    }
+    vertices = scaled;
+  }
+
+  if constexpr (!kTextured) {
+    TriangleWalk::Walk<TriangleWalk::kFieldAlpha, 4, kBytes>(
+        vertices, destBits, pitch, [](char* p, const u32* k) {
+          Target::VertexColour(reinterpret_cast<Pixel*>(p), NonNegative(k[0]), NonNegative(k[1]),
+                               NonNegative(k[2]), NonNegative(k[3]));
+        });
+  } else {
+    constexpr int kFirst = kVertexColours ? TriangleWalk::kFieldAlpha : TriangleWalk::kFieldU;
+    constexpr int kCount = kVertexColours ? 6 : 2;
+    constexpr bool kModulated = kVertexColours || kColour;
+    const TriangleTexture tex = *texture;
+    const TriangleColor col = *colour;
+    TriangleWalk::Walk<kFirst, kCount, kBytes>(
+        vertices, destBits, pitch, [&tex, &col](char* p, const u32* k) {
+          const u32 u = k[kCount - 2];
+          const u32 v = k[kCount - 1];
+          const u32 sample = kBilinear ? TexelSampling::FetchBilinear(tex, u, v)
+                                       : TexelSampling::FetchNearest(tex, u, v);
+          const u32 ta = kBlend ? sample >> 24 : 255u;
+          if (kBlend && ta <= 8u) return;
+          u32 rgb = sample & 0xFFFFFFu;
+          u32 a = ta;
+          if constexpr (kModulated) {
+            u32 ma, mr, mg, mb;
+            if constexpr (kVertexColours) {
+              ma = NonNegative(k[0]) >> 16;
+              mr = NonNegative(k[1]) >> 16;
+              mg = NonNegative(k[2]) >> 16;
+              mb = NonNegative(k[3]) >> 16;
+            } else {
+              ma = col.alpha;
+              mr = col.red;
+              mg = col.green;
+              mb = col.blue;
+            }
+            a = (ta * ma) >> 8;
+            rgb = TrianglePixel::Modulate(rgb, mr, mg, mb);
+            // A premultiplied sample stays premultiplied by the new alpha.
+            if constexpr (kBilinear) rgb = TrianglePixel::Modulate(rgb, ma, ma, ma);
+          }
+          Pixel* pixel = reinterpret_cast<Pixel*>(p);
+          if (a >= 240u) {
+            Target::Opaque(pixel, rgb);
+          } else {
+            Target::template Blend<kBilinear>(pixel, rgb, a);
+          }
+        });
+  }
+}
+
+// Which member serves a table index: the untextured members ignore the blend
+// and bilinear bits, and the plain textured copies (nearest and bilinear) are
+// shared by both 32-bit layouts.
+enum class Family { None32, None16, Any32, Layout };
+
+struct MemberKey {
+  Family family;
+  unsigned flags;
+};
+
+constexpr MemberKey KeyOf(int index) {
+  const int format = index >> 5;
+  unsigned flags = static_cast<unsigned>(index) & 31u;
+  const bool wide = format < 2;
+  if (!(flags & kTriFlagTextured)) {
+    flags &= kTriFlagVertexColours | kTriFlagColour;
+    if (!(flags & kTriFlagVertexColours)) return {wide ? Family::None32 : Family::None16, 0};
+    return {Family::Layout, flags};
+  }
+  if (wide && (flags == kTriFlagTextured || flags == (kTriFlagTextured | kTriFlagBilinear)))
+    return {Family::Any32, flags};
+  return {Family::Layout, flags};
+}
+
+template <class Target, int Index>
+constexpr TriangleRasterFunc MemberAt() {
+  constexpr MemberKey key = KeyOf(Index);
+  if constexpr (key.family == Family::None32) {
+    return &DrawNothing<true>;
+  } else if constexpr (key.family == Family::None16) {
+    return &DrawNothing<false>;
+  } else if constexpr (key.family == Family::Any32) {
+    // Both 32-bit layouts store these opaque; one instance serves the two.
+    return &Member<TrianglePixel::TargetX8R8G8B8, key.flags>;
+  } else {
+    return &Member<Target, key.flags>;
+  }
+}
+
+// The 32 entries of one destination format, built at compile time.
+template <class Target, int Format>
+constexpr std::array<TriangleRasterFunc, 32> MakeFormatMembers() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<TriangleRasterFunc, 32>{MemberAt<Target, Format * 32 + static_cast<int>(I)>()...};
+  }(std::make_index_sequence<32>{});
+}
+
+// The per-format tables, one per destination layout's file.
+extern const std::array<TriangleRasterFunc, 32> kMembersA8R8G8B8;
+extern const std::array<TriangleRasterFunc, 32> kMembersX8R8G8B8;
+extern const std::array<TriangleRasterFunc, 32> kMembersR5G6B5;
+extern const std::array<TriangleRasterFunc, 32> kMembersX1R5G5B5;
+
+}  // namespace Vireo::TriangleMembers
