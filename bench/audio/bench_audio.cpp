@@ -92,7 +92,8 @@ long DecodeDirectly(const char* path) {
   long done = 0;
   int bitstream = 0;
   while (done < size) {
-    const long got = ov_read(&vf, pcm.data() + done, static_cast<int>(std::min<long>(size - done, 1 << 20)), &bitstream);
+    const long got =
+        ov_read(&vf, pcm.data() + done, static_cast<int>(std::min<long>(size - done, 1 << 20)), &bitstream);
     if (got < 1) break;
     done += got;
   }

@@ -8,8 +8,8 @@
 #include <tremor/ivorbisfile.h>
 
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -49,8 +49,8 @@ DWORD StartChannel(const std::function<DWORD()>& make) {
 }
 
 void Report(benchmark::State& state, const std::vector<std::int16_t>& out, double reference) {
-  const double ours = SecondsPerRun(
-      [&] { Vireo::AudioMixer::Instance().Render(const_cast<std::int16_t*>(out.data()), kFrames); }, 10);
+  const double ours =
+      SecondsPerRun([&] { Vireo::AudioMixer::Instance().Render(const_cast<std::int16_t*>(out.data()), kFrames); }, 10);
   state.counters["ms_per_audio_second"] = ours * 1000;
   state.counters["x_reference"] = ours / reference;
 }
@@ -59,7 +59,7 @@ void BM_OggStreamOneSecond(benchmark::State& state) {
   static const musictest::Bytes file = musictest::ReadFile(VIREO_BENCH_MUSIC_OGG);
   const DWORD stream = StartChannel([] {
     return Proc<bassapi::StreamCreateFile>("BASS_StreamCreateFile")(TRUE, file.data(), 0,
-                                                                   static_cast<DWORD>(file.size()), BASS_SAMPLE_LOOP);
+                                                                    static_cast<DWORD>(file.size()), BASS_SAMPLE_LOOP);
   });
   if (!stream) return state.SkipWithError("the stream did not open");
   std::vector<std::int16_t> out(kFrames * 2);
@@ -75,8 +75,10 @@ void BM_OggStreamOneSecond(benchmark::State& state) {
         long done = 0;
         while (done < kFrames) {
           const long got = tremor->Read(pcm.data() + 2 * done, kFrames - done);
-          if (got <= 0) tremor->SeekFrame(0);
-          else done += got;
+          if (got <= 0)
+            tremor->SeekFrame(0);
+          else
+            done += got;
         }
         benchmark::DoNotOptimize(pcm.data());
       },

@@ -43,8 +43,8 @@ struct Table {
     if (ref == gResults.end()) return;
     std::printf("\n%-44s %12s %12s\n", "case", "us/frame", "x memcpy");
     for (const auto& [name, r] : gResults) {
-      const Result& base = (name.find("16") != std::string::npos && ref16 != gResults.end()) ? ref16->second
-                                                                                             : ref->second;
+      const Result& base =
+          (name.find("16") != std::string::npos && ref16 != gResults.end()) ? ref16->second : ref->second;
       std::printf("%-44s %12.1f %12.2f\n", name.c_str(), r.ns / 1000.0, r.ns / base.ns * (base.bytes / r.bytes));
     }
   }
@@ -138,7 +138,8 @@ void BM_Blt(benchmark::State& state) {
     auto image = std::make_unique<DDImage>(&dd);
     std::vector<std::uint32_t> px(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < px.size(); ++i)
-      px[i] = (clearEvery != 0 && i % clearEvery == 0) ? 0 : 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+      px[i] =
+          (clearEvery != 0 && i % clearEvery == 0) ? 0 : 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     image->SetBits(px.data(), w, h);
     image->GenerateDDSurface();
     return image;

@@ -78,7 +78,8 @@ std::unique_ptr<ImageFont> MakeImageFont(MemoryImage** glyphImage) {
       for (unsigned cx = 0; cx < s->bitmap.width; ++cx) {
         const int px = x + s->bitmap_left + static_cast<int>(cx), py = ascent - s->bitmap_top + static_cast<int>(r);
         if (px >= x && px < x + widths[c - 32] && py >= 0 && py < height)
-          pixels[py * stripWidth + px] = (static_cast<std::uint32_t>(s->bitmap.buffer[r * s->bitmap.pitch + cx]) << 24) | 0xFFFFFF;
+          pixels[py * stripWidth + px] =
+              (static_cast<std::uint32_t>(s->bitmap.buffer[r * s->bitmap.pitch + cx]) << 24) | 0xFFFFFF;
       }
     if (c > 32) widthFile += std::string(1, static_cast<char>(c)) + " " + std::to_string(widths[c - 32]) + "\n";
     x += widths[c - 32];

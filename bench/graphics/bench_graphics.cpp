@@ -166,8 +166,7 @@ void Run(benchmark::State& state, Lib lib, Op op, int size, bool translucent) {
                                   static_cast<std::uint16_t>(120 * 128 / 255 * 257),
                                   static_cast<std::uint16_t>(40 * 128 / 255 * 257), 128 * 257};
   const pixman_color_t opaquePix = {200 * 257, 120 * 257, 40 * 257, 0xFFFF};
-  pixman_image_set_filter(sprite.pix, op == kStretchFast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr,
-                          0);
+  pixman_image_set_filter(sprite.pix, op == kStretchFast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_transform(sprite.pix, nullptr);
   SDL_SetSurfaceBlendMode(sprite.sdl, op == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_SetSurfaceColorMod(sprite.sdl, 255, 255, 255);
@@ -243,8 +242,8 @@ void Run(benchmark::State& state, Lib lib, Op op, int size, bool translucent) {
         const SDL_Point p = pos.Next(rotBox, rotBox);
         const float half = size / 2.0f;
         if (lib == kVireo) {
-          screen.image.BltRotated(&sprite.image, p.x + rotBox / 2.0f - half, p.y + rotBox / 2.0f - half, whole,
-                                  clip, Color::White, 0, kAngle, half, half);
+          screen.image.BltRotated(&sprite.image, p.x + rotBox / 2.0f - half, p.y + rotBox / 2.0f - half, whole, clip,
+                                  Color::White, 0, kAngle, half, half);
         } else {
           SetTransform(sprite.pix, 1.0, kAngle, half, half, rotBox / 2.0, rotBox / 2.0);
           pixman_image_composite32(PIXMAN_OP_OVER, sprite.pix, nullptr, screen.pix, 0, 0, 0, 0, p.x, p.y, rotBox,
@@ -267,10 +266,14 @@ struct OpInfo {
   bool pixman, sdl;
 };
 const OpInfo kOps[] = {
-    {kNormal, "Normal", true, true},         {kAdditive, "Additive", true, true},
-    {kColorised, "Colourised", true, true},  {kFill, "FillRectTranslucent", true, false},
-    {kFillOpaque, "FillRectOpaque", true, true}, {kStretch, "Stretch1.5", true, false},
-    {kStretchFast, "StretchFast1.5", true, true}, {kRotate, "Rotate0.5", true, false},
+    {kNormal, "Normal", true, true},
+    {kAdditive, "Additive", true, true},
+    {kColorised, "Colourised", true, true},
+    {kFill, "FillRectTranslucent", true, false},
+    {kFillOpaque, "FillRectOpaque", true, true},
+    {kStretch, "Stretch1.5", true, false},
+    {kStretchFast, "StretchFast1.5", true, true},
+    {kRotate, "Rotate0.5", true, false},
     {kFractional, "Fractional", true, false},
 };
 
@@ -300,13 +303,12 @@ void RegisterAll() {
     for (int size : {64, 256}) {
       for (bool translucent : {false, true}) {
         if ((o.op == kFill || o.op == kFillOpaque) && translucent) continue;  // fills have no sprite
-        const std::string base = std::string(o.name) + "/" + (translucent ? "Translucent" : "Typical") +
-                                 std::to_string(size) + "/";
+        const std::string base =
+            std::string(o.name) + "/" + (translucent ? "Translucent" : "Typical") + std::to_string(size) + "/";
         for (Lib lib : {kVireo, kPixman, kSDL}) {
           if ((lib == kPixman && !o.pixman) || (lib == kSDL && !o.sdl)) continue;
-          benchmark::RegisterBenchmark((base + LibName(lib, o.op)).c_str(), [=](benchmark::State& st) {
-            Run(st, lib, o.op, size, translucent);
-          });
+          benchmark::RegisterBenchmark((base + LibName(lib, o.op)).c_str(),
+                                       [=](benchmark::State& st) { Run(st, lib, o.op, size, translucent); });
         }
       }
     }

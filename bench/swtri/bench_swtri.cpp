@@ -127,8 +127,8 @@ struct PixmanScene {
   PixmanScene(Screen& screen, const Texture& tex, bool bilinear) {
     dest = pixman_image_create_bits(screen.format.pixman, kScreenW, kScreenH,
                                     reinterpret_cast<std::uint32_t*>(screen.bits.data()), screen.Pitch());
-    src = pixman_image_create_bits(PIXMAN_a8r8g8b8, tex.w, tex.h,
-                                   const_cast<std::uint32_t*>(tex.premultiplied.data()), tex.w * 4);
+    src = pixman_image_create_bits(PIXMAN_a8r8g8b8, tex.w, tex.h, const_cast<std::uint32_t*>(tex.premultiplied.data()),
+                                   tex.w * 4);
     pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
   }
   ~PixmanScene() {
@@ -234,8 +234,10 @@ void RegisterAll() {
   // Baseline: copying one screen.
   {
     static std::vector<std::uint32_t> a(screenPixels), b(screenPixels);
-    Register("Baseline/memcpy/A8R8G8B8/memcpy", screenPixels,
-             [] { std::memcpy(a.data(), b.data(), a.size() * 4); benchmark::ClobberMemory(); });
+    Register("Baseline/memcpy/A8R8G8B8/memcpy", screenPixels, [] {
+      std::memcpy(a.data(), b.data(), a.size() * 4);
+      benchmark::ClobberMemory();
+    });
   }
 
   // Full-screen quad per member family and destination format.
@@ -249,7 +251,8 @@ void RegisterAll() {
       Register(base + "/vireo", screenPixels, [=] { OursQuads(*s, quads, tex, family); });
       if (tex && family != Family::TexBlendCol && family != Family::TexBlendVCol)
         Register(base + "/pixman", screenPixels, [=] { PixmanQuads(*s, quads, *tex, family); });
-      if (family != Family::TexBlendBilin) Register(base + "/sdl", screenPixels, [=] { SdlQuads(*s, quads, tex, family); });
+      if (family != Family::TexBlendBilin)
+        Register(base + "/sdl", screenPixels, [=] { SdlQuads(*s, quads, tex, family); });
     }
 
   // 1,000 sprites of 64 x 64 at 0, 30 and 90 degrees.
@@ -325,8 +328,10 @@ void RegisterAll() {
 // triangles, else millions of pixels per second.
 std::string FillRate(const std::string& caseName, const Bench::Measure& ours) {
   char text[32];
-  if (caseName.rfind("TinyTriangles", 0) == 0) std::snprintf(text, sizeof text, "%.0f ns/tri", 1e9 / ours.itemsPerSecond);
-  else std::snprintf(text, sizeof text, "%.0f Mpx/s", ours.itemsPerSecond / 1e6);
+  if (caseName.rfind("TinyTriangles", 0) == 0)
+    std::snprintf(text, sizeof text, "%.0f ns/tri", 1e9 / ours.itemsPerSecond);
+  else
+    std::snprintf(text, sizeof text, "%.0f Mpx/s", ours.itemsPerSecond / 1e6);
   return text;
 }
 

@@ -41,9 +41,7 @@ struct Tree {
       }
     }
   }
-  ~Tree() {
-    manager.RemoveAllWidgets(false, true);
-  }
+  ~Tree() { manager.RemoveAllWidgets(false, true); }
   Counter* Make(int x, int y, int w, int h) {
     widgets.push_back(std::make_unique<Counter>());
     widgets.back()->Resize(x, y, w, h);

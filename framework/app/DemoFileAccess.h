@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/Buffer.h"
 #include "framework/app/DemoStream.h"
+#include "framework/base/Buffer.h"
 
 namespace Vireo {
 

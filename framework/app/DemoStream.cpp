@@ -1,9 +1,9 @@
 #include "framework/app/DemoStream.h"
 
-#include "platform/win32/WinMessages.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/win32/WinMessages.h"
 
 namespace Vireo {
 
@@ -167,9 +167,8 @@ void DemoStream::WriteMessage(int now, UINT message, WPARAM wParam, LPARAM lPara
     int code;
   };
   static constexpr Button kButtons[] = {
-      {WM_LBUTTONDOWN, true, 1},   {WM_LBUTTONUP, false, 1},   {WM_LBUTTONDBLCLK, true, 2},
-      {WM_RBUTTONDOWN, true, -1},  {WM_RBUTTONUP, false, -1},  {WM_RBUTTONDBLCLK, true, -2},
-      {WM_MBUTTONDOWN, true, 3},   {WM_MBUTTONUP, false, 3},
+      {WM_LBUTTONDOWN, true, 1}, {WM_LBUTTONUP, false, 1},     {WM_LBUTTONDBLCLK, true, 2}, {WM_RBUTTONDOWN, true, -1},
+      {WM_RBUTTONUP, false, -1}, {WM_RBUTTONDBLCLK, true, -2}, {WM_MBUTTONDOWN, true, 3},   {WM_MBUTTONUP, false, 3},
   };
   if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) {
     const int x = GET_X_LPARAM(lParam);
@@ -182,31 +181,20 @@ void DemoStream::WriteMessage(int now, UINT message, WPARAM wParam, LPARAM lPara
     return;
   }
   switch (message) {
-    case WM_MOUSEWHEEL:
-      WriteMouseWheel(now, static_cast<std::int8_t>(GET_WHEEL_DELTA_WPARAM(wParam) / 120));
-      break;
+    case WM_MOUSEWHEEL: WriteMouseWheel(now, static_cast<std::int8_t>(GET_WHEEL_DELTA_WPARAM(wParam) / 120)); break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      WriteKeyDown(now, static_cast<int>(wParam & 0xFF));
-      break;
+    case WM_SYSKEYDOWN: WriteKeyDown(now, static_cast<int>(wParam & 0xFF)); break;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-      WriteKeyUp(now, static_cast<int>(wParam & 0xFF));
-      break;
-    case WM_CHAR:
-      WriteKeyChar(now, static_cast<int>(wParam & 0xFFFF));
-      break;
-    case WM_SIZE:
-      WriteMinimise(now, wParam == SIZE_MINIMIZED);
-      break;
+    case WM_SYSKEYUP: WriteKeyUp(now, static_cast<int>(wParam & 0xFF)); break;
+    case WM_CHAR: WriteKeyChar(now, static_cast<int>(wParam & 0xFFFF)); break;
+    case WM_SIZE: WriteMinimise(now, wParam == SIZE_MINIMIZED); break;
     case WM_ACTIVATEAPP:
       if (toMainWindow) WriteActivate(now, wParam != 0);
       break;
     case WM_CLOSE:
       if (toAppWindow) WriteClose(now);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -273,11 +261,8 @@ void DemoStream::SkipResultPayload(int id) {
       break;
     case DEMO_REGISTRY_WRITE:
     case DEMO_FILE_EXISTS:
-    case DEMO_FILE_WRITE:
-      mBuffer.ReadBits(1, false);
-      break;
-    default:
-      break;  // ids 13 and none of the others carry a payload
+    case DEMO_FILE_WRITE: mBuffer.ReadBits(1, false); break;
+    default: break;  // ids 13 and none of the others carry a payload
   }
 }
 
@@ -300,46 +285,29 @@ void DemoStream::Perform(DemoPlayer& player) {
       mLastMouseY = mBuffer.ReadBits(12, false);
       player.DemoMouseMove(mLastMouseX, mLastMouseY);
       break;
-    case DEMO_ACTIVATE:
-      player.DemoActivate(mBuffer.ReadBits(1, false) != 0);
-      break;
-    case DEMO_SIZE:
-      player.DemoMinimise(mBuffer.ReadBool());
-      break;
-    case DEMO_KEY_DOWN:
-      player.DemoKeyDown(mBuffer.ReadBits(8, false));
-      break;
-    case DEMO_KEY_UP:
-      player.DemoKeyUp(mBuffer.ReadBits(8, false));
-      break;
+    case DEMO_ACTIVATE: player.DemoActivate(mBuffer.ReadBits(1, false) != 0); break;
+    case DEMO_SIZE: player.DemoMinimise(mBuffer.ReadBool()); break;
+    case DEMO_KEY_DOWN: player.DemoKeyDown(mBuffer.ReadBits(8, false)); break;
+    case DEMO_KEY_UP: player.DemoKeyUp(mBuffer.ReadBits(8, false)); break;
     case DEMO_KEY_CHAR: {
       const bool wide = mBuffer.ReadBits(1, false) != 0;
       player.DemoKeyChar(mBuffer.ReadBits(wide ? 16 : 8, false));
       break;
     }
-    case DEMO_CLOSE:
-      player.DemoClose();
-      break;
-    case DEMO_MOUSE_ENTER:
-      player.DemoMouseEnter();
-      break;
-    case DEMO_MOUSE_EXIT:
-      player.DemoMouseExit(mLastMouseX, mLastMouseY);
-      break;
+    case DEMO_CLOSE: player.DemoClose(); break;
+    case DEMO_MOUSE_ENTER: player.DemoMouseEnter(); break;
+    case DEMO_MOUSE_EXIT: player.DemoMouseExit(mLastMouseX, mLastMouseY); break;
     case DEMO_LOADING_COMPLETE:
       mLoadingCompletedSeen = true;
       player.DemoLoadingCompleted();
       break;
-    case DEMO_MOUSE_WHEEL:
-      player.DemoMouseWheel(mBuffer.ReadBits(8, true));
-      break;
+    case DEMO_MOUSE_WHEEL: player.DemoMouseWheel(mBuffer.ReadBits(8, true)); break;
     case DEMO_VIDEO_DATA: {
       const bool windowed = mBuffer.ReadBool();
       player.DemoDisplayState(windowed, mBuffer.ReadBits(8, false));
       break;
     }
-    default:
-      break;  // fillers and ids never written carry nothing
+    default: break;  // fillers and ids never written carry nothing
   }
 }
 

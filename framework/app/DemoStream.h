@@ -24,26 +24,26 @@ enum DemoShortId : int {
 };
 
 enum DemoId : int {
-  DEMO_MOUSE_MOVE = 0,         // x, y: 12 bits unsigned each
-  DEMO_ACTIVATE = 1,           // active: 1 bit
-  DEMO_SIZE = 2,               // minimised: byte
-  DEMO_KEY_DOWN = 3,           // key: 8 bits
-  DEMO_KEY_UP = 4,             // key: 8 bits
-  DEMO_KEY_CHAR = 5,           // wide: 1 bit; char: 8 or 16 bits
+  DEMO_MOUSE_MOVE = 0,  // x, y: 12 bits unsigned each
+  DEMO_ACTIVATE = 1,    // active: 1 bit
+  DEMO_SIZE = 2,        // minimised: byte
+  DEMO_KEY_DOWN = 3,    // key: 8 bits
+  DEMO_KEY_UP = 4,      // key: 8 bits
+  DEMO_KEY_CHAR = 5,    // wide: 1 bit; char: 8 or 16 bits
   DEMO_CLOSE = 6,
   DEMO_MOUSE_ENTER = 7,
   DEMO_MOUSE_EXIT = 8,
   DEMO_LOADING_COMPLETE = 9,
-  DEMO_REGISTRY_READ = 11,     // ok: 1 bit; [type: 32, length: 32, bytes]
-  DEMO_REGISTRY_WRITE = 12,    // ok: 1 bit
-  DEMO_FILE_EXISTS = 14,       // exists: 1 bit
-  DEMO_FILE_READ = 15,         // ok: 1 bit; [length: 32, bytes]
-  DEMO_FILE_WRITE = 16,        // ok: 1 bit
-  DEMO_HTTP_RESULT = 17,       // transfer id: 32; result: byte; content: string
-  DEMO_SYNC = 18,              // length: 32, bytes
-  DEMO_MOUSE_WHEEL = 21,       // steps: 8 bits signed
-  DEMO_VIDEO_DATA = 23,        // windowed: byte; refresh rate: 8 bits
-  DEMO_IDLE = 31,              // filler
+  DEMO_REGISTRY_READ = 11,   // ok: 1 bit; [type: 32, length: 32, bytes]
+  DEMO_REGISTRY_WRITE = 12,  // ok: 1 bit
+  DEMO_FILE_EXISTS = 14,     // exists: 1 bit
+  DEMO_FILE_READ = 15,       // ok: 1 bit; [length: 32, bytes]
+  DEMO_FILE_WRITE = 16,      // ok: 1 bit
+  DEMO_HTTP_RESULT = 17,     // transfer id: 32; result: byte; content: string
+  DEMO_SYNC = 18,            // length: 32, bytes
+  DEMO_MOUSE_WHEEL = 21,     // steps: 8 bits signed
+  DEMO_VIDEO_DATA = 23,      // windowed: byte; refresh rate: 8 bits
+  DEMO_IDLE = 31,            // filler
 };
 
 struct DemoMarker {
@@ -99,8 +99,7 @@ class DemoStream {
   // --- File ---
   // Parses a whole demo file; on failure the error is the message to show and
   // nothing of the stream is changed.
-  bool ReadHeader(const std::uint8_t* data, std::size_t size, const std::string& productVersion,
-                  std::string& error);
+  bool ReadHeader(const std::uint8_t* data, std::size_t size, const std::string& productVersion, std::string& error);
   bool ReadFile(const std::string& path, const std::string& productVersion, std::string& error);
   // The file's bytes for a recording that ends at the given update.
   std::vector<std::uint8_t> BuildFile(const std::string& productVersion, int updateCount) const;
@@ -212,7 +211,9 @@ class DemoStream {
   // dropped rather than handed to the wrong call.
   bool TakeHeader(int now);
   void SkipResultPayload(int id);
-  bool IsResultEvent() const { return mCurrentKind == 0 && mCurrentId >= DEMO_REGISTRY_READ && mCurrentId <= DEMO_SYNC; }
+  bool IsResultEvent() const {
+    return mCurrentKind == 0 && mCurrentId >= DEMO_REGISTRY_READ && mCurrentId <= DEMO_SYNC;
+  }
   void Perform(DemoPlayer& player);
   // Process, dropping every untaken result event when final; true when a
   // command was replayed.

@@ -248,8 +248,7 @@ std::vector<std::uint8_t> DemoStream::BuildFile(const std::string& productVersio
   PutU32(out, static_cast<std::uint32_t>(markers.GetDataLen()));
   out.insert(out.end(), markers.GetDataPtr(), markers.GetDataPtr() + markers.GetDataLen());
   PutU32(out, static_cast<std::uint32_t>(updateCount));
-  if (const std::uint8_t* stream = mBuffer.GetDataPtr())
-    out.insert(out.end(), stream, stream + mBuffer.GetDataLen());
+  if (const std::uint8_t* stream = mBuffer.GetDataPtr()) out.insert(out.end(), stream, stream + mBuffer.GetDataLen());
   return out;
 }
 

@@ -85,15 +85,13 @@ bool ScreenSaverFilterMessage(HWND window, bool isMainWindow, UINT message, WPAR
     case WM_MBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_CLOSE:
-      return EndSaver(window, isMainWindow, message);
+    case WM_CLOSE: return EndSaver(window, isMainWindow, message);
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case kWM_NCACTIVATE:
       if (wParam == 0) return EndSaver(window, isMainWindow, message);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -9,19 +9,19 @@
 namespace Vireo {
 
 struct ScreenSaverFilterState {
-  bool mClosing = false;   // the saver is ending; nothing more is handled
-  bool mStarted = false;   // WM_CREATE was seen
+  bool mClosing = false;  // the saver is ending; nothing more is handled
+  bool mStarted = false;  // WM_CREATE was seen
   POINT mLastMouse{0, 0};
-  int mMouseMoves = 0;     // changes of mouse position so far
+  int mMouseMoves = 0;  // changes of mouse position so far
   // The system's password check (Windows 9x only; never present here).
   BOOL (*mVerifyPassword)(HWND) = nullptr;
 };
 
 struct ScreenSaverIdleState {
-  bool mIdle = false;            // the screen is blanked: no updates, no draws
-  DWORD mThreshold = 60000;      // ms of idle time before blanking
+  bool mIdle = false;        // the screen is blanked: no updates, no draws
+  DWORD mThreshold = 60000;  // ms of idle time before blanking
   bool mSystemSaverActive = true;
-  DWORD mLastCheck = 0;          // tick of the last settings check
+  DWORD mLastCheck = 0;  // tick of the last settings check
 };
 
 extern ScreenSaverFilterState gScreenSaverFilterState;

@@ -1,11 +1,11 @@
 #include "framework/app/VireoAppBase.h"
-#include "framework/base/StringHelpers.h"
 
 #include <cstring>
 
-#include "framework/base/PathHelpers.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/resources/ImageLib.h"
@@ -26,7 +26,6 @@
 namespace Vireo {
 
 VireoAppBase* gAppBase = nullptr;
-
 
 VireoAppBase::VireoAppBase() {
   gAppBase = this;
@@ -107,10 +106,11 @@ VireoAppBase::~VireoAppBase() {
   } else if (mDDInterface && failed3D && !mIsScreenSaver) {
     std::wstring caption = StringToWString(mCompanyName) + L" " +
                            GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
-    std::wstring text = GetString("HARDWARE_ACCEL_NOT_WORKING",
-                                  L"Hardware Acceleration may not have been working correctly during this session.\r\n"
-                                  L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
-                                  L"Would you like to keep Hardware Acceleration switched on?");
+    std::wstring text =
+        GetString("HARDWARE_ACCEL_NOT_WORKING",
+                  L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+                  L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                  L"Would you like to keep Hardware Acceleration switched on?");
     if (MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDNO)
       RegistryWriteBoolean("Is3D", false);
   }
@@ -219,7 +219,7 @@ void VireoAppBase::WaitForLoadingThread() {
 }
 
 Font* VireoAppBase::WidgetServices::CreateSysFont(const std::string& face, int pointSize, int charSet, bool bold,
-                                                   bool italic, bool underline) {
+                                                  bool italic, bool underline) {
   return new SysFont(mApp, face, pointSize, charSet, bold, italic, underline);
 }
 

@@ -16,11 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "framework/base/Buffer.h"
-#include "framework/base/CriticalSection.h"
 #include "framework/app/DeferredMessage.h"
 #include "framework/app/DemoStream.h"
 #include "framework/audio/SoundFrame.h"
+#include "framework/base/Buffer.h"
+#include "framework/base/CriticalSection.h"
+#include "framework/directx/DDImage.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageRegistry.h"
@@ -30,7 +31,6 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetAppServices.h"
-#include "framework/directx/DDImage.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/WinTypes.h"
 
@@ -109,7 +109,7 @@ class VireoAppBase : public ButtonListener,
   bool mExitToTop = false;
   bool mIsWindowed = true;
   bool mIsPhysWindowed = true;
-  bool mInitialized = false;       // the window is ready
+  bool mInitialized = false;         // the window is ready
   std::atomic<HWND> mHWnd{nullptr};  // also read by the cursor thread
   HWND mInvisHWnd = nullptr;
   bool mIsScreenSaver = false;
@@ -150,8 +150,8 @@ class VireoAppBase : public ButtonListener,
   int mSleepCount = 0;
   std::atomic<int> mDrawCount{0};
   int mUpdateCount = 0;
-  int mUpdateAppState = 0;  // pump state
-  int mUpdateAppDepth = 0;  // pump depth
+  int mUpdateAppState = 0;         // pump state
+  int mUpdateAppDepth = 0;         // pump depth
   double mUpdateMultiplier = 1.0;  // update speed
   bool mPaused = false;
   int mFastForwardToUpdateNum = 0;
@@ -181,7 +181,7 @@ class VireoAppBase : public ButtonListener,
   bool mAutoStartLoadingThread = true;
   std::atomic<bool> mLoadingThreadStarted{false};
   std::atomic<bool> mLoadingThreadCompleted{false};  // the thread has finished
-  bool mLoaded = false;  // the completion was handled
+  bool mLoaded = false;                              // the completion was handled
   std::atomic<bool> mLoadingThreadRunning{false};
   std::atomic<bool> mYieldMainThread{false};  // shutdown requested from another thread
   std::atomic<bool> mCursorThreadRunning{false};
@@ -440,8 +440,8 @@ class VireoAppBase : public ButtonListener,
   bool SetSoundBaseVolume(int id, double volume) override;
   bool SetSoundBasePan(int id, int pan) override;
   void ReleaseSound(int id) override;
-  Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
-                      bool shadow, bool simulatedBold) override;
+  Font* CreateSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool shadow,
+                      bool simulatedBold) override;
   Font* CreateImageFont(const std::string& descriptorPath) override;
   Font* CreateImageFont(Image* fontImage, const std::string& widthFilePath) override;
   void AddFontTags(Font* font, const std::vector<std::string>& tags) override;
@@ -502,7 +502,7 @@ class VireoAppBase : public ButtonListener,
   SoundServices mSoundServices{this};
   HMODULE mVersionDLL = nullptr;
   HMODULE mDSoundDLL = nullptr;
-  DWORD mStartTime = 0;  // the loop's start, for the statistics
+  DWORD mStartTime = 0;   // the loop's start, for the statistics
   DWORD mTimeLoaded = 0;  // tick count at construction
   CriticalSection mNoDisplayLock;
 

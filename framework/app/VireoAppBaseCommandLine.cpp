@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <set>
 
+#include "framework/app/VireoAppBase.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/base/SystemHelpers.h"
-#include "framework/app/VireoAppBase.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/ProcessInfo.h"
@@ -126,8 +126,9 @@ int VireoAppBase::RotateDemoFiles(const std::string& baseName, int keepCount, bo
     // The name must be exactly the base, a number and ".dmo".
     char check[8] = {};
     std::string fileName = data.cFileName;
-    if (fileName.size() > baseName.size() && std::sscanf(fileName.c_str() + baseName.size(), "%d%7s", &number, check) == 2 &&
-        std::string(check) == ".dmo" && fileName.compare(0, baseName.size(), baseName) == 0)
+    if (fileName.size() > baseName.size() &&
+        std::sscanf(fileName.c_str() + baseName.size(), "%d%7s", &number, check) == 2 && std::string(check) == ".dmo" &&
+        fileName.compare(0, baseName.size(), baseName) == 0)
       numbers.insert(number);
   } while (FindNextFileA(find, &data));
   FindClose(find);

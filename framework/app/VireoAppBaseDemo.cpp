@@ -3,8 +3,8 @@
 // makes, and the results synchronised with the stream (registry, clipboard,
 // display state, loading completion and blocks of the callers' own).
 
-#include "framework/base/MersenneRandom.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/base/MersenneRandom.h"
 #include "framework/widgets/WidgetManager.h"
 
 namespace Vireo {
@@ -55,9 +55,7 @@ void VireoAppBase::RecordLoadingCompleted() { mDemo.WriteLoadingCompleted(mUpdat
 
 void VireoAppBase::RecordDisplayState() { mDemo.WriteDisplayState(mUpdateCount, mIsWindowed, mSyncRefreshRate); }
 
-void VireoAppBase::RecordRegistryWrite(bool result) {
-  mDemo.WriteResultBit(mUpdateCount, DEMO_REGISTRY_WRITE, result);
-}
+void VireoAppBase::RecordRegistryWrite(bool result) { mDemo.WriteResultBit(mUpdateCount, DEMO_REGISTRY_WRITE, result); }
 
 bool VireoAppBase::ReplayRegistryWrite() { return mDemo.TakeResultBit(mUpdateCount); }
 

@@ -195,10 +195,9 @@ bool VireoAppBase::OpenURL(const std::string& url, bool shutdownWhenOpened) {
   mOpeningURLTime = ::GetTickCount();
   // Anything but a plain web address is refused before it reaches the
   // system, so a data file cannot start a program or open a local file.
-  std::uintptr_t result =
-      IsWebAddress(url)
-          ? reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL))
-          : 0;
+  std::uintptr_t result = IsWebAddress(url) ? reinterpret_cast<std::uintptr_t>(ShellExecuteA(
+                                                  nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL))
+                                            : 0;
   if (result <= 32) {
     URLOpenFailed(url);
     return false;

@@ -1,9 +1,9 @@
 // Cursors, the display's (re)initialisation on the main window, screen-mode
 // and 3D switches, and the walks over the image set a display change needs.
 
-#include "framework/base/StringHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
@@ -65,7 +65,8 @@ void VireoAppBase::ApplyCursor() {
       case 8: cursor = LoadCursorA(nullptr, IDC_SIZENWSE); break;
       case 9: cursor = LoadCursorA(nullptr, IDC_SIZEWE); break;
       case 10: cursor = LoadCursorA(nullptr, IDC_WAIT); break;
-      case 11: case 12: cursor = nullptr; break;
+      case 11:
+      case 12: cursor = nullptr; break;
       default: cursor = LoadCursorA(nullptr, IDC_ARROW); break;
     }
   }

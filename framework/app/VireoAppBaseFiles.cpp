@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "framework/app/DemoFileAccess.h"
+#include "framework/app/VireoAppBase.h"
 #include "framework/base/FileHelpers.h"
 #include "framework/base/PathHelpers.h"
-#include "framework/app/VireoAppBase.h"
 #include "framework/resources/PakInterface.h"
 #include "platform/win32/NativePath.h"
 

@@ -3,11 +3,11 @@
 
 #include <cctype>
 
-#include "framework/base/StringHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundInstance.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/FontData.h"
@@ -157,8 +157,7 @@ void VireoAppBase::PlaySample(int id, int pan) {
 
 void VireoAppBase::PlaySample(int id) {
   if (!mSoundManager) return;
-  if (SoundInstance* instance = mSoundManager->GetSoundInstance(static_cast<unsigned>(id)))
-    instance->Play(false, true);
+  if (SoundInstance* instance = mSoundManager->GetSoundInstance(static_cast<unsigned>(id))) instance->Play(false, true);
 }
 
 double VireoAppBase::GetMasterVolume() { return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0; }

@@ -23,11 +23,14 @@ bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <=
 // held-button mask.
 int ButtonCode(UINT message, int* bit) {
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: *bit = 1; return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: *bit = 1; return 1;
     case WM_LBUTTONDBLCLK: *bit = 1; return 2;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: *bit = 2; return -1;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: *bit = 2; return -1;
     case WM_RBUTTONDBLCLK: *bit = 2; return -2;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: *bit = 4; return 3;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: *bit = 4; return 3;
     default: *bit = 0; return 0;
   }
 }
@@ -180,8 +183,7 @@ void VireoAppBase::DispatchDeferred(const DeferredMessage& msg) {
       if (mActive && !mIsWindowed) wm->MarkAllDirty();
       if (mIsOpeningURL && !mActive) URLOpenSucceeded(mOpeningURL);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

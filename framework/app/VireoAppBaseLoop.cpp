@@ -91,8 +91,8 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
     Shutdown();
   }
 
-  bool vsyncPacing = !mPlayingDemoBuffer && mVSyncUpdates && !mLastDrawWasEmpty && !mNoVSync &&
-                     !mNoRefreshPacing && (!mIsPhysWindowed || (mWaitForVSync && !mSoftVSyncWait));
+  bool vsyncPacing = !mPlayingDemoBuffer && mVSyncUpdates && !mLastDrawWasEmpty && !mNoVSync && !mNoRefreshPacing &&
+                     (!mIsPhysWindowed || (mWaitForVSync && !mSoftVSyncWait));
 
   double period;
   double fraction;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "framework/app/VireoAppBase.h"
 #include "framework/base/PathHelpers.h"
 #include "framework/base/StringHelpers.h"
-#include "framework/app/VireoAppBase.h"
 #include "platform/win32/Registry.h"
 
 namespace Vireo {

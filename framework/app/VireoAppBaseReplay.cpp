@@ -5,9 +5,9 @@
 
 #include "framework/app/DemoNavigation.h"
 #include "framework/app/DialogTemplateWriter.h"
-#include "framework/base/PathHelpers.h"
 #include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/gdi/DialogPainter.h"
 #include "platform/gdi/Gdi.h"
@@ -31,18 +31,24 @@ void VireoAppBase::ReplayKeys(int ch) {
     case '+': mUpdateMultiplier *= 1.5; break;
     case '-': mUpdateMultiplier /= 1.5; break;
     case '=': mUpdateMultiplier = 1.0; break;
-    case 'J': case 'j': ShowJumpToTimeDialog(); break;
-    case 'L': case 'l': ShowMarkerListDialog(); break;
-    case 'M': case 'm': mFastForwardToMarker = true; break;
-    case 'N': case 'n':
+    case 'J':
+    case 'j': ShowJumpToTimeDialog(); break;
+    case 'L':
+    case 'l': ShowMarkerListDialog(); break;
+    case 'M':
+    case 'm': mFastForwardToMarker = true; break;
+    case 'N':
+    case 'n':
       mFastForwardToUpdateNum = mUpdateCount + 1;
       mFastForwardStep = true;
       break;
-    case 'P': case 'p':
+    case 'P':
+    case 'p':
       mPaused = !mPaused;
       ResetTimingReference(false);
       break;
-    case 'S': case 's': ToggleDemoSound(); break;
+    case 'S':
+    case 's': ToggleDemoSound(); break;
     default: break;
   }
 }

@@ -7,16 +7,16 @@
 #include <map>
 #include <thread>
 
-#include "framework/base/FormatString.h"
-#include "framework/base/MersenneRandom.h"
-#include "framework/base/PathHelpers.h"
-#include "framework/base/StringHelpers.h"
-#include "framework/base/SystemHelpers.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/BassMusicInterface.h"
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/FModMusicInterface.h"
 #include "framework/audio/MusicInterface.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/MersenneRandom.h"
+#include "framework/base/PathHelpers.h"
+#include "framework/base/StringHelpers.h"
+#include "framework/base/SystemHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
@@ -192,7 +192,8 @@ void VireoAppBase::Init() {
 
   if (mPlayingDemoBuffer) ReadDemoDisplayState();
 
-  if (!mSoundManager) mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
+  if (!mSoundManager)
+    mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
   SetSfxVolume(mSfxVolume);
   mMusicInterface = CreateMusicInterface(mInvisHWnd);
   SetMusicVolume(mMusicVolume);

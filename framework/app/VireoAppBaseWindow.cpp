@@ -2,10 +2,10 @@
 // display started on it, and the window procedure, which answers at once
 // only what the system needs answered and queues the rest.
 
-#include "framework/base/OutputDebugFormat.h"
-#include "framework/base/FormatString.h"
 #include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/base/FormatString.h"
+#include "framework/base/OutputDebugFormat.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
@@ -40,8 +40,8 @@ void VireoAppBase::MakeWindow() {
   }
 
   if (!mPlayingDemoBuffer && (!mIsWindowed || mChangeDesktopMode)) {
-    mHWnd = CreateWindowExW(WS_EX_TOPMOST, L"MainWindow", mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, mWidth,
-                            mHeight, nullptr, nullptr, nullptr, nullptr);
+    mHWnd = CreateWindowExW(WS_EX_TOPMOST, L"MainWindow", mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, mWidth, mHeight,
+                            nullptr, nullptr, nullptr, nullptr);
     mIsPhysWindowed = false;
   } else {
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -62,8 +62,8 @@ void VireoAppBase::MakeWindow() {
       if (x + outerWidth >= work.right - 4) x = work.right - outerWidth - 4;
       if (y + outerHeight >= work.bottom - 4) y = work.bottom - outerHeight - 4;
     }
-    mHWnd = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, x, y, outerWidth, outerHeight, nullptr,
-                            nullptr, nullptr, nullptr);
+    mHWnd = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, x, y, outerWidth, outerHeight, nullptr, nullptr,
+                            nullptr, nullptr);
     if (mPreferredX == -1) {
       int cx = work.left + (work.right - work.left - outerWidth) / 2;
       int cy = work.top + static_cast<int>((work.bottom - work.top - outerHeight) * 0.382);
@@ -136,7 +136,9 @@ LRESULT VireoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (gAppBase->ScreenSaverFilter(window, message, wParam, lParam, &result)) return result;
   }
   if (!app) {
-    if (message == WM_DESTROY) OutputDebugStringA(FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window))).c_str());
+    if (message == WM_DESTROY)
+      OutputDebugStringA(
+          FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window))).c_str());
     if (message == WM_ERASEBKGND) return 1;
     return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -162,16 +164,12 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_MOVE:
     case WM_TIMER:
     case WM_SYSCOLORCHANGE:
-    case WM_DISPLAYCHANGE:
-      QueueMessage(window, message, wParam, lParam);
-      return defProc();
+    case WM_DISPLAYCHANGE: QueueMessage(window, message, wParam, lParam); return defProc();
     case WM_SIZE:
       QueueMessage(window, message, wParam, lParam);
       mPhysMinimized = wParam == SIZE_MINIMIZED;
       return defProc();
-    case WM_ENABLE:
-      mIsDisabled = wParam == 0;
-      return defProc();
+    case WM_ENABLE: mIsDisabled = wParam == 0; return defProc();
     case WM_PAINT:
       if (mInitialized && !mSEHOccured) {
         PAINTSTRUCT paint;
@@ -192,11 +190,8 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_QUERYOPEN:
       if (!CanRestoreWindow()) return 0;
       return defProc();
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENDSESSION:
-      Shutdown();
-      return defProc();
+    case WM_ERASEBKGND: return 1;
+    case WM_ENDSESSION: Shutdown(); return defProc();
     case WM_ACTIVATEAPP:
       if (window == mHWnd && !mPlayingDemoBuffer) mActive = wParam != 0;
       QueueMessage(window, message, wParam, lParam);
@@ -212,15 +207,12 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
-    case WM_SYSKEYUP:
-      QueueMessage(window, message, wParam, lParam);
-      return defProc();
+    case WM_SYSKEYUP: QueueMessage(window, message, wParam, lParam); return defProc();
     case WM_SYSKEYDOWN:
       QueueMessage(window, message, wParam, lParam);
       if (wParam == VK_F4) return HandleAltF4() ? 0 : defProc();
       return 0;
-    case WM_SYSCHAR:
-      return IsAltKeyUsed(wParam) ? 0 : defProc();
+    case WM_SYSCHAR: return IsAltKeyUsed(wParam) ? 0 : defProc();
     case WM_SYSCOMMAND: {
       WPARAM command = wParam & 0xFFF0;
       if (command == SC_MONITORPOWER) {
@@ -240,9 +232,7 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MOUSEWHEEL:
-      QueueMessage(window, message, wParam, lParam);
-      return defProc();
+    case WM_MOUSEWHEEL: QueueMessage(window, message, wParam, lParam); return defProc();
     case WM_USER + 1:
       if (lParam == kReloadDataMagic && wParam == 1) HandleReloadDataMessage();
       return defProc();

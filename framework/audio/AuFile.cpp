@@ -15,14 +15,22 @@ std::uint32_t BigU32(const std::uint8_t* p) {
 constexpr std::int16_t MuLawValue(int b) {
   const int c = b | 0x80;
   int m = 0;
-  if (c >= 240) m = (255 - c) * 2;
-  else if (c >= 224) m = (239 - c) * 4 + 32;
-  else if (c >= 208) m = (223 - c) * 8 + 96;
-  else if (c >= 192) m = (207 - c) * 16 + 224;
-  else if (c >= 176) m = (191 - c) * 32 + 480;
-  else if (c >= 160) m = (175 - c) * 64 + 992;
-  else if (c >= 144) m = (159 - c) * 128 + 2016;
-  else m = (143 - c) * 256 + 4064;
+  if (c >= 240)
+    m = (255 - c) * 2;
+  else if (c >= 224)
+    m = (239 - c) * 4 + 32;
+  else if (c >= 208)
+    m = (223 - c) * 8 + 96;
+  else if (c >= 192)
+    m = (207 - c) * 16 + 224;
+  else if (c >= 176)
+    m = (191 - c) * 32 + 480;
+  else if (c >= 160)
+    m = (175 - c) * 64 + 992;
+  else if (c >= 144)
+    m = (159 - c) * 128 + 2016;
+  else
+    m = (143 - c) * 256 + 4064;
   return static_cast<std::int16_t>((b >= 128 ? 1 : -1) * m * 4);
 }
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <new>
 
-#include "framework/base/StringHelpers.h"
 #include "framework/audio/BASS_INSTANCE.h"
+#include "framework/base/StringHelpers.h"
 #include "framework/resources/PakInterface.h"
 #include "platform/dsound/WinMMMixer.h"
 
@@ -27,7 +27,8 @@ class WaveOutVolumeGuard {
     MIXERLINEA line{};
     line.cbStruct = sizeof line;
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    if (mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR) return;
+    if (mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR)
+      return;
     MIXERCONTROLA control{};
     control.cbStruct = sizeof control;
     MIXERLINECONTROLSA controls{};
@@ -37,13 +38,16 @@ class WaveOutVolumeGuard {
     controls.cControls = 1;
     controls.cbmxctrl = sizeof control;
     controls.pamxctrl = &control;
-    if (mixerGetLineControlsA(Object(), &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) != MMSYSERR_NOERROR) return;
+    if (mixerGetLineControlsA(Object(), &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
+        MMSYSERR_NOERROR)
+      return;
     mDetails.cbStruct = sizeof mDetails;
     mDetails.dwControlID = control.dwControlID;
     mDetails.cChannels = 1;
     mDetails.cbDetails = sizeof mValue;
     mDetails.paDetails = &mValue;
-    mRead = mixerGetControlDetailsA(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
+    mRead = mixerGetControlDetailsA(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) ==
+            MMSYSERR_NOERROR;
   }
 
   void Restore() {
@@ -123,8 +127,10 @@ void BassMusicInterface::SendVolume(const MusicTrackInfo& track) {
 }
 
 void BassMusicInterface::FreeChannel(MusicTrackInfo& track) {
-  if (track.mHStream) gBassDLL->BASS_StreamFree(track.mHStream);
-  else if (track.mHMusic) gBassDLL->BASS_MusicFree(track.mHMusic);
+  if (track.mHStream)
+    gBassDLL->BASS_StreamFree(track.mHStream);
+  else if (track.mHMusic)
+    gBassDLL->BASS_MusicFree(track.mHMusic);
   track.mStreamData.reset();
 }
 
@@ -146,8 +152,10 @@ bool BassMusicInterface::LoadMusic(MusicTrackId id, const std::string& fileName)
     // A block in memory has no end the library could find: its size goes
     // with it. The module is parsed during the call; the block goes after.
     const DWORD length = static_cast<DWORD>(size);
-    if (bass->mVersion2) track.mHMusic = bass->BASS_MusicLoad2(TRUE, data.get(), 0, length, mMusicLoadFlags, 0);
-    else track.mHMusic = bass->BASS_MusicLoad(TRUE, data.get(), 0, length, mMusicLoadFlags);
+    if (bass->mVersion2)
+      track.mHMusic = bass->BASS_MusicLoad2(TRUE, data.get(), 0, length, mMusicLoadFlags, 0);
+    else
+      track.mHMusic = bass->BASS_MusicLoad(TRUE, data.get(), 0, length, mMusicLoadFlags);
   }
   if (!track.mHMusic && !track.mHStream) return false;
 
@@ -245,8 +253,7 @@ void BassMusicInterface::PauseAllMusic() {
 void BassMusicInterface::ResumeAllMusic() {
   std::lock_guard guard(mLock);
   for (auto& [id, track] : mMusicMap)
-    if (gBassDLL->BASS_ChannelIsActive(track.Channel()) == BASS_ACTIVE_PAUSED)
-      gBassDLL->ResumeChannel(track.Channel());
+    if (gBassDLL->BASS_ChannelIsActive(track.Channel()) == BASS_ACTIVE_PAUSED) gBassDLL->ResumeChannel(track.Channel());
 }
 
 void BassMusicInterface::FadeIn(MusicTrackId id, int offset, double speed, bool noLoop) {
@@ -320,8 +327,9 @@ void BassMusicInterface::SetMusicAmplify(MusicTrackId id, double amplify) {
 
 void BassMusicInterface::Update() {
   std::lock_guard guard(mLock);
-  StepMusicFades(mMusicMap, [](MusicTrackId, MusicTrackInfo& track) { gBassDLL->BASS_ChannelStop(track.Channel()); },
-                 [this](MusicTrackId, MusicTrackInfo& track) { SendVolume(track); });
+  StepMusicFades(
+      mMusicMap, [](MusicTrackId, MusicTrackInfo& track) { gBassDLL->BASS_ChannelStop(track.Channel()); },
+      [this](MusicTrackId, MusicTrackInfo& track) { SendVolume(track); });
 }
 
 }  // namespace Vireo

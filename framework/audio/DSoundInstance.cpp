@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/base/DirectXErrorString.h"
 #include "framework/audio/DSoundManager.h"
+#include "framework/base/DirectXErrorString.h"
 #include "platform/win32/DebugOutput.h"
 
 namespace Vireo {

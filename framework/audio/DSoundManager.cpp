@@ -58,8 +58,7 @@ void MasterVolumeControl(bool set, DWORD& value) {
   MIXERLINEA line{};
   line.cbStruct = sizeof line;
   line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-  mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line,
-                    MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE);
+  mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE);
   MIXERCONTROLA control{};
   MIXERLINECONTROLSA controls{};
   controls.cbStruct = sizeof controls;
@@ -337,8 +336,8 @@ int DSoundManager::GetFreeSoundId() {
 
 int DSoundManager::GetNumSounds() {
   std::lock_guard lock(mLock);
-  return static_cast<int>(std::count_if(mSourceSounds.begin(), mSourceSounds.end(),
-                                        [](LPDIRECTSOUNDBUFFER b) { return b != nullptr; }));
+  return static_cast<int>(
+      std::count_if(mSourceSounds.begin(), mSourceSounds.end(), [](LPDIRECTSOUNDBUFFER b) { return b != nullptr; }));
 }
 
 std::uint32_t DSoundManager::GetSoundByteSize(unsigned int id) {
@@ -371,8 +370,8 @@ LPDIRECTSOUNDBUFFER DSoundManager::CreateBuffer(unsigned channels, std::uint32_t
   format.nAvgBytesPerSec = format.nBlockAlign * samplesPerSec;
   DSBUFFERDESC desc{};
   desc.dwSize = DSBUFFERDESC_SIZE32;
-  desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
-                 DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
+  desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+                 DSBCAPS_GLOBALFOCUS;
   desc.dwBufferBytes = static_cast<DWORD>(size);
   desc.lpwfxFormat = &format;
   LPDIRECTSOUNDBUFFER buffer = nullptr;
@@ -534,8 +533,8 @@ bool DSoundManager::WriteCachedWAV(unsigned int id, const std::string& cachePath
   std::memcpy(&format, formatBlock.data(), sizeof format);
   FILETIME sourceTime;
   GetSourceFileTime(sourcePath, sourceTime);
-  const bool written = WriteDecodedSoundCacheFile(cachePath, format, sourcePath, sourceTime, kCacheScrambleByte,
-                                                  region.Data(), size);
+  const bool written =
+      WriteDecodedSoundCacheFile(cachePath, format, sourcePath, sourceTime, kCacheScrambleByte, region.Data(), size);
   return region.Unlock() && written;
 }
 

@@ -69,8 +69,7 @@ class DSoundManager : public SoundManager {
 
  private:
   // A new static buffer of the given format, or null.
-  LPDIRECTSOUNDBUFFER CreateBuffer(unsigned channels, std::uint32_t samplesPerSec, unsigned bits,
-                                   std::uint64_t size);
+  LPDIRECTSOUNDBUFFER CreateBuffer(unsigned channels, std::uint32_t samplesPerSec, unsigned bits, std::uint64_t size);
   // Puts a loaded buffer into the id's slot (taking over the reference).
   void Install(unsigned int id, LPDIRECTSOUNDBUFFER buffer, std::uint32_t size);
   int FindFreeInstanceSlot();

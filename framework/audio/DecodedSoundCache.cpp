@@ -68,9 +68,9 @@ bool GetSourceFileTime(const std::string& path, FILETIME& time) {
   return true;
 }
 
-bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX& format,
-                                const std::string& sourcePath, const FILETIME& sourceTime,
-                                std::uint8_t scramble, const std::uint8_t* samples, std::uint32_t size) {
+bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX& format, const std::string& sourcePath,
+                                const FILETIME& sourceTime, std::uint8_t scramble, const std::uint8_t* samples,
+                                std::uint32_t size) {
   // The "dep " length is a 16-bit field: a longer path cannot be recorded.
   if (cachePath.empty() || sourcePath.size() > 0xFFFF || size > 0xFFFFFFFFu - 36) return false;
   const std::uint32_t pathLength = static_cast<std::uint32_t>(sourcePath.size());

@@ -33,8 +33,8 @@ bool GetSourceFileTime(const std::string& path, FILETIME& time);
 
 // Writes one cache file. The samples are not changed. False when the file
 // cannot be written completely (a partial file is removed).
-bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX& format,
-                                const std::string& sourcePath, const FILETIME& sourceTime,
-                                std::uint8_t scramble, const std::uint8_t* samples, std::uint32_t size);
+bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX& format, const std::string& sourcePath,
+                                const FILETIME& sourceTime, std::uint8_t scramble, const std::uint8_t* samples,
+                                std::uint32_t size);
 
 }  // namespace Vireo

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/base/SystemHelpers.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
 #include "framework/audio/SoundFile.h"
 #include "framework/audio/WaveFile.h"
+#include "framework/base/SystemHelpers.h"
 
 namespace Vireo {
 
@@ -68,8 +68,10 @@ void FModMusicInterface::SendVolume(MusicTrackId id, const FModMusicTrackInfo& t
 }
 
 void FModMusicInterface::Stop(MusicTrackId id, FModMusicTrackInfo& track) {
-  if (IsModule(track)) gFModDLL->FMUSIC_StopSong(track.mHMusic);
-  else gFModDLL->FSOUND_StopSound(id);
+  if (IsModule(track))
+    gFModDLL->FMUSIC_StopSong(track.mHMusic);
+  else
+    gFModDLL->FSOUND_StopSound(id);
 }
 
 void FModMusicInterface::Insert(MusicTrackId id, const FModMusicTrackInfo& track) {
@@ -118,16 +120,20 @@ void FModMusicInterface::PauseMusic(MusicTrackId id) {
   std::lock_guard guard(mLock);
   FModMusicTrackInfo* track = Find(id);
   if (!track) return;
-  if (IsModule(*track)) gFModDLL->FMUSIC_SetPaused(track->mHMusic, 1);
-  else gFModDLL->FSOUND_SetPaused(id, 1);
+  if (IsModule(*track))
+    gFModDLL->FMUSIC_SetPaused(track->mHMusic, 1);
+  else
+    gFModDLL->FSOUND_SetPaused(id, 1);
 }
 
 void FModMusicInterface::ResumeMusic(MusicTrackId id) {
   std::lock_guard guard(mLock);
   FModMusicTrackInfo* track = Find(id);
   if (!track) return;
-  if (IsModule(*track)) gFModDLL->FMUSIC_SetPaused(track->mHMusic, 0);
-  else gFModDLL->FSOUND_SetPaused(id, 0);
+  if (IsModule(*track))
+    gFModDLL->FMUSIC_SetPaused(track->mHMusic, 0);
+  else
+    gFModDLL->FSOUND_SetPaused(id, 0);
 }
 
 void FModMusicInterface::StopAllMusic() {
@@ -195,8 +201,9 @@ void FModMusicInterface::SetVolume(double volume) {
 
 void FModMusicInterface::Update() {
   std::lock_guard guard(mLock);
-  StepMusicFades(mMusicMap, [this](MusicTrackId id, FModMusicTrackInfo& track) { Stop(id, track); },
-                 [this](MusicTrackId id, FModMusicTrackInfo& track) { SendVolume(id, track); });
+  StepMusicFades(
+      mMusicMap, [this](MusicTrackId id, FModMusicTrackInfo& track) { Stop(id, track); },
+      [this](MusicTrackId id, FModMusicTrackInfo& track) { SendVolume(id, track); });
 }
 
 FSOUND_SAMPLE* FModMusicInterface::LoadCachedSample(const std::string& fileName) {
@@ -222,13 +229,12 @@ FSOUND_SAMPLE* FModMusicInterface::LoadCachedSample(const std::string& fileName)
   format.nChannels = static_cast<WORD>(ChannelsOf(mode));
   format.wBitsPerSample = static_cast<WORD>(BitsOf(mode));
   format.nSamplesPerSec = static_cast<DWORD>(frequency);
-  const std::uint64_t bytes =
-      static_cast<std::uint64_t>(fmod->FSOUND_Sample_GetLength(sample)) * (format.nChannels * format.wBitsPerSample / 8);
+  const std::uint64_t bytes = static_cast<std::uint64_t>(fmod->FSOUND_Sample_GetLength(sample)) *
+                              (format.nChannels * format.wBitsPerSample / 8);
   void* ptr1 = nullptr;
   void* ptr2 = nullptr;
   unsigned len1 = 0, len2 = 0;
-  if (bytes > 0x7FFFFFFF ||
-      !fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(bytes), &ptr1, &ptr2, &len1, &len2))
+  if (bytes > 0x7FFFFFFF || !fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(bytes), &ptr1, &ptr2, &len1, &len2))
     return sample;
   FILETIME sourceTime;
   GetSourceFileTime(sourcePath, sourceTime);
@@ -271,8 +277,8 @@ bool FModMusicInterface::LoadLoopedSample(MusicTrackId id, const std::string& in
   const unsigned frameSize = static_cast<unsigned>(ChannelsOf(mode) * BitsOf(mode) / 8);
   const std::uint64_t frames = static_cast<std::uint64_t>(introLength) + repeatLength;
   if (frames * frameSize > 0x7FFFFFFF) return fail();
-  FSOUND_SAMPLE* joined = fmod->FSOUND_Sample_Alloc(-1, static_cast<int>(frames), mode | FSOUND_LOOP_NORMAL,
-                                                    introFrequency, 255, 128, 0);
+  FSOUND_SAMPLE* joined =
+      fmod->FSOUND_Sample_Alloc(-1, static_cast<int>(frames), mode | FSOUND_LOOP_NORMAL, introFrequency, 255, 128, 0);
   if (!joined) return fail();
 
   void* j1 = nullptr;

@@ -36,8 +36,8 @@ class FModMusicInterface : public MusicInterface {
 
   // An intro and a repeat part joined into one sample whose loop starts at
   // the repeat; names are paths without the ".ogg".
-  virtual bool LoadLoopedSample(MusicTrackId id, const std::string& introFileName,
-                                const std::string& repeatFileName, bool loop);
+  virtual bool LoadLoopedSample(MusicTrackId id, const std::string& introFileName, const std::string& repeatFileName,
+                                bool loop);
   virtual bool LoadSample(MusicTrackId id, const std::string& fileName, bool loop);
 
   // The decoded sample of name + ".ogg", from the cache when its copy there

@@ -21,8 +21,7 @@ long OggPakTell(void* handle) { return handle ? PakFTell(static_cast<PakFileHand
 int OggPakSeek(void* handle, ogg_int64_t offset, int whence) {
   if (!handle) return -1;
   // Cutting a wider offset to 32 bits would seek somewhere else entirely.
-  if (offset < std::numeric_limits<std::int32_t>::min() || offset > std::numeric_limits<std::int32_t>::max())
-    return -1;
+  if (offset < std::numeric_limits<std::int32_t>::min() || offset > std::numeric_limits<std::int32_t>::max()) return -1;
   return PakFSeek(static_cast<PakFileHandle*>(handle), static_cast<std::int32_t>(offset), whence);
 }
 

@@ -76,7 +76,7 @@ void WriteLeakReport() {
   unsigned long long total = 0;
   for (const auto& [address, record] : table.mBlocks) {
     std::string line = Format("%s(%d) : Leak %llu byte%s\n", record.mFile.c_str(), record.mLine,
-                                    static_cast<unsigned long long>(record.mSize), record.mSize < 2 ? "" : "s");
+                              static_cast<unsigned long long>(record.mSize), record.mSize < 2 ? "" : "s");
     OutputDebugStringA(line.c_str());
     std::fputs(line.c_str(), file);
     total += record.mSize;

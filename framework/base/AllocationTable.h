@@ -19,7 +19,7 @@ struct AllocationRecord {
 };
 
 class AllocationTable {
-public:
+ public:
   std::map<std::uintptr_t, AllocationRecord> mBlocks;  // by address, so the report is in address order
   CriticalSection mCritSect;                           // guards mBlocks only
 

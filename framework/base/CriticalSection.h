@@ -8,7 +8,7 @@
 namespace Vireo {
 
 class CriticalSection {
-public:
+ public:
   CRITICAL_SECTION mCriticalSection;
 
   CriticalSection() { InitializeCriticalSection(&mCriticalSection); }
@@ -21,7 +21,7 @@ public:
 };
 
 class AutoCriticalSection {
-public:
+ public:
   explicit AutoCriticalSection(CriticalSection* section) : mCritSec(&section->mCriticalSection) {
     EnterCriticalSection(mCritSec);
   }
@@ -30,7 +30,7 @@ public:
   AutoCriticalSection(const AutoCriticalSection&) = delete;
   AutoCriticalSection& operator=(const AutoCriticalSection&) = delete;
 
-private:
+ private:
   CRITICAL_SECTION* mCritSec;
 };
 

@@ -20,8 +20,7 @@ std::string GetDirectXErrorString(HRESULT code) {
 #undef VIREO_DX_RESULT
 #undef VIREO_DX_ALIAS
 #undef VIREO_DX_NAMED
-    default:
-      break;
+    default: break;
   }
   char text[16];
   std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(code));

@@ -4,7 +4,7 @@
 namespace Vireo {
 
 class Fraction {
-public:
+ public:
   int mNumerator = 1;
   int mDenominator = 1;
 

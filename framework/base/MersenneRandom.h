@@ -8,7 +8,7 @@
 namespace Vireo {
 
 class MersenneRandom {
-public:
+ public:
   static constexpr int kStateSize = 624;
 
   MersenneRandom();
@@ -21,7 +21,7 @@ public:
   std::uint32_t mState[kStateSize];
   int mIndex;
 
-private:
+ private:
   void Twist();
 };
 

@@ -23,8 +23,7 @@ std::string GetFullPath(const std::string& path) { return ResolvePath(path, GetC
 
 std::string ResolvePath(const std::string& pathIn, const std::string& baseDir) {
   if (pathIn.size() >= 2 && pathIn[1] == ':') return pathIn;
-  const bool backslash =
-      pathIn.find('\\') != std::string::npos || baseDir.find('\\') != std::string::npos;
+  const bool backslash = pathIn.find('\\') != std::string::npos || baseDir.find('\\') != std::string::npos;
   const char sep = backslash ? '\\' : '/';
 
   std::string drive;
@@ -73,8 +72,7 @@ std::string GetFileName(const std::string& path, bool noExtension) {
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   if (noExtension) {
     const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-      return path.substr(start, dot - start);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(start, dot - start);
   }
   return path.substr(start);
 }

@@ -6,7 +6,7 @@
 namespace Vireo {
 
 class PrecisionTimer {
-public:
+ public:
   std::int64_t mStartCount = 0;
   double mElapsed = 0.0;  // milliseconds from the start to the last update
   bool mRunning = false;
@@ -16,7 +16,7 @@ public:
   void Stop();
   double GetDuration();
 
-private:
+ private:
   void UpdateTime();
 };
 

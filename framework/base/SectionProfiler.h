@@ -32,7 +32,7 @@ struct ProfileNameLess {
 };
 
 class SectionProfiler {
-public:
+ public:
   using SectionMap = std::map<const char*, ProfileSection, ProfileNameLess>;
 
   static void StartProfiling(bool keepStopped);
@@ -53,7 +53,7 @@ public:
   static const SectionMap& GetSections();
   static double GetTotalTime();
 
-private:
+ private:
   static constexpr int kEventCapacity = 4096;
 };
 

@@ -51,7 +51,7 @@ std::wstring DecodeXMLEntities(const std::wstring& text) {
     const wchar_t* name;
     wchar_t value;
   };
-  static const Entity kEntities[] = {{L"lt", L'<'},    {L"amp", L'&'},   {L"gt", L'>'}, {L"quot", L'"'},
+  static const Entity kEntities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
                                      {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
   std::wstring out;
   out.reserve(text.size());

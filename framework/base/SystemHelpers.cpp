@@ -60,8 +60,7 @@ std::string GetAppDataFolder() { return gAppDataFolder; }
 void SetAppDataFolder(const std::string& path) {
   if (!IsVistaOrLater() && IsWin9x()) return;
   gAppDataFolder = path;
-  if (!gAppDataFolder.empty() && gAppDataFolder.back() != '\\' && gAppDataFolder.back() != '/')
-    gAppDataFolder += '\\';
+  if (!gAppDataFolder.empty() && gAppDataFolder.back() != '\\' && gAppDataFolder.back() != '/') gAppDataFolder += '\\';
 }
 
 }  // namespace Vireo

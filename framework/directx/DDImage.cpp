@@ -137,8 +137,14 @@ bool DDImage::FillSurface() {
   const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
   if ((bitCount != 16 && bitCount != 32) || d.lpSurface == nullptr || !ValidChannels(mDDInterface)) return false;
   const DDInterface& dd = *mDDInterface;
-  const ToSurface convert{dd.mRedBits,  dd.mGreenBits, dd.mBlueBits, dd.mRedShift,  dd.mGreenShift,
-                          dd.mBlueShift, d.ddpfPixelFormat.dwRBitMask, d.ddpfPixelFormat.dwGBitMask,
+  const ToSurface convert{dd.mRedBits,
+                          dd.mGreenBits,
+                          dd.mBlueBits,
+                          dd.mRedShift,
+                          dd.mGreenShift,
+                          dd.mBlueShift,
+                          d.ddpfPixelFormat.dwRBitMask,
+                          d.ddpfPixelFormat.dwGBitMask,
                           d.ddpfPixelFormat.dwBBitMask};
   const std::uint32_t* bits = mBits.get();
   const std::size_t n = PixelCount();
@@ -269,8 +275,14 @@ void DDImage::ReadSurface(const Rect& rect, std::uint32_t* bits) {
 void DDImage::WriteSurface(const Rect& rect, const std::uint32_t* bits) {
   const DDSURFACEDESC& d = mLockedSurfaceDesc;
   const DDInterface& dd = *mDDInterface;
-  const ToSurface convert{dd.mRedBits,  dd.mGreenBits, dd.mBlueBits, dd.mRedShift,  dd.mGreenShift,
-                          dd.mBlueShift, d.ddpfPixelFormat.dwRBitMask, d.ddpfPixelFormat.dwGBitMask,
+  const ToSurface convert{dd.mRedBits,
+                          dd.mGreenBits,
+                          dd.mBlueBits,
+                          dd.mRedShift,
+                          dd.mGreenShift,
+                          dd.mBlueShift,
+                          d.ddpfPixelFormat.dwRBitMask,
+                          d.ddpfPixelFormat.dwGBitMask,
                           d.ddpfPixelFormat.dwBBitMask};
   const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
@@ -306,8 +318,7 @@ std::uint32_t* DDImage::GetBits() {
   DDCOLORKEY key{};
   if (mHasTrans && SUCCEEDED(mSurface->GetColorKey(DDCKEY_SRCBLT, &key))) {
     const DDInterface& dd = *mDDInterface;
-    const FromSurface convert{dd.mRedBits,   dd.mGreenBits, dd.mBlueBits,
-                              dd.mRedShift, dd.mGreenShift, dd.mBlueShift};
+    const FromSurface convert{dd.mRedBits, dd.mGreenBits, dd.mBlueBits, dd.mRedShift, dd.mGreenShift, dd.mBlueShift};
     const std::uint32_t keyed = convert(key.dwColorSpaceLowValue);
     std::uint32_t* bits = mBits.get();
     for (std::size_t i = 0; i < n; ++i)

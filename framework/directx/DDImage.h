@@ -18,10 +18,10 @@ class DDImage : public MemoryImage {
  public:
   DDInterface* mDDInterface;
   IDirectDrawSurface* mSurface = nullptr;  // one reference held
-  bool mSurfaceSet = false;    // adopted through SetSurface; never purged or stripped
-  bool mNoLock = false;        // software drawing and read-back leave the surface alone
-  bool mVideoMemory = false;   // GenerateDDSurface makes video-memory surfaces
-  bool mWantDDSurface = false; // a surface was asked for once; re-made after purges and re-inits
+  bool mSurfaceSet = false;                // adopted through SetSurface; never purged or stripped
+  bool mNoLock = false;                    // software drawing and read-back leave the surface alone
+  bool mVideoMemory = false;               // GenerateDDSurface makes video-memory surfaces
+  bool mWantDDSurface = false;             // a surface was asked for once; re-made after purges and re-inits
   int mLockCount = 0;
   DDSURFACEDESC mLockedSurfaceDesc{};  // of the outermost lock
 
@@ -56,8 +56,8 @@ class DDImage : public MemoryImage {
 
   // Drawing, routed to a DirectDraw blit, the surface or the memory pixels
   // (DDImageDraw.cpp).
-  bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx,
-                int ty, bool convex) override;
+  bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx, int ty,
+                bool convex) override;
   void FillRect(const Rect& rect, const Color& color, int drawMode) override;
   void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
   void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
@@ -76,8 +76,8 @@ class DDImage : public MemoryImage {
   void BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
                        const Color& color, int drawMode, float tx, float ty, bool blend) override;
   void BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-  void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                        const Color& color, int drawMode, bool fastStretch) override;
+  void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                        int drawMode, bool fastStretch) override;
 
   // The rasterisers that draw into the locked surface (DDImageSurfaceDraw.cpp).
   void NormalFillRect(const Rect& rect, const Color& color);
@@ -92,8 +92,8 @@ class DDImage : public MemoryImage {
   void AdditiveBltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color);
   void SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                          const Color& color, int drawMode, bool fastStretch, bool mirror);
-  void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                         const Color& color, int drawMode, double angle, float centerX, float centerY);
+  void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                         int drawMode, double angle, float centerX, float centerY);
 
  protected:
   // No transparent or translucent pixels and the display not in 3D: the

@@ -32,9 +32,8 @@ int FormatCode(const DDSURFACEDESC& d) {
 
 // Blends a colour through a coverage map into the spans of a locked 16- or
 // 32-bit surface of width x height pixels.
-void BlendCoverageSpans(const DDSURFACEDESC& d, int width, int height, const Span* spans, int count,
-                        const Color& color, const unsigned char* coverage, int coverX, int coverY, int coverWidth,
-                        int coverHeight) {
+void BlendCoverageSpans(const DDSURFACEDESC& d, int width, int height, const Span* spans, int count, const Color& color,
+                        const unsigned char* coverage, int coverX, int coverY, int coverWidth, int coverHeight) {
   const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
   if (bitCount != 16 && bitCount != 32) return;
   const std::uint64_t masks[3] = {d.ddpfPixelFormat.dwRBitMask, d.ddpfPixelFormat.dwGBitMask,
@@ -58,8 +57,10 @@ void BlendCoverageSpans(const DDSURFACEDESC& d, int width, int height, const Spa
       std::uint64_t dst = bitCount == 16 ? reinterpret_cast<WORD*>(row)[x] : reinterpret_cast<DWORD*>(row)[x];
       std::uint64_t out = 0;
       for (std::uint64_t m : masks) out |= ((((dst & m) * (256 - a)) + ((packed & m) * a)) >> 8) & m;
-      if (bitCount == 16) reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(out);
-      else reinterpret_cast<DWORD*>(row)[x] = static_cast<DWORD>(out);
+      if (bitCount == 16)
+        reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(out);
+      else
+        reinterpret_cast<DWORD*>(row)[x] = static_cast<DWORD>(out);
     }
   }
 }
@@ -101,8 +102,10 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
   DrawRouted(
       IsSurfaceDrawable(),
       [&] {
-        if (drawMode == 0) NormalFillRect(rect, color);
-        else if (drawMode == 1) AdditiveFillRect(rect, color);
+        if (drawMode == 0)
+          NormalFillRect(rect, color);
+        else if (drawMode == 1)
+          AdditiveFillRect(rect, color);
       },
       [&] { MemoryImage::FillRect(rect, color, drawMode); });
 }
@@ -113,8 +116,10 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
   DrawRouted(
       IsSurfaceDrawable(),
       [&] {
-        if (drawMode == 0) NormalDrawLine(x1, y1, x2, y2, color);
-        else if (drawMode == 1) AdditiveDrawLine(x1, y1, x2, y2, color);
+        if (drawMode == 0)
+          NormalDrawLine(x1, y1, x2, y2, color);
+        else if (drawMode == 1)
+          AdditiveDrawLine(x1, y1, x2, y2, color);
       },
       [&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); });
 }
@@ -125,8 +130,10 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
   DrawRouted(
       IsSurfaceDrawable(),
       [&] {
-        if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
-        else if (drawMode == 1) AdditiveDrawLineAA(x1, y1, x2, y2, color);
+        if (drawMode == 0)
+          NormalDrawLineAA(x1, y1, x2, y2, color);
+        else if (drawMode == 1)
+          AdditiveDrawLineAA(x1, y1, x2, y2, color);
       },
       [&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); });
 }
@@ -168,8 +175,10 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
   DrawRouted(
       !mHasTrans && !mHasAlpha && (mDDInterface == nullptr || !mDDInterface->mIs3D || IsCursorAreaImage()),
       [&] {
-        if (drawMode == 0) NormalBlt(src, x, y, srcRect, color);
-        else if (drawMode == 1) AdditiveBlt(src, x, y, srcRect, color);
+        if (drawMode == 0)
+          NormalBlt(src, x, y, srcRect, color);
+        else if (drawMode == 1)
+          AdditiveBlt(src, x, y, srcRect, color);
       },
       [&] { MemoryImage::Blt(src, x, y, srcRect, color, drawMode); });
 }
@@ -181,8 +190,8 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
   BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
-void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                         const Color& color, int drawMode, double angle, float centerX, float centerY) {
+void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                         int drawMode, double angle, float centerX, float centerY) {
   src->mDrawn = true;
   if (IsD3DTarget()) return;
   CommitBits();
@@ -214,8 +223,8 @@ void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& src
       [&] {
         std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
         if (mirrored)
-          MemoryImage::StretchBlt(mirrored.get(), destRect, Rect(0, 0, srcRect.width, srcRect.height), clipRect,
-                                  color, drawMode, fastStretch);
+          MemoryImage::StretchBlt(mirrored.get(), destRect, Rect(0, 0, srcRect.width, srcRect.height), clipRect, color,
+                                  drawMode, fastStretch);
       });
 }
 
@@ -225,8 +234,10 @@ void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Col
   DrawRouted(
       true,
       [&] {
-        if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
-        else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);
+        if (drawMode == 0)
+          NormalBltMirror(src, x, y, srcRect, color);
+        else if (drawMode == 1)
+          AdditiveBltMirror(src, x, y, srcRect, color);
       },
       [&] {
         // An image that has no surface (partly transparent pixels) is drawn in memory.
@@ -237,8 +248,8 @@ void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Col
       });
 }
 
-void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
-                        const Color& color, int drawMode, const Rect& srcRect, bool blend) {
+void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect, const Color& color,
+                        int drawMode, const Rect& srcRect, bool blend) {
   src->mDrawn = true;
   if (IsD3DTarget()) return;
   DrawRouted(

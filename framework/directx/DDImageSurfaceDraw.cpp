@@ -33,13 +33,11 @@ void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
 }
 
 void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
-  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height),
-                  [&] { MemoryImage::Blt(src, x, y, srcRect, color, 0); });
+  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height), [&] { MemoryImage::Blt(src, x, y, srcRect, color, 0); });
 }
 
 void DDImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
-  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height),
-                  [&] { MemoryImage::Blt(src, x, y, srcRect, color, 1); });
+  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height), [&] { MemoryImage::Blt(src, x, y, srcRect, color, 1); });
 }
 
 void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
@@ -65,9 +63,8 @@ void DDImage::NormalBltMirror(Image* src, int x, int y, const Rect& srcRect, con
   if (mNoLock) return;
   std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
   if (!mirrored) return;
-  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height), [&] {
-    MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, 0);
-  });
+  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height),
+                  [&] { MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, 0); });
 }
 
 void DDImage::AdditiveBltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
@@ -75,16 +72,16 @@ void DDImage::AdditiveBltMirror(Image* src, int x, int y, const Rect& srcRect, c
   if (mNoLock) return;
   std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
   if (!mirrored) return;
-  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height), [&] {
-    MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, 1);
-  });
+  DrawIntoSurface(Rect(x, y, srcRect.width, srcRect.height),
+                  [&] { MemoryImage::Blt(mirrored.get(), x, y, Rect(0, 0, srcRect.width, srcRect.height), color, 1); });
 }
 
 void DDImage::SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                 const Color& color, int drawMode, bool fastStretch, bool mirror) {
   Rect dirty = destRect.Intersection(clipRect);
   if (!mirror) {
-    DrawIntoSurface(dirty, [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
+    DrawIntoSurface(dirty,
+                    [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
     return;
   }
   std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
@@ -105,9 +102,8 @@ void DDImage::SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRec
   int right = static_cast<int>(std::ceil(bounds.x + bounds.width)) + 1;
   int bottom = static_cast<int>(std::ceil(bounds.y + bounds.height)) + 1;
   Rect dirty = Rect(left, top, right - left, bottom - top).Intersection(clipRect);
-  DrawIntoSurface(dirty, [&] {
-    MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
-  });
+  DrawIntoSurface(
+      dirty, [&] { MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY); });
 }
 
 }  // namespace Vireo

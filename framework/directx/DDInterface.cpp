@@ -27,8 +27,8 @@ bool IsNarrower(const Fraction& ab, const Fraction& cd) {
 }
 
 void LogSize(const wchar_t* format, int width, int height, const Fraction& aspect) {
-  OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height),
-                    aspect.mNumerator, aspect.mDenominator);
+  OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height), aspect.mNumerator,
+                    aspect.mDenominator);
 }
 
 // The lowest set bit of the mask, and the distance from it to the highest plus one.
@@ -64,8 +64,7 @@ DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
   mRedBits = mGreenBits = mBlueBits = 0;
   mRedShift = mGreenShift = mBlueShift = 0;
   if (mApp->mDDrawModule != nullptr) {
-    mDirectDrawCreate =
-        reinterpret_cast<LPDIRECTDRAWCREATE>(GetProcAddress(mApp->mDDrawModule, "DirectDrawCreate"));
+    mDirectDrawCreate = reinterpret_cast<LPDIRECTDRAWCREATE>(GetProcAddress(mApp->mDDrawModule, "DirectDrawCreate"));
     mDirectDrawCreateEx =
         reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(mApp->mDDrawModule, "DirectDrawCreateEx"));
   }
@@ -294,8 +293,8 @@ int DDInterface::InitFullScreen() {
       mApp->mWindowDoesNotFit = true;
       mApp->mChangeDesktopMode = true;
       mApp->mFullScreenFailed = false;
-      int width = static_cast<int>(static_cast<unsigned>(mWidth) * static_cast<unsigned>(h) /
-                                   static_cast<unsigned>(mHeight));
+      int width =
+          static_cast<int>(static_cast<unsigned>(mWidth) * static_cast<unsigned>(h) / static_cast<unsigned>(mHeight));
       mPresentationRect = Rect((1024 - width) / 2, 0, width, h);
     }
     if (w == 1024 && h == 768) has1024x768 = true;
@@ -308,8 +307,8 @@ int DDInterface::InitFullScreen() {
     if (!candidates.empty() && mDesktopHeight != mHeight) {
       for (auto [w, h] : candidates) {
         Fraction aspect(w, h);
-        bool same = aspect.mNumerator == mDesktopAspect.mNumerator &&
-                    aspect.mDenominator == mDesktopAspect.mDenominator;
+        bool same =
+            aspect.mNumerator == mDesktopAspect.mNumerator && aspect.mDenominator == mDesktopAspect.mDenominator;
         if (same || IsNarrower(mDisplayAspect, aspect)) {
           mDesktopWidth = w;
           mDesktopHeight = h;
@@ -333,13 +332,12 @@ int DDInterface::InitFullScreen() {
 
   bool reducedMode = mApp->mReducedDisplay && !has1024x768;
   hr = mDD->SetDisplayMode(reducedMode ? 1024 : static_cast<DWORD>(mDisplayWidth),
-                           reducedMode ? 600 : static_cast<DWORD>(mDisplayHeight),
-                           static_cast<DWORD>(mFullscreenBits));
+                           reducedMode ? 600 : static_cast<DWORD>(mDisplayHeight), static_cast<DWORD>(mFullscreenBits));
   if (CheckDDResult(hr, "SetDisplayMode FullScreen")) return RESULT_DISPCHANGE_FAIL;
 
   DWORD caps3D = mIs3D ? DDSCAPS_3DDEVICE : 0;
-  hr = MakeSurface(DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
-                   DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | caps3D, 0, 0, &mPrimarySurface, 1);
+  hr = MakeSurface(DDSD_CAPS | DDSD_BACKBUFFERCOUNT, DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | caps3D,
+                   0, 0, &mPrimarySurface, 1);
   if (CheckDDResult(hr, "CreateSurface FullScreen Primary")) return RESULT_SURFACE_FAIL;
 
   DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
@@ -363,8 +361,7 @@ int DDInterface::InitWindowed() {
 
   mDD->SetCooperativeLevel(mHWnd, DDSCL_NORMAL);
 
-  HRESULT hr = MakeSurface(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | (mIs3D ? DDSCAPS_3DDEVICE : 0), 0, 0,
-                           &mPrimarySurface);
+  HRESULT hr = MakeSurface(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | (mIs3D ? DDSCAPS_3DDEVICE : 0), 0, 0, &mPrimarySurface);
   if (hr == DDERR_INVALIDPIXELFORMAT) return RESULT_INVALID_COLORDEPTH;
   if (CheckDDResult(hr, "CreateSurface Windowed Primary")) return RESULT_SURFACE_FAIL;
 

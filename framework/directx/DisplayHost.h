@@ -21,26 +21,26 @@ class DisplayHost {
 
   int mWidth = 640;  // the draw buffer size
   int mHeight = 480;
-  int mColorDepth = 32;  // depth of the full-screen display mode
+  int mColorDepth = 32;   // depth of the full-screen display mode
   int mDesktopWidth = 0;  // written by Init
   int mDesktopHeight = 0;
-  bool mWindowDoesNotFit = false;    // written by Init
-  bool mChangeDesktopMode = false;   // reduced layout: the application sets the desktop's mode itself
-  bool mFullScreenFailed = false;    // set by the application after a full-screen Init gave 4 or 5
-  bool mReducedDisplay = false;      // a 1024-wide mode of at most 600 lines is in use
+  bool mWindowDoesNotFit = false;   // written by Init
+  bool mChangeDesktopMode = false;  // reduced layout: the application sets the desktop's mode itself
+  bool mFullScreenFailed = false;   // set by the application after a full-screen Init gave 4 or 5
+  bool mReducedDisplay = false;     // a 1024-wide mode of at most 600 lines is in use
   Rect mScreenBounds;
-  bool mAllowPageFlipping = true;    // false on a Tablet PC
-  bool mShowingPopup = false;        // a system message box is over the full-screen game
-  bool mNoRefreshPacing = false;     // the frame pacing must not wait for the refresh
+  bool mAllowPageFlipping = true;  // false on a Tablet PC
+  bool mShowingPopup = false;      // a system message box is over the full-screen game
+  bool mNoRefreshPacing = false;   // the frame pacing must not wait for the refresh
   bool mTest3D = false;
   bool mAuto3D = false;
-  int mMinVidMemory3D = 6;           // megabytes, for the 3D test
+  int mMinVidMemory3D = 6;  // megabytes, for the 3D test
   int mRecommendedVidMemory3D = 14;
-  Fraction mAspect{4, 3};            // only printed by Init
+  Fraction mAspect{4, 3};  // only printed by Init
   bool mMinimized = false;
   std::string mRegKey;
   bool mPlayingDemo = false;
-  HMODULE mDDrawModule = nullptr;    // the loaded "ddraw.dll"
+  HMODULE mDDrawModule = nullptr;  // the loaded "ddraw.dll"
 
   // The application's notification that the 3D test ran for the first time.
   virtual void First3DTestHook() {}

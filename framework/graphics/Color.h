@@ -8,7 +8,7 @@
 namespace Vireo {
 
 class Color {
-public:
+ public:
   int red = 0;
   int green = 0;
   int blue = 0;
@@ -23,10 +23,7 @@ public:
   // Packed 0xAARRGGBB. A zero alpha byte means opaque, so that 0xRRGGBB
   // literals are opaque colours; a transparent colour needs the four-int form.
   constexpr Color(int packed)
-      : red((packed >> 16) & 0xFF),
-        green((packed >> 8) & 0xFF),
-        blue(packed & 0xFF),
-        alpha((packed >> 24) & 0xFF) {
+      : red((packed >> 16) & 0xFF), green((packed >> 8) & 0xFF), blue(packed & 0xFF), alpha((packed >> 24) & 0xFF) {
     if (alpha == 0) alpha = 255;
   }
   constexpr explicit Color(const int* rgb) : red(rgb[0]), green(rgb[1]), blue(rgb[2]), alpha(255) {}

@@ -36,8 +36,7 @@ class Font {
   // previous is 0 at the start of a run; only bitmap fonts kern.
   virtual int CharWidthKern(wchar_t c, wchar_t previous) { return CharWidth(c); }
   // (x, y) in the caller's coordinates, not yet translated; clip in destination coordinates.
-  virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                          const Rect& clip) {}
+  virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {}
   // A new heap copy owned by the caller.
   virtual Font* Duplicate() = 0;
 };

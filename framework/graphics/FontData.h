@@ -25,7 +25,7 @@ class FontData : public DescParserW {
   int mRefCount = 0;
   FontHost* mApp = nullptr;  // not owned
   int mDefaultPointSize = 0;
-  unsigned char mCharMap[256];  // applied to codes below 256 before any lookup
+  unsigned char mCharMap[256];                              // applied to codes below 256 before any lookup
   std::map<std::string, std::unique_ptr<Image>> mImageMap;  // by resolved path
   std::list<FontLayer> mFontLayerList;                      // in creation order
   std::map<std::wstring, FontLayer*> mFontLayerMap;         // by upper-cased name
@@ -56,8 +56,7 @@ class FontData : public DescParserW {
 
   // The same loads from file contents already in memory (the fuzz target).
   bool LoadFromBytes(FontHost* app, const std::string& path, const unsigned char* data, std::size_t size);
-  bool LoadLegacyFromBytes(Image* image, const std::string& widthsFile, const unsigned char* data,
-                           std::size_t size);
+  bool LoadLegacyFromBytes(Image* image, const std::string& widthsFile, const unsigned char* data, std::size_t size);
 
  private:
   // Recorded while a command runs; the first of this order is reported at its end.
@@ -82,8 +81,8 @@ class FontData : public DescParserW {
   bool ReportRecorded(const CommandState& state);
   // Per-character commands: reads the layer and the characters, checks the two
   // lists' sizes; false when nothing is to be stored.
-  bool ReadCharCommand(ListDataElement* line, CommandState& state, FontLayer** layer,
-                       std::vector<std::wstring>* chars, std::size_t valueCount);
+  bool ReadCharCommand(ListDataElement* line, CommandState& state, FontLayer** layer, std::vector<std::wstring>* chars,
+                       std::size_t valueCount);
   // The per-character number commands: one int of each character's data.
   bool SetCharNumbers(ListDataElement* line, CommandState& state, int CharData::*field);
 

@@ -12,7 +12,8 @@ CharData& CharData::operator=(const CharData& other) {
   if (other.mKerningOffsets) {
     mKerningOffsets = std::make_unique<KerningTable>();
     for (int i = 0; i < 256; ++i)
-      if ((*other.mKerningOffsets)[i]) (*mKerningOffsets)[i] = std::make_unique<KerningPage>(*(*other.mKerningOffsets)[i]);
+      if ((*other.mKerningOffsets)[i])
+        (*mKerningOffsets)[i] = std::make_unique<KerningPage>(*(*other.mKerningOffsets)[i]);
   }
   return *this;
 }

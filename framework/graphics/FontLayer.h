@@ -47,7 +47,7 @@ class FontLayer {
  public:
   using CharPage = std::array<CharData, 256>;
 
-  FontData* mFontData;  // not owned
+  FontData* mFontData;                      // not owned
   std::vector<std::wstring> mRequiredTags;  // upper-cased
   std::vector<std::wstring> mExcludedTags;
   std::unique_ptr<CharPage> mCharData[256];
@@ -58,8 +58,8 @@ class FontLayer {
   Point mOffset;
   int mSpacing = 0;
   int mMinPointSize = -1;
-  int mMaxPointSize = -1;   // -1: no upper limit
-  int mPointSize = 0;       // 0: not scaled by point size
+  int mMaxPointSize = -1;  // -1: no upper limit
+  int mPointSize = 0;      // 0: not scaled by point size
   int mAscent = 0;
   int mAscentPadding = 0;
   int mDefaultHeight = 0;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/LazyTransform.h"
 
 namespace Vireo {
 
@@ -181,8 +181,8 @@ void Graphics::ClippedBlt(Image* image, int tx, int ty, const Rect& srcRect) {
   const Rect visible = Rect(tx, ty, src.width, src.height).Intersection(mClipRect);
   if (visible.width < 1 || visible.height < 1) return;
   mDestImage->Blt(image, visible.x, visible.y,
-                  Rect(src.x + visible.x - tx, src.y + visible.y - ty, visible.width, visible.height),
-                  GetImageColor(), mDrawMode);
+                  Rect(src.x + visible.x - tx, src.y + visible.y - ty, visible.width, visible.height), GetImageColor(),
+                  mDrawMode);
 }
 
 // Positions scale about the scale origin; the start rounds down, the size up.
@@ -247,8 +247,7 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect) {
 
 void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect) {
   if (!image) return;
-  SafeStretchBlt(image, Rect(MapX(destRect.x), MapY(destRect.y), destRect.width, destRect.height), srcRect,
-                 false);
+  SafeStretchBlt(image, Rect(MapX(destRect.x), MapY(destRect.y), destRect.width, destRect.height), srcRect, false);
 }
 
 void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror) {
@@ -267,8 +266,8 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, 
   const int ty = MapY(y) + (src.y - srcRect.y);
   const Rect visible = Rect(tx, ty, src.width, src.height).Intersection(mClipRect);
   if (visible.width < 1 || visible.height < 1) return;
-  const Rect mirrored(src.x + (src.width - visible.width) - (visible.x - tx), src.y + visible.y - ty,
-                      visible.width, visible.height);
+  const Rect mirrored(src.x + (src.width - visible.width) - (visible.x - tx), src.y + visible.y - ty, visible.width,
+                      visible.height);
   mDestImage->BltMirror(image, visible.x, visible.y, mirrored, GetImageColor(), mDrawMode);
 }
 
@@ -278,8 +277,7 @@ void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& s
     return;
   }
   if (!image) return;
-  SafeStretchBlt(image, Rect(MapX(destRect.x), MapY(destRect.y), destRect.width, destRect.height), srcRect,
-                 true);
+  SafeStretchBlt(image, Rect(MapX(destRect.x), MapY(destRect.y), destRect.width, destRect.height), srcRect, true);
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y) {
@@ -292,8 +290,7 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& srcRect) {
   Rect src;
   if (!CutToImage(image, srcRect, &src)) return;
   mDestImage->BltF(image, x + mTransX + static_cast<float>(src.x - srcRect.x),
-                   y + mTransY + static_cast<float>(src.y - srcRect.y), src, mClipRect, GetImageColor(),
-                   mDrawMode);
+                   y + mTransY + static_cast<float>(src.y - srcRect.y), src, mClipRect, GetImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
@@ -307,8 +304,8 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
   // rotation about the same destination point.
   const float offX = static_cast<float>(src.x - asked.x);
   const float offY = static_cast<float>(src.y - asked.y);
-  mDestImage->BltRotated(image, x + mTransX + offX, y + mTransY + offY, src, mClipRect, GetImageColor(),
-                         mDrawMode, angle, centerX - offX, centerY - offY);
+  mDestImage->BltRotated(image, x + mTransX + offX, y + mTransY + offY, src, mClipRect, GetImageColor(), mDrawMode,
+                         angle, centerX - offX, centerY - offY);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, const Rect* srcRect) {
@@ -365,8 +362,7 @@ void Graphics::DrawImageTransformF(Image* image, const LazyTransform& transform,
   DrawImageTransformHelper(image, transform, Rect(0, 0, image->GetWidth(), image->GetHeight()), x, y, true);
 }
 
-void Graphics::DrawImageTransform(Image* image, const LazyTransform& transform, const Rect& srcRect, float x,
-                                  float y) {
+void Graphics::DrawImageTransform(Image* image, const LazyTransform& transform, const Rect& srcRect, float x, float y) {
   DrawImageTransformHelper(image, transform, srcRect, x, y, false);
 }
 

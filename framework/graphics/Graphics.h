@@ -118,12 +118,10 @@ class Graphics : public GraphicsState {
   // (x, y) is where the centre of the source rectangle lands.
   void DrawImageTransform(Image* image, const LazyTransform& transform, float x, float y);
   void DrawImageTransformF(Image* image, const LazyTransform& transform, float x, float y);
-  void DrawImageTransform(Image* image, const LazyTransform& transform, const Rect& srcRect, float x,
-                          float y);
-  void DrawImageTransformF(Image* image, const LazyTransform& transform, const Rect& srcRect, float x,
-                           float y);
-  void DrawImageTransformHelper(Image* image, const LazyTransform& transform, const Rect& srcRect, float x,
-                                float y, bool subPixel);
+  void DrawImageTransform(Image* image, const LazyTransform& transform, const Rect& srcRect, float x, float y);
+  void DrawImageTransformF(Image* image, const LazyTransform& transform, const Rect& srcRect, float x, float y);
+  void DrawImageTransformHelper(Image* image, const LazyTransform& transform, const Rect& srcRect, float x, float y,
+                                bool subPixel);
   // Nine-slice box: corners once, edges and centre tiled and cut by the box.
   void DrawImageBox(const Rect& destRect, Image* image);
   void DrawImageBox(const Rect& srcRect, const Rect& destRect, Image* image);

@@ -34,8 +34,8 @@ void Graphics::DrawString(const std::wstring& text, int x, int y) {
   if (mFont) mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
-int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int justification, bool draw,
-                          int offset, int length, int oldColor, Rect* outRect) {
+int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int justification, bool draw, int offset,
+                          int length, int oldColor, Rect* outRect) {
   if (mFont == nullptr) return 0;
   if (oldColor == -1) oldColor = mColor.ToInt();
   if (draw && (justification == 0 || justification == 1)) {
@@ -145,7 +145,8 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
       if (lastLineWidth) *lastLineWidth = lineWidth;
     } else {
       const int lineY = static_cast<int>(static_cast<float>(box.y + baseline) + mTransY);
-      if (lineY >= mClipRect.y && static_cast<long long>(lineY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
+      if (lineY >= mClipRect.y &&
+          static_cast<long long>(lineY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
         WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true, lineStart,
                            breakPos - lineStart, oldColor, charLimit, &lineRect);
       lineWidth = static_cast<int>(std::clamp<long long>(running + indent, INT32_MIN, INT32_MAX));

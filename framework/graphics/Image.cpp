@@ -64,8 +64,7 @@ void Image::FillScanLines(const Span* spans, int count, const Color& color, int 
   for (int i = 0; i < count; ++i) FillRect(Rect(spans[i].mX, spans[i].mY, spans[i].mWidth, 1), color, drawMode);
 }
 
-void Image::FillScanLinesWithCoverage(const Span*, int, const Color&, int, const unsigned char*, int, int, int,
-                                      int) {}
+void Image::FillScanLinesWithCoverage(const Span*, int, const Color&, int, const unsigned char*, int, int, int, int) {}
 
 void Image::Blt(Image*, int, int, const Rect&, const Color&, int) {}
 

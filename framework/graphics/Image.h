@@ -47,8 +47,8 @@ class Image {
   Image& operator=(const Image&) = delete;
   virtual ~Image();
 
-  virtual bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color,
-                        int drawMode, int tx, int ty, bool convex);
+  virtual bool PolyFill(const Point* vertices, int count, const Rect* clip, const Color& color, int drawMode, int tx,
+                        int ty, bool convex);
   virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
   virtual void DrawRect(const Rect& rect, const Color& color, int drawMode);
   virtual void ClearRect(const Rect& rect);
@@ -58,24 +58,23 @@ class Image {
   // coverage is a coverWidth x coverHeight byte map whose first byte lies at
   // destination (coverX, coverY); it scales the colour's alpha per pixel.
   virtual void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                         const unsigned char* coverage, int coverX, int coverY,
-                                         int coverWidth, int coverHeight);
+                                         const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                         int coverHeight);
   virtual void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
-  virtual void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                    const Color& color, int drawMode);
+  virtual void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                    int drawMode);
   // Rotates srcRect, placed with its top-left at (x, y), by angle radians about
   // (x + centerX, y + centerY); positive angles turn counter-clockwise on screen.
-  virtual void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                          const Color& color, int drawMode, double angle, float centerX, float centerY);
+  virtual void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                          int drawMode, double angle, float centerX, float centerY);
   virtual void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                           const Color& color, int drawMode, bool fastStretch);
   // srcRect, measured from its centre, goes through the matrix and lands
   // offset by (x, y); blend asks for bilinear sampling.
   virtual void BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
                          const Color& color, int drawMode, const Rect& srcRect, bool blend);
-  virtual void BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count,
-                               const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
-                               bool blend);
+  virtual void BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
+                               const Color& color, int drawMode, float tx, float ty, bool blend);
   virtual void BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
   virtual void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                 const Color& color, int drawMode, bool fastStretch);

@@ -11,8 +11,8 @@ class ImageAnimation {
   enum Type { AnimNone = 0, AnimOnce = 1, AnimPingPong = 2, AnimLoop = 3 };
 
   int mType = AnimNone;
-  int mFrameDelay = 1;  // delay of a frame without a delay of its own
-  int mFrameCount = 1;  // frames of one pass
+  int mFrameDelay = 1;              // delay of a frame without a delay of its own
+  int mFrameCount = 1;              // frames of one pass
   std::vector<int> mPerFrameDelay;  // empty: every frame takes mFrameDelay
   std::vector<int> mFrameMap;       // cel shown at frame i; empty: cel i
   int mTotalTime = 0;               // sum of the delays of one pass

@@ -45,7 +45,8 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
     if (mScaledImage == nullptr) mOwnsImage = false;
   }
   for (int p = 0; p < 256; ++p)
-    if (other.mScaledCharImageRects[p]) mScaledCharImageRects[p] = std::make_unique<RectPage>(*other.mScaledCharImageRects[p]);
+    if (other.mScaledCharImageRects[p])
+      mScaledCharImageRects[p] = std::make_unique<RectPage>(*other.mScaledCharImageRects[p]);
 }
 
 ActiveFontLayer::~ActiveFontLayer() {
@@ -204,9 +205,9 @@ int ImageFont::CharWidthKern(wchar_t c, wchar_t previous) {
     const double size = layer.mPointSize == 0 ? mScale : mPointSize * mScale;
     const double layerSize = layer.mPointSize == 0 ? 1.0 : layer.mPointSize;
     const int w = Trunc(layer.GetCharData(c).mWidth * size / layerSize);
-    const int k = previous == 0 ? 0
-                                : Trunc((static_cast<double>(layer.mSpacing) + layer.GetKerning(previous, c)) *
-                                        size / layerSize);
+    const int k = previous == 0
+                      ? 0
+                      : Trunc((static_cast<double>(layer.mSpacing) + layer.GetKerning(previous, c)) * size / layerSize);
     result = std::max(result, static_cast<long long>(w) + k);
   }
   return ClampInt(result);
@@ -224,13 +225,12 @@ int ImageFont::StringWidth(const std::wstring& text) {
   return ClampInt(width);
 }
 
-void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                           const Rect& clip) {
+void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {
   DrawStringEx(g, x, y, text, color, clip, nullptr, nullptr);
 }
 
-void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                             const Rect& clip, std::list<Rect>* rects, int* width) {
+void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip,
+                             std::list<Rect>* rects, int* width) {
   AutoCriticalSection lock(gRenderCritSect);
   std::fill(std::begin(gRenderHead), std::end(gRenderHead), nullptr);
   std::fill(std::begin(gRenderTail), std::end(gRenderTail), nullptr);
@@ -290,7 +290,8 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
       else
         gRenderHead[bucket] = &command;
       gRenderTail[bucket] = &command;
-      if (rects) rects->push_back(Rect(command.mDestX, command.mDestY, command.mSrcRect.width, command.mSrcRect.height));
+      if (rects)
+        rects->push_back(Rect(command.mDestX, command.mDestY, command.mSrcRect.width, command.mSrcRect.height));
       end = std::max(end, pen + advance + kern);
     }
     pen = end;

@@ -77,14 +77,13 @@ class ImageFont : public Font {
   int StringWidth(const std::wstring& text) override;
   int CharWidth(wchar_t c) override;
   int CharWidthKern(wchar_t c, wchar_t previous) override;
-  void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                  const Rect& clip) override;
+  void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
   Font* Duplicate() override;
 
   virtual void GenerateActiveFontLayers();
   // rects, when given, receives one rectangle per glyph recorded; width the total advance.
-  virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                            const Rect& clip, std::list<Rect>* rects, int* width);
+  virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip,
+                            std::list<Rect>* rects, int* width);
   virtual void SetPointSize(int pointSize);
   virtual int GetPointSize();
   virtual void SetScale(double scale);

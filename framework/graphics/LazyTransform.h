@@ -11,9 +11,9 @@
 namespace Vireo {
 
 class LazyTransform : public TransformMatrix {
-public:
-  bool mDirty = true;        // the stored parts changed since the matrix was built
-  bool mComplex = false;     // matrix mode: the stored parts are stale
+ public:
+  bool mDirty = true;     // the stored parts changed since the matrix was built
+  bool mComplex = false;  // matrix mode: the stored parts are stale
   bool mHasRotation = false;
   bool mHasScale = false;
   float mTranslateX = 0.0f;  // translations made before any rotation or scale
@@ -39,7 +39,7 @@ public:
   // For a transform handed over as const: the up-to-date matrix as a copy.
   TransformMatrix GetMatrix() const;
 
-private:
+ private:
   void BuildMatrix(TransformMatrix& out) const;
 };
 

@@ -3,9 +3,15 @@
 namespace Vireo {
 
 void Matrix3x3::LoadIdentity() {
-  m00 = 1.0f; m01 = 0.0f; m02 = 0.0f;
-  m10 = 0.0f; m11 = 1.0f; m12 = 0.0f;
-  m20 = 0.0f; m21 = 0.0f; m22 = 1.0f;
+  m00 = 1.0f;
+  m01 = 0.0f;
+  m02 = 0.0f;
+  m10 = 0.0f;
+  m11 = 1.0f;
+  m12 = 0.0f;
+  m20 = 0.0f;
+  m21 = 0.0f;
+  m22 = 1.0f;
 }
 
 // Element (r, c) is the float sum over k of this(r, k) x other(k, c), added

@@ -16,7 +16,7 @@ struct Vector3f {
 };
 
 class Matrix3x3 {
-public:
+ public:
   float m00 = 0.0f, m01 = 0.0f, m02 = 0.0f;
   float m10 = 0.0f, m11 = 0.0f, m12 = 0.0f;
   float m20 = 0.0f, m21 = 0.0f, m22 = 0.0f;

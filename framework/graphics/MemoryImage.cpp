@@ -386,9 +386,7 @@ const std::uint32_t* MemoryImage::GetAdditiveScaled() {
   return mAdditiveScaled.get();
 }
 
-int MemoryImage::GetDestFormat() const {
-  return (mForced && !mHasAlpha && !mHasTrans) ? kFormatOpaque : kFormatARGB;
-}
+int MemoryImage::GetDestFormat() const { return (mForced && !mHasAlpha && !mHasTrans) ? kFormatOpaque : kFormatARGB; }
 
 bool BuildExactPalette(const std::uint32_t* pixels, int width, int height, std::uint8_t* indices,
                        std::uint32_t* palette) {

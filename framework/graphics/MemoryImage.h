@@ -22,25 +22,25 @@ class MemoryImage : public Image {
   // Written after the last pixel whenever the pixel array is allocated or filled.
   static constexpr std::uint32_t kEndMarker = 0x4BEEFADE;
   // Destination format codes of the triangle rasteriser.
-  static constexpr int kFormatARGB = 0x8888;    // alpha counts, composited over
-  static constexpr int kFormatOpaque = 0x888;   // opaque 32-bit destination
+  static constexpr int kFormatARGB = 0x8888;   // alpha counts, composited over
+  static constexpr int kFormatOpaque = 0x888;  // opaque 32-bit destination
 
-  std::unique_ptr<std::uint32_t[]> mBits;  // width x height + 1 words, or null
-  int mChangeCount = 0;                    // raised by every BitsChanged
-  TextureData* mTextureData = nullptr;     // owned by the display back end
-  std::uint32_t mTextureFlags = 0;         // hints for texture creation; not interpreted here
+  std::unique_ptr<std::uint32_t[]> mBits;           // width x height + 1 words, or null
+  int mChangeCount = 0;                             // raised by every BitsChanged
+  TextureData* mTextureData = nullptr;              // owned by the display back end
+  std::uint32_t mTextureFlags = 0;                  // hints for texture creation; not interpreted here
   std::unique_ptr<std::uint32_t[]> mPalette;        // 256 colours of the palette form
   std::unique_ptr<std::uint8_t[]> mPaletteIndices;  // width x height indices
-  bool mForced = false;     // alpha flags set by SetImageMode, not recomputed
-  bool mHasTrans = false;   // some pixel has alpha 0
-  bool mHasAlpha = false;   // some pixel has alpha strictly between 0 and 255
-  bool mVolatile = false;   // the display back end draws this source straight from its pixels
+  bool mForced = false;                             // alpha flags set by SetImageMode, not recomputed
+  bool mHasTrans = false;                           // some pixel has alpha 0
+  bool mHasAlpha = false;                           // some pixel has alpha strictly between 0 and 255
+  bool mVolatile = false;                           // the display back end draws this source straight from its pixels
   bool mPurgeRequested = false;
   bool mKeepPalettized = false;
   std::unique_ptr<std::uint32_t[]> mNativeAlphaData;  // width x height, or 256 when palettised
   std::unique_ptr<std::uint8_t[]> mRLAlphaData;       // runs of alpha 0 / 255 / other
   std::unique_ptr<std::uint8_t[]> mRLAdditiveData;    // runs of black / non-black native values
-  bool mBitsDirty = false;  // pixels changed since the alpha flags were computed
+  bool mBitsDirty = false;                            // pixels changed since the alpha flags were computed
   ImageRegistry* mApp = nullptr;
 
   MemoryImage();
@@ -67,10 +67,10 @@ class MemoryImage : public Image {
             int drawMode) override;
   void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                   int drawMode, double angle, float centerX, float centerY) override;
-  void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                  const Color& color, int drawMode, bool fastStretch) override;
-  void BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
-                 const Color& color, int drawMode, const Rect& srcRect, bool blend) override;
+  void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                  int drawMode, bool fastStretch) override;
+  void BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect, const Color& color,
+                 int drawMode, const Rect& srcRect, bool blend) override;
   void BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
                        const Color& color, int drawMode, float tx, float ty, bool blend) override;
 
@@ -101,23 +101,22 @@ class MemoryImage : public Image {
   static bool GetStretchBltRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect, FRect* srcOut,
                                  Rect* destOut);
   // The same for a destination that shows the source flipped left to right.
-  static bool GetStretchBltMirrorRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
-                                       FRect* srcOut, Rect* destOut);
+  static bool GetStretchBltMirrorRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect, FRect* srcOut,
+                                       Rect* destOut);
 
   // Quad and triangle set-up for any 32- or 16-bit pixel buffer; the display
   // back end calls these for its locked surfaces.
-  void BltMatrixHelper(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
-                       const Color& color, int drawMode, const Rect& srcRect, void* destBits, int pitch, int format,
-                       bool blend);
+  void BltMatrixHelper(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect, const Color& color,
+                       int drawMode, const Rect& srcRect, void* destBits, int pitch, int format, bool blend);
   void BltTrianglesTexHelper(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
                              const Color& color, int drawMode, void* destBits, int pitch, int format, float tx,
                              float ty, bool blend);
 
   // The one connection to the triangle rasteriser. Tests replace it to see the
   // vertices the matrix and triangle paths build.
-  using TriangleListFunc = void (*)(const TriangleVertex* vertices, int count, MemoryImage* texture,
-                                    const Color& color, int drawMode, const Rect& clip, void* destBits, int pitch,
-                                    int format, bool bilinear, bool vertexColors);
+  using TriangleListFunc = void (*)(const TriangleVertex* vertices, int count, MemoryImage* texture, const Color& color,
+                                    int drawMode, const Rect& clip, void* destBits, int pitch, int format,
+                                    bool bilinear, bool vertexColors);
   static TriangleListFunc& TriangleList();
 
  protected:

@@ -102,8 +102,7 @@ void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int r
 // (the source's alpha run table) fully transparent runs are skipped: the
 // kernels given runs add nothing for alpha 0.
 template <typename Reader, typename Kernel>
-void SpanBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h,
-              Kernel kernel) {
+void SpanBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h, Kernel kernel) {
   u32 scratch[kSpanMax];
   for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow()) {
     if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
@@ -149,8 +148,8 @@ void ReadSource(MemoryImage* src, const Rect& srcRect, Fn fn) {
 // their alpha come from `alpha`; consecutive runs that are not transparent
 // go to the kernel together.
 template <typename Kernel>
-void SpanBlitSkipping(u32* dst, int dstPitch, BitsReader data, BitsReader alpha, const std::uint8_t* runs,
-                      int runPitch, int w, int h, Kernel kernel) {
+void SpanBlitSkipping(u32* dst, int dstPitch, BitsReader data, BitsReader alpha, const std::uint8_t* runs, int runPitch,
+                      int w, int h, Kernel kernel) {
   for (int y = 0; y < h; ++y, dst += dstPitch, data.NextRow(), alpha.NextRow(), runs += runPitch) {
     if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
     int x = 0;
@@ -270,9 +269,8 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const Rect& srcRect, c
     // flags that later draws read "as last committed".
     const bool runsFree = !src->mBitsDirty || src->mForced;
     if (srcAlpha && !runsFree) {
-      ReadSource(src, srcRect, [&](auto reader) {
-        SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddScaled);
-      });
+      ReadSource(src, srcRect,
+                 [&](auto reader) { SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddScaled); });
     } else if (srcAlpha) {
       const std::size_t corner = static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
       const std::uint8_t* runs = src->GetRLAlphaData() + corner;
@@ -287,9 +285,8 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const Rect& srcRect, c
         SpanBlitSkipping(dst, pitch, scaled, alpha, runs, src->mWidth, w, h, PixelSpans::AddWhole);
       }
     } else {
-      ReadSource(src, srcRect, [&](auto reader) {
-        SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddWhole);
-      });
+      ReadSource(src, srcRect,
+                 [&](auto reader) { SpanBlit(dst, pitch, reader, nullptr, 0, w, h, PixelSpans::AddWhole); });
     }
   } else {
     // The colour premultiplied by its alpha, once per call.

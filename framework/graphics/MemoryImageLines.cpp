@@ -25,8 +25,7 @@ static bool LineAsFill(MemoryImage* image, double x1, double y1, double x2, doub
                        int drawMode) {
   if (y1 == y2) {
     const int left = Trunc(std::min(x1, x2));
-    image->FillRect(Rect(left, Trunc(y1), Trunc(std::max(x1, x2)) - left + 1, Trunc(y2 - y1 + 1.0)), color,
-                    drawMode);
+    image->FillRect(Rect(left, Trunc(y1), Trunc(std::max(x1, x2)) - left + 1, Trunc(y2 - y1 + 1.0)), color, drawMode);
     return true;
   }
   if (x1 == x2) {
@@ -91,8 +90,10 @@ static void WalkMajor(double a1, double b1, double a2, double b2, bool fractiona
 // A line walks along x when it is wider than tall, else along y.
 template <typename Plot>
 static void WalkLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot) {
-  if (std::fabs(x2 - x1) > std::fabs(y2 - y1)) WalkMajor(x1, y1, x2, y2, fractionalStart, plot);
-  else WalkMajor(y1, x1, y2, x2, fractionalStart, [&](int y, int x) { plot(x, y); });
+  if (std::fabs(x2 - x1) > std::fabs(y2 - y1))
+    WalkMajor(x1, y1, x2, y2, fractionalStart, plot);
+  else
+    WalkMajor(y1, x1, y2, x2, fractionalStart, [&](int y, int x) { plot(x, y); });
 }
 
 // A colour component placed into its channel, rounded: 255 becomes 254.
@@ -110,7 +111,8 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
     WalkLine(x1, y1, x2, y2, true, [&](int x, int y) { bits[static_cast<std::size_t>(y) * w + x] = c; });
     return;
   }
-  const u32 pre = 0xFF000000 | Pack<kR>((r * a + 128) >> 8) | Pack<kG>((g * a + 128) >> 8) | Pack<kB>((b * a + 128) >> 8);
+  const u32 pre =
+      0xFF000000 | Pack<kR>((r * a + 128) >> 8) | Pack<kG>((g * a + 128) >> 8) | Pack<kB>((b * a + 128) >> 8);
   const u32 inv = 256 - a;
   WalkLine(x1, y1, x2, y2, true, [&](int x, int y) {
     u32& d = bits[static_cast<std::size_t>(y) * w + x];

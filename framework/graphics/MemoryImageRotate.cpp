@@ -151,8 +151,8 @@ bool NarrowSpan(i64 pos, i64 step, i64 n, bool lastFromZero, i64& first, i64& la
 i64 ToFixed(double v) { return static_cast<i64>(std::clamp(v * 65536.0, -4e15, 4e15)); }
 
 template <typename Texels, typename Rule>
-void RotateSpans(u32* bits, int pitch, const Texels& texels, int texW, int texH, const FRect& B, double angle,
-                 float x, float y, float cx, float cy, const Rule& rule) {
+void RotateSpans(u32* bits, int pitch, const Texels& texels, int texW, int texH, const FRect& B, double angle, float x,
+                 float y, float cx, float cy, const Rule& rule) {
   const double cosA = std::cos(angle), sinA = std::sin(angle);
   const i64 cosF = static_cast<i64>(cosA * 65536), sinF = static_cast<i64>(sinA * 65536);
   const int left = static_cast<int>(B.x);
@@ -300,9 +300,8 @@ void MemoryImage::BltMatrixHelper(Image* image, float x, float y, const Matrix3x
   DrawTriangles(v, 4, src, color, drawMode, clipRect, destBits, pitch, format, blend, false);
 }
 
-void MemoryImage::BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count,
-                                  const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
-                                  bool blend) {
+void MemoryImage::BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
+                                  const Color& color, int drawMode, float tx, float ty, bool blend) {
   if (texture) texture->mDrawn = true;
   u32* bits = GetBits();
   const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));

@@ -38,19 +38,24 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 
 // The helpers are macros, not functions: a vector handed between functions
 // built for different targets would not arrive (the two pass it differently).
-#define LOAD(Type, p) __extension__({ Type v_; std::memcpy(&v_, (p), sizeof v_); v_; })
-#define STORE(p, v)            \
-  do {                         \
-    const auto t_ = (v);       \
+#define LOAD(Type, p)                 \
+  __extension__({                     \
+    Type v_;                          \
+    std::memcpy(&v_, (p), sizeof v_); \
+    v_;                               \
+  })
+#define STORE(p, v)                   \
+  do {                                \
+    const auto t_ = (v);              \
     std::memcpy((p), &t_, sizeof t_); \
   } while (0)
 #define WIDEN(v) __builtin_convertvector((v), Lanes)
 // Every lane narrowed holds at most 255, so narrowing keeps the value.
 #define NARROW(v) __builtin_convertvector((v), Bytes)
 // Each pixel's alpha in all four of its bytes.
-#define ALPHA_BYTES(c)                                                                                                 \
-  __builtin_shufflevector((c), (c), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, 23, \
-                          23, 27, 27, 27, 27, 31, 31, 31, 31)
+#define ALPHA_BYTES(c)                                                                                              \
+  __builtin_shufflevector((c), (c), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, \
+                          23, 23, 27, 27, 27, 27, 31, 31, 31, 31)
 // Whether all eight destination pixels are opaque.
 #define OPAQUE_BLOCK(d) (((d)[0] & (d)[1] & (d)[2] & (d)[3] & (d)[4] & (d)[5] & (d)[6] & (d)[7]) >> 24 == 255)
 
@@ -65,16 +70,16 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 // Every lane result is at most 255: the blue lanes come from the shift-sum,
 // the red lanes from the sum-shift (one 16-bit lane blend), and green lands
 // in place with one shift, its neighbour (alpha) then covered by 0xFF.
-#define PAIR_BLEND(blended, c, dd, sa)                                                                        \
-  Words blended;                                                                                              \
-  {                                                                                                           \
-    const Pairs a_ = (Pairs)((sa) | ((sa) << 16)), inv_ = 256 - a_;                                           \
-    const Pairs pRB = (Pairs)((dd)&0x00FF00FF) * inv_, qRB = (Pairs)((c)&0x00FF00FF) * a_;                  \
-    const Pairs pG = (Pairs)(((dd) >> 8) & 0x00FF00FF) * inv_, qG = (Pairs)(((c) >> 8) & 0x00FF00FF) * a_;  \
-    const Pairs sumShift = (pRB + qRB) >> 8, shiftSum = (pRB >> 8) + (qRB >> 8);                             \
-    const Pairs rb_ = __builtin_shufflevector(shiftSum, sumShift, 0, 17, 2, 19, 4, 21, 6, 23, 8, 25, 10, 27,  \
-                                              12, 29, 14, 31);                                                \
-    blended = 0xFF000000 | (Words)rb_ | ((Words)((pG + qG) >> 8) << 8);                                      \
+#define PAIR_BLEND(blended, c, dd, sa)                                                                          \
+  Words blended;                                                                                                \
+  {                                                                                                             \
+    const Pairs a_ = (Pairs)((sa) | ((sa) << 16)), inv_ = 256 - a_;                                             \
+    const Pairs pRB = (Pairs)((dd)&0x00FF00FF) * inv_, qRB = (Pairs)((c)&0x00FF00FF) * a_;                      \
+    const Pairs pG = (Pairs)(((dd) >> 8) & 0x00FF00FF) * inv_, qG = (Pairs)(((c) >> 8) & 0x00FF00FF) * a_;      \
+    const Pairs sumShift = (pRB + qRB) >> 8, shiftSum = (pRB >> 8) + (qRB >> 8);                                \
+    const Pairs rb_ =                                                                                           \
+        __builtin_shufflevector(shiftSum, sumShift, 0, 17, 2, 19, 4, 21, 6, 23, 8, 25, 10, 27, 12, 29, 14, 31); \
+    blended = 0xFF000000 | (Words)rb_ | ((Words)((pG + qG) >> 8) << 8);                                         \
   }
 
 VIREO_SPAN_CLONES void BlendOntoOpaque(u32* d, const u32* s, int n) {
@@ -129,10 +134,10 @@ VIREO_SPAN_CLONES void Copy(u32* d, const u32* s, int n) {
 // w = sa * ca / 255 (worked as (x + 1 + (x >> 8)) >> 8, equal for every x up
 // to 255 * 255), and the alpha stays 255. Blocks with a destination pixel
 // that is not opaque take the full rule.
-#define TINT_WEIGHTS(c, ca)                  \
-  const Words x_ = ((c) >> 24) * (ca);       \
+#define TINT_WEIGHTS(c, ca)                   \
+  const Words x_ = ((c) >> 24) * (ca);        \
   const Words sw = (x_ + 1 + (x_ >> 8)) >> 8; \
-  const Words inv = 256 - sw;                \
+  const Words inv = 256 - sw;                 \
   const Words keep = (Words)(sw == 0)
 
 VIREO_SPAN_CLONES void OverGrey(u32* d, const u32* s, int n, u32 k, u32 ca) {
@@ -228,8 +233,8 @@ VIREO_SPAN_CLONES void FillOver(u32* d, u32 c, u32 a, int n) {
 // otherwise (the destination being opaque, the result's alpha is 256 and the
 // division a shift) ((256 - A) * d' + S) >> 8 per channel, d' the destination
 // premultiplied by 255.
-VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row1, int n, u32 w00, u32 w10,
-                                          u32 w01, u32 w11) {
+VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row1, int n, u32 w00, u32 w10, u32 w01,
+                                         u32 w11) {
   int i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     if (!OPAQUE_BLOCK(d + i)) break;
@@ -246,8 +251,8 @@ VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row
     const Words dR = (((dd & kR) * 255) >> 8) & kR, dG = (((dd & kG) * 255) >> 8) & kG,
                 dB = (((dd & kB) * 255) >> 8) & kB;
     const Words rest = 256 - A;
-    const Words mixed = 0xFF000000 | (((rest * dR + R) >> 8) & kR) | (((rest * dG + G) >> 8) & kG) |
-                        (((rest * dB + B) >> 8) & kB);
+    const Words mixed =
+        0xFF000000 | (((rest * dR + R) >> 8) & kR) | (((rest * dG + G) >> 8) & kG) | (((rest * dB + B) >> 8) & kB);
     STORE(d + i, A == 0 ? dd : (A > 250 ? opaque : mixed));
   }
   return i;

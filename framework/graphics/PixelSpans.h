@@ -24,8 +24,8 @@ void Copy(std::uint32_t* d, const std::uint32_t* s, int n);
 // The source modulated by a grey colour (k, k, k, ca), or by any colour,
 // composited over the destination: OverGrey and OverTinted of each pixel.
 void OverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t k, std::uint32_t ca);
-void OverTinted(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t kr, std::uint32_t kg,
-                std::uint32_t kb, std::uint32_t ca);
+void OverTinted(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb,
+                std::uint32_t ca);
 
 // Additive, source with partial alpha: each channel T[d + ((c * sa) >> 8)],
 // the destination's alpha kept.
@@ -46,7 +46,7 @@ void FillOver(std::uint32_t* d, std::uint32_t c, std::uint32_t a, int n);
 // still to be scaled by its texel's alpha). Works from the start of the row
 // while the destination stays opaque, eight pixels at a time, and returns the
 // number of pixels done; the caller does the rest.
-int BilinearOntoOpaque(std::uint32_t* d, const std::uint32_t* row0, const std::uint32_t* row1, int n,
-                       std::uint32_t w00, std::uint32_t w10, std::uint32_t w01, std::uint32_t w11);
+int BilinearOntoOpaque(std::uint32_t* d, const std::uint32_t* row0, const std::uint32_t* row1, int n, std::uint32_t w00,
+                       std::uint32_t w10, std::uint32_t w01, std::uint32_t w11);
 
 }  // namespace Vireo::PixelSpans

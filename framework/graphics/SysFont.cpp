@@ -52,9 +52,9 @@ void SysFont::Init(FontHost* app, const std::string& face, int pointSize, int ch
   HDC dc = GetDC(window);
   const int dpi = useScreenDpi ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   const int height = -MulDiv(pointSize, dpi, 72);  // negative: GDI matches the character height
-  mHFont = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, 0, static_cast<DWORD>(charSet),
-                       OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
+  mHFont =
+      CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, 0, static_cast<DWORD>(charSet),
+                  OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(mHFont));
   TEXTMETRICA tm;
   if (mHFont && GetTextMetricsA(dc, &tm)) {
@@ -128,7 +128,8 @@ void SysFont::CombineRenderings(const std::uint32_t* overWhite, const std::uint3
 }
 
 void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {
-  if (const SurfaceDrawFunc surfaceDraw = gSurfaceDraw.load(); surfaceDraw && surfaceDraw(this, g, x, y, text, color, clip))
+  if (const SurfaceDrawFunc surfaceDraw = gSurfaceDraw.load();
+      surfaceDraw && surfaceDraw(this, g, x, y, text, color, clip))
     return;
   if (g->HasNoImage() || text.empty() || mHFont == nullptr) return;
 

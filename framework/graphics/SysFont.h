@@ -18,23 +18,21 @@ class MemoryImage;
 
 class SysFont : public Font {
  public:
-  HFONT mHFont = nullptr;  // owned
-  FontHost* mApp = nullptr;  // not owned
-  bool mDrawShadow = false;   // a black copy one pixel right and down, under the text
+  HFONT mHFont = nullptr;      // owned
+  FontHost* mApp = nullptr;    // not owned
+  bool mDrawShadow = false;    // a black copy one pixel right and down, under the text
   bool mSimulateBold = false;  // every pass drawn twice, the second one pixel to the right
 
   // The default application, the ANSI character set and 96 dots per inch.
   SysFont(const std::string& face, int pointSize, bool bold = false, bool italic = false, bool underline = false);
   // The vertical dots per inch of the application's window.
-  SysFont(FontHost* app, const std::string& face, int pointSize, int charSet, bool bold, bool italic,
-          bool underline);
+  SysFont(FontHost* app, const std::string& face, int pointSize, int charSet, bool bold, bool italic, bool underline);
   // The same font and metrics; shadow and simulated bold are off in the copy.
   SysFont(const SysFont& other);
   ~SysFont() override;
 
   int StringWidth(const std::wstring& text) override;
-  void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                  const Rect& clip) override;
+  void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
   Font* Duplicate() override;
 
   // The surface path: true when the destination was a display surface (drawn
@@ -49,8 +47,8 @@ class SysFont : public Font {
                                 std::uint32_t* out);
 
  private:
-  void Init(FontHost* app, const std::string& face, int pointSize, int charSet, bool bold, bool italic,
-            bool underline, bool useScreenDpi);
+  void Init(FontHost* app, const std::string& face, int pointSize, int charSet, bool bold, bool italic, bool underline,
+            bool useScreenDpi);
   // The text passes of one rendering: shadow, then text, each twice when bold is simulated.
   void DrawPasses(HDC dc, int x, int y, const std::wstring& text, const Color& color);
 };

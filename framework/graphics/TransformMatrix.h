@@ -7,7 +7,7 @@
 namespace Vireo {
 
 class TransformMatrix : public Matrix3x3 {
-public:
+ public:
   TransformMatrix() { LoadIdentity(); }
   // Skips the identity when the caller is about to build the matrix itself.
   explicit TransformMatrix(bool loadIdentity) {
@@ -19,7 +19,7 @@ public:
   void RotateRad(float angle);
   void Scale(float sx, float sy);
 
-private:
+ private:
   void PreMultiply(const Matrix3x3& op);
 };
 

@@ -8,8 +8,8 @@
 struct TriangleVertex {
   float x = 0.0f;  // destination pixels
   float y = 0.0f;
-  float u = 0.0f;  // 0.0 left edge .. 1.0 right edge of the whole texture
-  float v = 0.0f;  // 0.0 top edge .. 1.0 bottom edge
+  float u = 0.0f;           // 0.0 left edge .. 1.0 right edge of the whole texture
+  float v = 0.0f;           // 0.0 top edge .. 1.0 bottom edge
   std::uint32_t color = 0;  // 0xAARRGGBB; 0 means the vertex has no colour of its own
 };
 

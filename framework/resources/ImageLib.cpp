@@ -12,8 +12,7 @@ std::uint32_t gAlphaComposeColor = 0xFFFFFF;
 Image::~Image() { delete[] bits; }
 
 bool IsSaneSize(std::int64_t width, std::int64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxDimension && height <= kMaxDimension &&
-         width * height <= kMaxPixels;
+  return width >= 1 && height >= 1 && width <= kMaxDimension && height <= kMaxDimension && width * height <= kMaxPixels;
 }
 
 bool Image::Allocate(int w, int h) {
@@ -69,7 +68,8 @@ Image* LoadImageFile(const std::string& fileName, bool lookForAlpha) {
     return alpha;
   }
   if (image->width == alpha->width && image->height == alpha->height) {
-    for (std::size_t i = 0; i < count; ++i) image->bits[i] = (image->bits[i] & 0xFFFFFF) | (alpha->bits[i] & 0xFF) << 24;
+    for (std::size_t i = 0; i < count; ++i)
+      image->bits[i] = (image->bits[i] & 0xFFFFFF) | (alpha->bits[i] & 0xFF) << 24;
   }
   delete alpha;
   return image;

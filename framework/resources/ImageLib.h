@@ -11,7 +11,7 @@
 namespace ImageLib {
 
 class Image {
-public:
+ public:
   Image() = default;
   virtual ~Image();
   Image(const Image&) = delete;

@@ -10,8 +10,8 @@
 #include "platform/win32/NativePath.h"
 // After our headers: libjpeg defines TRUE and FALSE as macros when they are
 // not defined yet, and needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace ImageLib {
 

@@ -85,8 +85,7 @@ bool WritePNGImage(const std::string& fileName, const Image* image) {
     if (!setjmp(png_jmpbuf(png))) {
       png_init_io(png, f);
       png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
-                   PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
+                   PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_color_8 sig{8, 8, 8, 8, 8};
       png_set_sBIT(png, info, &sig);
       png_write_info(png, info);

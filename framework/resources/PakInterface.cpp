@@ -128,8 +128,7 @@ bool PakInterface::AddPakFile(const std::string& path) {
 
 bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
   std::uint8_t word[8];
-  if (FRead(word, 1, 8, h) != 8 || ReadU32(word) != kPakMagic || ReadU32(word + 4) != kPakVersion)
-    return false;
+  if (FRead(word, 1, 8, h) != 8 || ReadU32(word) != kPakMagic || ReadU32(word + 4) != kPakVersion) return false;
 
   struct Record {
     std::string name;

@@ -22,29 +22,29 @@
 #include "platform/win32/WinTypes.h"
 
 struct PakArchive {
-  int fd = -1;                       // the archive file, open for reading
+  int fd = -1;                         // the archive file, open for reading
   const std::uint8_t* view = nullptr;  // read-only mapping of the whole file
   std::size_t size = 0;
 };
 
 struct PakEntry {
   PakArchive* archive = nullptr;
-  std::string name;                  // as the directory writes it
-  std::uint64_t fileTime = 0;        // 100 ns units since 1601
-  std::int32_t start = 0;            // offset of the first byte in the archive
+  std::string name;            // as the directory writes it
+  std::uint64_t fileTime = 0;  // 100 ns units since 1601
+  std::int32_t start = 0;      // offset of the first byte in the archive
   std::int32_t size = 0;
 };
 
 struct PakFindHandle {
-  HANDLE diskFind;                   // INVALID_HANDLE_VALUE while the archive is walked
-  std::string lastKey;               // the last archive entry reported
-  std::string pattern;               // normalised
+  HANDLE diskFind;      // INVALID_HANDLE_VALUE while the archive is walked
+  std::string lastKey;  // the last archive entry reported
+  std::string pattern;  // normalised
 };
 
 struct PakFileHandle {
-  PakEntry* entry = nullptr;         // null for a file on disk
+  PakEntry* entry = nullptr;  // null for a file on disk
   std::int32_t pos = 0;
-  std::FILE* file = nullptr;         // null for an archive entry
+  std::FILE* file = nullptr;  // null for an archive entry
 };
 
 // The one-byte obfuscation key of the format; it protects nothing.
@@ -53,7 +53,7 @@ inline constexpr std::uint32_t kPakMagic = 0xBAC04AC0u;
 inline constexpr std::uint32_t kPakVersion = 0;
 
 class PakInterfaceBase {
-public:
+ public:
   virtual PakFileHandle* FOpenW(const wchar_t* name, const wchar_t* mode);
   virtual PakFileHandle* FOpen(const char* name, const char* mode) = 0;
   virtual int FClose(PakFileHandle* handle) = 0;
@@ -69,12 +69,12 @@ public:
   virtual BOOL FindNextFile(HANDLE find, WIN32_FIND_DATAA* data) = 0;
   virtual BOOL FindClose(HANDLE find) = 0;
 
-protected:
+ protected:
   ~PakInterfaceBase() = default;
 };
 
 class PakInterface : public PakInterfaceBase {
-public:
+ public:
   PakInterface();
   ~PakInterface();
   PakInterface(const PakInterface&) = delete;
@@ -99,7 +99,7 @@ public:
   // The entry a normalised name refers to, or null (tests and tools).
   const PakEntry* FindEntry(const std::string& name) const;
 
-private:
+ private:
   bool ReadDirectory(PakFileHandle* handle, PakArchive* archive);
   bool FindNextEntry(PakFindHandle* find, WIN32_FIND_DATAA* data);
 

@@ -17,7 +17,7 @@ class Image;
 class MemoryImage;
 
 class ResourceHost {
-public:
+ public:
   virtual ~ResourceHost() = default;
 
   // The image kept under the upper-cased path and variant, loaded on the

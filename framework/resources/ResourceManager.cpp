@@ -115,12 +115,18 @@ bool ResourceManager::ParseResources() {
   while (mXMLParser->NextItem(&item)) {
     if (item.type == XMLITEM_START) {
       bool ok;
-      if (item.value == L"Image") ok = ParseImageResource(&item);
-      else if (item.value == L"Sound") ok = ParseSoundResource(&item);
-      else if (item.value == L"Font") ok = ParseFontResource(&item);
-      else if (item.value == L"SetDefaults") ok = ParseSetDefaults(&item);
-      else if (item.value == L"Group") continue;
-      else return Fail("Invalid Section '" + WStringToString(item.value) + "'");
+      if (item.value == L"Image")
+        ok = ParseImageResource(&item);
+      else if (item.value == L"Sound")
+        ok = ParseSoundResource(&item);
+      else if (item.value == L"Font")
+        ok = ParseFontResource(&item);
+      else if (item.value == L"SetDefaults")
+        ok = ParseSetDefaults(&item);
+      else if (item.value == L"Group")
+        continue;
+      else
+        return Fail("Invalid Section '" + WStringToString(item.value) + "'");
       if (!ok) return false;
       if (!mXMLParser->NextItem(&item)) return false;
       if (item.type != XMLITEM_END) return Fail("Unexpected element found.");
@@ -188,11 +194,16 @@ bool ResourceManager::ParseImageResource(XMLItem* item) {
   ImageAnimation& anim = res->mAnimInfo;
   if (HasAttribute(item, L"anim")) {
     std::string type = TextHelpers::ToLower(Attribute(item, L"anim"));
-    if (type == "none") anim.mType = ImageAnimation::AnimNone;
-    else if (type == "once") anim.mType = ImageAnimation::AnimOnce;
-    else if (type == "loop") anim.mType = ImageAnimation::AnimLoop;
-    else if (type == "pingpong") anim.mType = ImageAnimation::AnimPingPong;
-    else return Fail("Invalid animation type.");
+    if (type == "none")
+      anim.mType = ImageAnimation::AnimNone;
+    else if (type == "once")
+      anim.mType = ImageAnimation::AnimOnce;
+    else if (type == "loop")
+      anim.mType = ImageAnimation::AnimLoop;
+    else if (type == "pingpong")
+      anim.mType = ImageAnimation::AnimPingPong;
+    else
+      return Fail("Invalid animation type.");
   }
   if (anim.mType != ImageAnimation::AnimNone) {
     int beginDelay = 0, endDelay = 0;

@@ -20,14 +20,14 @@
 namespace Vireo {
 
 class ResourceManagerException : public std::exception {
-public:
+ public:
   explicit ResourceManagerException(std::string message) : mMessage(std::move(message)) {}
   const char* what() const noexcept override { return mMessage.c_str(); }
   std::string mMessage;
 };
 
 class ResourceManager {
-public:
+ public:
   enum ResType { RESTYPE_IMAGE = 0, RESTYPE_SOUND = 1, RESTYPE_FONT = 2 };
 
   struct BaseRes {
@@ -132,7 +132,7 @@ public:
   virtual int GetSoundOrThrow(const std::string& id);
   virtual Font* GetFontOrThrow(const std::string& id);
 
-protected:
+ protected:
   bool ParseResourceManifest();
   bool MergeAlphaImage(ImageRes* res, MemoryImage* image);
   bool MergeAlphaGrid(ImageRes* res, MemoryImage* image);

@@ -107,8 +107,10 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
     }
   }
   if (res->mPalletize) {
-    if (!mHost->ImageHasSurface(image)) image->Palettize();
-    else image->mKeepPalettized = true;
+    if (!mHost->ImageHasSurface(image))
+      image->Palettize();
+    else
+      image->mKeepPalettized = true;
   }
   if (res->mA4R4G4B4) image->mTextureFlags |= 4;
   if (res->mA8R8G8B8) image->mTextureFlags |= 8;
@@ -125,8 +127,8 @@ bool ResourceManager::MergeAlphaImage(ImageRes* res, MemoryImage* image) {
   std::unique_ptr<ImageLib::Image> alpha(ImageLib::LoadImageFile(res->mAlphaImage, true));
   if (!alpha) return Fail(FormatString("Failed to load image: %s", res->mAlphaImage.c_str()));
   if (alpha->width != image->mWidth || alpha->height != image->mHeight)
-    return Fail(FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                             res->mAlphaImage.c_str()));
+    return Fail(
+        FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(), res->mAlphaImage.c_str()));
   std::uint32_t* bits = image->GetBits();
   std::size_t count = static_cast<std::size_t>(alpha->width) * static_cast<std::size_t>(alpha->height);
   for (std::size_t i = 0; i < count; ++i) TakeAlpha(bits + i, alpha->bits + i);
@@ -176,8 +178,8 @@ bool ResourceManager::LoadFontResource(FontRes* res) {
       simulatedBold = bold;
       bold = false;
     }
-    font = mHost->CreateSysFont(res->mPath, res->mSize, bold, res->mItalic, res->mUnderline, res->mShadow,
-                                simulatedBold);
+    font =
+        mHost->CreateSysFont(res->mPath, res->mSize, bold, res->mItalic, res->mUnderline, res->mShadow, simulatedBold);
   } else if (!res->mImagePath.empty()) {
     MemoryImage* image = mHost->GetImage(res->mImagePath, true);
     if (!image) return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));

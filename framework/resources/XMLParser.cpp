@@ -74,11 +74,16 @@ int XMLParser::DecodeUTF8() {
     if (b < 0x80) return b;  // also kEnd
     int len;
     unsigned cp;
-    if (b >= 0xC0 && b <= 0xDF) len = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF7) len = 4, cp = b & 0x07;
-    else if (b >= 0xF8 && b <= 0xFB) len = 5, cp = b & 0x03;
-    else return kIllegal;
+    if (b >= 0xC0 && b <= 0xDF)
+      len = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+      len = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF7)
+      len = 4, cp = b & 0x07;
+    else if (b >= 0xF8 && b <= 0xFB)
+      len = 5, cp = b & 0x03;
+    else
+      return kIllegal;
     for (int i = 1; i < len; ++i) {
       int n = ReadByte();
       if (n < 0x80 || n > 0xBF) return kIllegal;
@@ -190,7 +195,7 @@ bool XMLParser::NextItem(XMLItem* item) {
         continue;
       }
 
-      bool add = false;  // the character goes through the adding step
+      bool add = false;   // the character goes through the adding step
       bool store = true;  // ... and is stored (a quote in an element is not)
       if (c == '"') {
         inQuote = !inQuote;
@@ -245,8 +250,7 @@ bool XMLParser::NextItem(XMLItem* item) {
           size_t slash = mSection.rfind(L'/');
           if (slash == std::wstring::npos && mSection.empty()) return Fail(L"Unexpected End");
           std::wstring last = slash == std::wstring::npos ? mSection : mSection.substr(slash + 1);
-          if (item->value != last)
-            return Fail(L"End '" + item->value + L"' Doesn't Match Start '" + last + L"'");
+          if (item->value != last) return Fail(L"End '" + item->value + L"' Doesn't Match Start '" + last + L"'");
           mSection.erase(slash == std::wstring::npos ? 0 : slash);
           break;
         }

@@ -34,7 +34,7 @@ struct XMLItem {
 };
 
 class XMLParser {
-public:
+ public:
   XMLParser();
   virtual ~XMLParser();
   XMLParser(const XMLParser&) = delete;
@@ -48,7 +48,7 @@ public:
   int GetCurrentLineNum() const { return mLineNum; }
   std::string GetFileName() const { return mFileName; }
 
-private:
+ private:
   enum Decoder { DECODE_BYTES, DECODE_UTF8, DECODE_UTF16 };
   static constexpr int kEnd = -1;
   static constexpr int kIllegal = -2;

@@ -119,8 +119,8 @@ void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleT
     // The fan (0, 1, 2), (0, 2, 3) ... with slot 0 unchanged throughout.
     TriangleSetupVertex fan[3] = {setup[0], setup[1], setup[2]};
     for (int k = 2;; ++k) {
-      RasterizeTriangle(textured, blend, vertexColours, colourNotWhite, fan, bits, pitch, &textureRecord,
-                        &colourRecord, pixelFormat, bilinear);
+      RasterizeTriangle(textured, blend, vertexColours, colourNotWhite, fan, bits, pitch, &textureRecord, &colourRecord,
+                        pixelFormat, bilinear);
       if (k + 1 >= n) break;
       fan[1] = setup[k];
       fan[2] = setup[k + 1];

@@ -31,8 +31,8 @@ struct TriangleTextureSource {
 // accepted and ignored (additive draws like normal). The clip rectangle must
 // lie inside the destination; nothing outside it is written.
 void DrawTriangleList(const TriangleVertex* vertices, int count, const TriangleTextureSource* texture,
-                      const Color& colour, int drawMode, const Rect& clip, void* bits, int pitch,
-                      int pixelFormat, bool bilinear, bool vertexColours);
+                      const Color& colour, int drawMode, const Rect& clip, void* bits, int pitch, int pixelFormat,
+                      bool bilinear, bool vertexColours);
 
 // The same with a software image as the texture: its alpha flags are brought
 // up to date once per call. This is the form the software images call

@@ -16,9 +16,7 @@ void Lerp(TriangleVertex* result, const TriangleVertex* inside, const TriangleVe
   const double oc = alongX ? outside->x : outside->y;
   const double ic = alongX ? inside->x : inside->y;
   const float t = static_cast<float>((edge - oc) / (ic - oc));
-  auto mix = [t](float o, float i) {
-    return static_cast<float>((static_cast<double>(i) - o) * t + o);
-  };
+  auto mix = [t](float o, float i) { return static_cast<float>((static_cast<double>(i) - o) * t + o); };
   result->x = mix(outside->x, inside->x);
   result->y = mix(outside->y, inside->y);
   result->u = mix(outside->u, inside->u);
@@ -55,8 +53,10 @@ int ClipStage(const TriangleVertex* const* in, const TriangleVertex** out, float
     if (!currentOut) out[n++] = current;
     if (currentOut != nextOut) {
       TriangleVertex* made = &gPool.vertices[gPool.count++];
-      if (currentOut) Lerp(made, next, current, edge, kAlongX);
-      else Lerp(made, current, next, edge, kAlongX);
+      if (currentOut)
+        Lerp(made, next, current, edge, kAlongX);
+      else
+        Lerp(made, current, next, edge, kAlongX);
       out[n++] = made;
     }
   }
@@ -87,8 +87,8 @@ int TriClipBottom(const TriangleVertex* const* in, const TriangleVertex** out, f
   return ClipStage<Edge::Bottom>(in, out, edge);
 }
 
-int TriClipToRect(const TriangleVertex** out, const TriangleVertex* const* in, float left, float right,
-                  float top, float bottom) {
+int TriClipToRect(const TriangleVertex** out, const TriangleVertex* const* in, float left, float right, float top,
+                  float bottom) {
   gPool.count = 0;
   const TriangleVertex* a[kTriangleClipListSize] = {in[0], in[1], in[2], nullptr};
   const TriangleVertex* b[kTriangleClipListSize];

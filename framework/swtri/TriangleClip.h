@@ -20,8 +20,8 @@ struct TriangleClipPool {
 
 // Clips the triangle in[0..2] against left <= x <= right, top <= y <= bottom.
 // Returns the vertex count of out: 0, or 3 and more.
-int TriClipToRect(const TriangleVertex** out, const TriangleVertex* const* in, float left, float right,
-                  float top, float bottom);
+int TriClipToRect(const TriangleVertex** out, const TriangleVertex* const* in, float left, float right, float top,
+                  float bottom);
 
 // One edge stage each; a vertex exactly on the edge is inside. They return
 // the vertex count of out.

@@ -77,8 +77,10 @@ void ButtonWidgetBase<Self>::Draw(Graphics* g) {
   int y = 0;
   if (mFont) {
     const int labelWidth = mFont->StringWidth(mLabel);
-    if (mLabelAlign == 0) x = (w - labelWidth) / 2;
-    else if (mLabelAlign == 1) x = w - labelWidth;
+    if (mLabelAlign == 0)
+      x = (w - labelWidth) / 2;
+    else if (mLabelAlign == 1)
+      x = w - labelWidth;
     const int a = mFont->GetAscent();
     y = (h + a - a / 6 - 1) / 2;
     const Point offset = static_cast<Self*>(this)->LabelOffset();
@@ -128,9 +130,12 @@ void ButtonWidgetBase<Self>::Draw(Graphics* g) {
   const bool hasDown = HaveButtonImage(mDownImage, mDownRect);
   const bool hasDisabled = HaveButtonImage(mDisabledImage, mDisabledRect);
   if (pressed) {
-    if (hasDown) DrawButtonImage(g, mDownImage, mDownRect, 0, 0);
-    else if (hasOver) DrawButtonImage(g, mOverImage, mOverRect, 1, 1);
-    else DrawButtonImage(g, mUpImage, mUpRect, 1, 1);
+    if (hasDown)
+      DrawButtonImage(g, mDownImage, mDownRect, 0, 0);
+    else if (hasOver)
+      DrawButtonImage(g, mOverImage, mOverRect, 1, 1);
+    else
+      DrawButtonImage(g, mUpImage, mUpRect, 1, 1);
     g->SetColor(GetColor(1));
     g->DrawString(mLabel, x + 1, y + 1);
     return;
@@ -166,8 +171,10 @@ void ButtonWidgetBase<Self>::MouseEnter() {
 
 template <typename Self>
 void ButtonWidgetBase<Self>::MouseLeave() {
-  if (mOverFadeOutStep == 0 && mOverAlpha > 0) mOverAlpha = 0;
-  else if (mOverFadeOutStep > 0 && mOverAlpha == 0) mOverAlpha = 1.0;
+  if (mOverFadeOutStep == 0 && mOverAlpha > 0)
+    mOverAlpha = 0;
+  else if (mOverFadeOutStep > 0 && mOverAlpha == 0)
+    mOverAlpha = 1.0;
   if (OverLookChanges()) MarkDirty();
   mListener->ButtonMouseLeave(mId);
 }

@@ -21,8 +21,7 @@ const std::wstring kOk = L"OK";
 const std::wstring kCancel = L"CANCEL";
 
 constexpr int kDefaultColors[7][3] = {
-    {255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
-    {255, 255, 255}, {80, 80, 80},  {255, 255, 255},
+    {255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {80, 80, 80}, {255, 255, 255},
 };
 
 WidgetAppServices* AppOf(WidgetManager* manager) {
@@ -31,8 +30,8 @@ WidgetAppServices* AppOf(WidgetManager* manager) {
 
 }  // namespace
 
-Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal,
-               const std::wstring& header, const std::wstring& lines, const std::wstring& footer, int buttonMode)
+Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal, const std::wstring& header,
+               const std::wstring& lines, const std::wstring& footer, int buttonMode)
     : mComponentImage(componentImage),
       mHeader(header),
       mFooter(footer),
@@ -143,8 +142,7 @@ void Dialog::Resize(int x, int y, int width, int height) {
     mYesButton->Resize(firstX, buttonY, w, mButtonHeight);
     mNoButton->Resize(firstX + w + mButtonGap, buttonY, w, mButtonHeight);
   } else if (mYesButton) {
-    mYesButton->Resize(x + bg.left + ct.left, buttonY, width - bg.left - bg.right - ct.left - ct.right,
-                       mButtonHeight);
+    mYesButton->Resize(x + bg.left + ct.left, buttonY, width - bg.left - bg.right - ct.left - ct.right, mButtonHeight);
   }
 }
 
@@ -153,8 +151,7 @@ void Dialog::Draw(Graphics* g) {
   const Insets& bg = mBackgroundInsets;
   const Insets& ct = mContentInsets;
   if (mComponentImage) {
-    g->DrawImageBox(Rect(ct.left, ct.top, mWidth - ct.left - ct.right, mHeight - ct.top - ct.bottom),
-                    mComponentImage);
+    g->DrawImageBox(Rect(ct.left, ct.top, mWidth - ct.left - ct.right, mHeight - ct.top - ct.bottom), mComponentImage);
   } else {
     g->SetColor(GetColor(6, Color::White));
     g->DrawRect(12, 12, mWidth - 25, mHeight - 25);

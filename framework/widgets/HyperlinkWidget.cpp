@@ -6,9 +6,7 @@
 
 namespace Vireo {
 
-HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidget(id, listener) {
-  mHandCursor = true;
-}
+HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidget(id, listener) { mHandCursor = true; }
 
 void HyperlinkWidget::Draw(Graphics* g) {
   if (!EnsureFont(10, 0)) return;

@@ -43,8 +43,10 @@ void Widget::StackingOrderChanged() {}
 void Widget::SetVisible(bool visible) {
   if (mVisible == visible) return;
   mVisible = visible;
-  if (visible) MarkDirty();
-  else MarkDirtyDeep();
+  if (visible)
+    MarkDirty();
+  else
+    MarkDirtyDeep();
   if (mWidgetManager) mWidgetManager->RecheckMouseOver();
 }
 
@@ -135,18 +137,24 @@ void Widget::MouseMove(int, int) {}
 void Widget::MouseDown(int, int, int, int) {}
 
 void Widget::MouseDown(int x, int y, int clickCount) {
-  if (clickCount == 3) MouseDown(x, y, 2, 1);
-  else if (clickCount < 0) MouseDown(x, y, 1, -clickCount);
-  else MouseDown(x, y, 0, clickCount);
+  if (clickCount == 3)
+    MouseDown(x, y, 2, 1);
+  else if (clickCount < 0)
+    MouseDown(x, y, 1, -clickCount);
+  else
+    MouseDown(x, y, 0, clickCount);
 }
 
 void Widget::MouseUp(int, int, int, int) {}
 
 void Widget::MouseUp(int x, int y, int clickCount) {
   MouseUp(x, y);
-  if (clickCount == 3) MouseUp(x, y, 2, 1);
-  else if (clickCount < 0) MouseUp(x, y, 1, -clickCount);
-  else MouseUp(x, y, 0, clickCount);
+  if (clickCount == 3)
+    MouseUp(x, y, 2, 1);
+  else if (clickCount < 0)
+    MouseUp(x, y, 1, -clickCount);
+  else
+    MouseUp(x, y, 0, clickCount);
 }
 
 void Widget::MouseUp(int, int) {}
@@ -177,17 +185,16 @@ Rect Widget::DrawCenteredLine(Graphics* g, int y, const std::wstring& line, Colo
               w + std::abs(shadowOffset.x), font->GetHeight() + std::abs(shadowOffset.y));
 }
 
-int Widget::WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification,
-                        bool draw, int offset, int length) {
+int Widget::WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                        int offset, int length) {
   return WithColorTags(
       g, [&] { return g->WriteString(text, x, y, width, justification, draw, offset, length, -1, nullptr); });
 }
 
 int Widget::WriteWordWrapped(Graphics* g, const Rect& box, const std::wstring& text, int lineSpacing,
                              int justification) {
-  return WithColorTags(g, [&] {
-    return g->WriteWordWrapped(box, text, lineSpacing, justification, nullptr, -1, nullptr, nullptr);
-  });
+  return WithColorTags(
+      g, [&] { return g->WriteWordWrapped(box, text, lineSpacing, justification, nullptr, -1, nullptr, nullptr); });
 }
 
 int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing) {
@@ -216,9 +223,7 @@ void Widget::DrawNumberFromStrip(Graphics* g, int number, int x, int y, Image* s
   }
 }
 
-bool Widget::Contains(int px, int py) {
-  return px >= mX && px < mX + mWidth && py >= mY && py < mY + mHeight;
-}
+bool Widget::Contains(int px, int py) { return px >= mX && px < mX + mWidth && py >= mY && py < mY + mHeight; }
 
 Rect Widget::GetInnerRect() {
   return Rect(mX + mInsets.left, mY + mInsets.top, mWidth - mInsets.left - mInsets.right,

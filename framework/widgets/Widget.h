@@ -68,8 +68,8 @@ class Widget : public WidgetContainer {
   virtual void MouseDrag(int x, int y);
   virtual void MouseWheel(int delta);
   virtual bool IsPointVisible(int x, int y);
-  virtual Rect DrawCenteredLine(Graphics* g, int y, const std::wstring& line, Color textColor,
-                                Color shadowColor, const Point& shadowOffset);
+  virtual Rect DrawCenteredLine(Graphics* g, int y, const std::wstring& line, Color textColor, Color shadowColor,
+                                const Point& shadowOffset);
   virtual Rect DrawCenteredLine(Graphics* g, int y, const std::wstring& line);
   virtual int WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification,
                           bool draw = true, int offset = 0, int length = -1);

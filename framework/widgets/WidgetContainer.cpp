@@ -124,9 +124,12 @@ void WidgetContainer::SetFocus(Widget*) {}
 void WidgetContainer::IsBelowWalk(Widget* a, Widget* b, int* found) {
   for (Widget* child : mWidgets) {
     if (*found) return;
-    if (child == a) *found = 1;
-    else if (child == b) *found = 2;
-    else child->IsBelowWalk(a, b, found);
+    if (child == a)
+      *found = 1;
+    else if (child == b)
+      *found = 2;
+    else
+      child->IsBelowWalk(a, b, found);
   }
 }
 
@@ -189,8 +192,10 @@ void WidgetContainer::MarkDirty(WidgetContainer* child) {
 }
 
 void WidgetContainer::MarkDirty() {
-  if (mParent) mParent->MarkDirty(this);
-  else mDirty = true;
+  if (mParent)
+    mParent->MarkDirty(this);
+  else
+    mDirty = true;
 }
 
 void WidgetContainer::MarkDirtyDeep(WidgetContainer* child) {
@@ -219,8 +224,10 @@ void WidgetContainer::MarkDirtyDeep(WidgetContainer* child) {
 }
 
 void WidgetContainer::MarkDirtyDeep() {
-  if (mParent) mParent->MarkDirtyDeep(this);
-  else mDirty = true;
+  if (mParent)
+    mParent->MarkDirtyDeep(this);
+  else
+    mDirty = true;
 }
 
 void WidgetContainer::AddedToManager(WidgetManager* manager) {
@@ -294,8 +301,7 @@ void WidgetContainer::UpdateTreeF(WalkFlags* flags, float fraction) {
 void WidgetContainer::Draw(Graphics*) {}
 
 void WidgetContainer::DrawTree(WalkFlags* flags, Graphics* g) {
-  if (mWidgetManager && mPriority > mWidgetManager->mMinOverlayPriority)
-    mWidgetManager->DrawQueuedOverlays(mPriority);
+  if (mWidgetManager && mPriority > mWidgetManager->mMinOverlayPriority) mWidgetManager->DrawQueuedOverlays(mPriority);
   KeepFlags keep(flags);
   const int inForce = MergeFlags(flags, mFlagChange);
   if (mClips && (inForce & WIDGET_CLIPS)) g->ClipRect(0, 0, mWidth, mHeight);

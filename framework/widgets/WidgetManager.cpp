@@ -31,9 +31,7 @@ Point WidgetManager::LocalPoint(Widget* widget, int x, int y) {
   return Point(x - p.x, y - p.y);
 }
 
-int WidgetManager::GetWidgetFlags() const {
-  return mHasFocus ? mWidgetFlags : mLostFocusChange.Apply(mWidgetFlags);
-}
+int WidgetManager::GetWidgetFlags() const { return mHasFocus ? mWidgetFlags : mLostFocusChange.Apply(mWidgetFlags); }
 
 void WidgetManager::InitModalFlags(WalkFlags* flags) const {
   flags->isOver = mBaseModalWidget == nullptr;
@@ -433,8 +431,7 @@ void WidgetManager::Resize(const Rect& dest, const Rect& source) {
 void WidgetManager::RemapMouse(int& x, int& y) {
   // A source without size (the display not set up yet) leaves the point as it is.
   if (mMouseSourceRect.width == 0 || mMouseSourceRect.height == 0) return;
-  x = static_cast<int>(static_cast<long long>(x - mMouseSourceRect.x) * mMouseDestRect.width /
-                       mMouseSourceRect.width) +
+  x = static_cast<int>(static_cast<long long>(x - mMouseSourceRect.x) * mMouseDestRect.width / mMouseSourceRect.width) +
       mMouseDestRect.x;
   y = static_cast<int>(static_cast<long long>(y - mMouseSourceRect.y) * mMouseDestRect.height /
                        mMouseSourceRect.height) +

@@ -12,8 +12,10 @@ WidgetWatch::WidgetWatch(WidgetContainer* target) : mTarget(target), mNext(gHead
 }
 
 WidgetWatch::~WidgetWatch() {
-  if (mPrev) mPrev->mNext = mNext;
-  else gHead = mNext;
+  if (mPrev)
+    mPrev->mNext = mNext;
+  else
+    gHead = mNext;
   if (mNext) mNext->mPrev = mPrev;
 }
 

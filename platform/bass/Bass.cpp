@@ -104,8 +104,10 @@ void ApplyAllGains() {
 
 // A channel is heard while it plays, is not paused and the output runs.
 void UpdateMixing(Channel& c) {
-  if (c.playing && !c.paused && Lib().started) c.voice->Start();
-  else c.voice->Halt();
+  if (c.playing && !c.paused && Lib().started)
+    c.voice->Start();
+  else
+    c.voice->Halt();
 }
 
 DWORD AddChannel(std::unique_ptr<PcmSource> source, bool music, DWORD flags) {
@@ -248,8 +250,8 @@ BOOL BASS_GetInfo(void*) { return Fail(BASS_ERROR_NOTAVAIL, FALSE); }
 DWORD BASS_SetConfig(DWORD option, DWORD value) {
   Record("BASS_SetConfig", Arg(option), Arg(value));
   if (option >= kConfigOptions) return Fail(BASS_ERROR_ILLPARAM, DWORD{FALSE});
-  const bool volume = option == BASS_CONFIG_GVOL_MUSIC || option == BASS_CONFIG_GVOL_STREAM ||
-                      option == BASS_CONFIG_GVOL_SAMPLE;
+  const bool volume =
+      option == BASS_CONFIG_GVOL_MUSIC || option == BASS_CONFIG_GVOL_STREAM || option == BASS_CONFIG_GVOL_SAMPLE;
   if (volume && value > 100) return Fail(BASS_ERROR_ILLPARAM, DWORD{FALSE});
   std::lock_guard guard(Lock());
   Lib().config[option] = value;
@@ -464,31 +466,61 @@ struct Export {
   bool newerOnly;
 };
 
-#define VIREO_BASS_EXPORT(fn) {#fn, reinterpret_cast<void*>(&fn), false}
-#define VIREO_BASS_NEWER(fn) {#fn, reinterpret_cast<void*>(&fn), true}
+#define VIREO_BASS_EXPORT(fn) \
+  { #fn, reinterpret_cast < void*>(&fn), false }
+#define VIREO_BASS_NEWER(fn) \
+  { #fn, reinterpret_cast < void*>(&fn), true }
 
 const Export kExports[] = {
-    VIREO_BASS_EXPORT(BASS_GetVersion), VIREO_BASS_EXPORT(BASS_Init), VIREO_BASS_EXPORT(BASS_Free),
-    VIREO_BASS_EXPORT(BASS_Stop), VIREO_BASS_EXPORT(BASS_Start), VIREO_BASS_EXPORT(BASS_SetGlobalVolumes),
-    VIREO_BASS_EXPORT(BASS_SetVolume), VIREO_BASS_EXPORT(BASS_GetVolume), VIREO_BASS_EXPORT(BASS_GetInfo),
-    VIREO_BASS_NEWER(BASS_SetConfig), VIREO_BASS_NEWER(BASS_GetConfig), VIREO_BASS_EXPORT(BASS_ChannelBytes2Seconds),
-    VIREO_BASS_EXPORT(BASS_ChannelStop), VIREO_BASS_EXPORT(BASS_ChannelPlay), VIREO_BASS_EXPORT(BASS_ChannelPause),
-    VIREO_BASS_EXPORT(BASS_ChannelSetAttributes), VIREO_BASS_EXPORT(BASS_ChannelGetAttributes),
-    VIREO_BASS_EXPORT(BASS_ChannelSetPosition), VIREO_BASS_EXPORT(BASS_ChannelGetPosition),
-    VIREO_BASS_EXPORT(BASS_ChannelSetFlags), VIREO_BASS_EXPORT(BASS_ChannelIsActive),
-    VIREO_BASS_EXPORT(BASS_ChannelSlideAttributes), VIREO_BASS_EXPORT(BASS_ChannelIsSliding),
-    VIREO_BASS_EXPORT(BASS_ChannelGetLevel), VIREO_BASS_EXPORT(BASS_ChannelSetFX),
-    VIREO_BASS_EXPORT(BASS_ChannelRemoveFX), VIREO_BASS_NEWER(BASS_ChannelGetLength),
-    VIREO_BASS_EXPORT(BASS_ChannelGetData), VIREO_BASS_NEWER(BASS_ChannelPreBuf),
-    VIREO_BASS_EXPORT(BASS_ChannelSetSync), VIREO_BASS_EXPORT(BASS_ChannelRemoveSync),
-    VIREO_BASS_EXPORT(BASS_MusicLoad), VIREO_BASS_EXPORT(BASS_MusicFree), VIREO_BASS_EXPORT(BASS_StreamCreateFile),
-    VIREO_BASS_EXPORT(BASS_StreamFree), VIREO_BASS_EXPORT(BASS_FXSetParameters),
-    VIREO_BASS_EXPORT(BASS_FXGetParameters), VIREO_BASS_EXPORT(BASS_MusicGetAttribute),
-    VIREO_BASS_EXPORT(BASS_MusicSetAttribute), VIREO_BASS_EXPORT(BASS_MusicGetOrders),
-    VIREO_BASS_EXPORT(BASS_MusicGetOrderPosition), VIREO_BASS_NEWER(BASS_PluginLoad),
-    VIREO_BASS_EXPORT(BASS_SampleLoad), VIREO_BASS_EXPORT(BASS_SampleFree), VIREO_BASS_EXPORT(BASS_SampleSetInfo),
-    VIREO_BASS_EXPORT(BASS_SampleGetInfo), VIREO_BASS_EXPORT(BASS_SampleGetChannel),
-    VIREO_BASS_EXPORT(BASS_SampleStop), VIREO_BASS_EXPORT(BASS_ErrorGetCode),
+    VIREO_BASS_EXPORT(BASS_GetVersion),
+    VIREO_BASS_EXPORT(BASS_Init),
+    VIREO_BASS_EXPORT(BASS_Free),
+    VIREO_BASS_EXPORT(BASS_Stop),
+    VIREO_BASS_EXPORT(BASS_Start),
+    VIREO_BASS_EXPORT(BASS_SetGlobalVolumes),
+    VIREO_BASS_EXPORT(BASS_SetVolume),
+    VIREO_BASS_EXPORT(BASS_GetVolume),
+    VIREO_BASS_EXPORT(BASS_GetInfo),
+    VIREO_BASS_NEWER(BASS_SetConfig),
+    VIREO_BASS_NEWER(BASS_GetConfig),
+    VIREO_BASS_EXPORT(BASS_ChannelBytes2Seconds),
+    VIREO_BASS_EXPORT(BASS_ChannelStop),
+    VIREO_BASS_EXPORT(BASS_ChannelPlay),
+    VIREO_BASS_EXPORT(BASS_ChannelPause),
+    VIREO_BASS_EXPORT(BASS_ChannelSetAttributes),
+    VIREO_BASS_EXPORT(BASS_ChannelGetAttributes),
+    VIREO_BASS_EXPORT(BASS_ChannelSetPosition),
+    VIREO_BASS_EXPORT(BASS_ChannelGetPosition),
+    VIREO_BASS_EXPORT(BASS_ChannelSetFlags),
+    VIREO_BASS_EXPORT(BASS_ChannelIsActive),
+    VIREO_BASS_EXPORT(BASS_ChannelSlideAttributes),
+    VIREO_BASS_EXPORT(BASS_ChannelIsSliding),
+    VIREO_BASS_EXPORT(BASS_ChannelGetLevel),
+    VIREO_BASS_EXPORT(BASS_ChannelSetFX),
+    VIREO_BASS_EXPORT(BASS_ChannelRemoveFX),
+    VIREO_BASS_NEWER(BASS_ChannelGetLength),
+    VIREO_BASS_EXPORT(BASS_ChannelGetData),
+    VIREO_BASS_NEWER(BASS_ChannelPreBuf),
+    VIREO_BASS_EXPORT(BASS_ChannelSetSync),
+    VIREO_BASS_EXPORT(BASS_ChannelRemoveSync),
+    VIREO_BASS_EXPORT(BASS_MusicLoad),
+    VIREO_BASS_EXPORT(BASS_MusicFree),
+    VIREO_BASS_EXPORT(BASS_StreamCreateFile),
+    VIREO_BASS_EXPORT(BASS_StreamFree),
+    VIREO_BASS_EXPORT(BASS_FXSetParameters),
+    VIREO_BASS_EXPORT(BASS_FXGetParameters),
+    VIREO_BASS_EXPORT(BASS_MusicGetAttribute),
+    VIREO_BASS_EXPORT(BASS_MusicSetAttribute),
+    VIREO_BASS_EXPORT(BASS_MusicGetOrders),
+    VIREO_BASS_EXPORT(BASS_MusicGetOrderPosition),
+    VIREO_BASS_NEWER(BASS_PluginLoad),
+    VIREO_BASS_EXPORT(BASS_SampleLoad),
+    VIREO_BASS_EXPORT(BASS_SampleFree),
+    VIREO_BASS_EXPORT(BASS_SampleSetInfo),
+    VIREO_BASS_EXPORT(BASS_SampleGetInfo),
+    VIREO_BASS_EXPORT(BASS_SampleGetChannel),
+    VIREO_BASS_EXPORT(BASS_SampleStop),
+    VIREO_BASS_EXPORT(BASS_ErrorGetCode),
 };
 
 #undef VIREO_BASS_EXPORT

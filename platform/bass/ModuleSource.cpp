@@ -47,9 +47,8 @@ class ModuleSource final : public PcmSource {
 std::unique_ptr<PcmSource> OpenModuleSource(const std::uint8_t* data, std::size_t size) {
   if (!data || size == 0) return nullptr;
   int error = 0;
-  openmpt_module* module = openmpt_module_create_from_memory2(data, size, &openmpt_log_func_silent, nullptr,
-                                                              &openmpt_error_func_ignore, nullptr, &error, nullptr,
-                                                              nullptr);
+  openmpt_module* module = openmpt_module_create_from_memory2(
+      data, size, &openmpt_log_func_silent, nullptr, &openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
   if (!module) return nullptr;
   return std::make_unique<ModuleSource>(module);
 }

@@ -29,8 +29,9 @@ mpg123_ssize_t MemRead(void* source, void* out, size_t bytes) {
 
 off_t MemSeek(void* source, off_t offset, int whence) {
   auto* f = static_cast<MemoryFile*>(source);
-  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(f->pos)
-                                                                 : static_cast<off_t>(f->size);
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<off_t>(f->pos)
+                                          : static_cast<off_t>(f->size);
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
   if (offset < -base || offset > static_cast<off_t>(f->size) - base) return -1;
   f->pos = static_cast<std::size_t>(base + offset);
@@ -59,7 +60,8 @@ class Mp3Source final : public PcmSource {
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) mpg123_format(mHandle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < count; ++i)
+      mpg123_format(mHandle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_replace_reader_handle(mHandle, &MemRead, &MemSeek, nullptr) != MPG123_OK) return false;
     if (mpg123_open_handle(mHandle, &mFile) != MPG123_OK) return false;
     long rate = 0;

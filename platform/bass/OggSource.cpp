@@ -28,8 +28,9 @@ size_t MemRead(void* out, size_t size, size_t count, void* source) {
 
 int MemSeek(void* source, ogg_int64_t offset, int whence) {
   auto* f = static_cast<MemoryFile*>(source);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->pos)
-                                                                  : static_cast<ogg_int64_t>(f->size);
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->pos)
+                                          : static_cast<ogg_int64_t>(f->size);
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
   if (offset < -base || offset > static_cast<ogg_int64_t>(f->size) - base) return -1;
   f->pos = static_cast<std::size_t>(base + offset);
@@ -51,8 +52,7 @@ class OggSource final : public PcmSource {
     if (ov_open_callbacks(&mFile, &mVorbis, nullptr, 0, callbacks) != 0) return false;
     mOpen = true;
     const vorbis_info* info = ov_info(&mVorbis, -1);
-    if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 100 || info->rate > 192000)
-      return false;
+    if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 100 || info->rate > 192000) return false;
     mRate = static_cast<int>(info->rate);
     mChannels = info->channels;
     return true;
@@ -64,8 +64,8 @@ class OggSource final : public PcmSource {
     while (done < frames) {
       int section = 0;
       const long want = std::min<long>((frames - done) * frameBytes, 1 << 16);
-      const long got = ov_read(&mVorbis, reinterpret_cast<char*>(out + done * mChannels), static_cast<int>(want),
-                               &section);
+      const long got =
+          ov_read(&mVorbis, reinterpret_cast<char*>(out + done * mChannels), static_cast<int>(want), &section);
       if (got <= 0) break;  // the end, or damage from which nothing more comes
       // A chained stream may change its layout; the rest is not ours to play.
       const vorbis_info* info = ov_info(&mVorbis, section);

@@ -19,8 +19,8 @@ class PcmVoice : public MixerVoice {
   ~PcmVoice() override;
 
   // All of these with the mixer lock held.
-  void Start();   // joins the mix from where the source stands
-  void Halt();    // leaves the mix, keeping the position
+  void Start();  // joins the mix from where the source stands
+  void Halt();   // leaves the mix, keeping the position
   bool Active() const { return mActive; }
   void SetLooping(bool loop);
   bool Looping() const { return mLoop; }

@@ -54,8 +54,7 @@ class WaveSource final : public PcmSource {
 
 bool ParseWave(const std::uint8_t* data, std::size_t size, WaveLayout& layout) {
   layout = WaveLayout{};
-  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-    return false;
+  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
   bool haveFormat = false;
   std::size_t at = 12;
   while (size - at >= 8) {

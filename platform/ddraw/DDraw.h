@@ -173,8 +173,10 @@ struct DDDEVICEIDENTIFIER2 {
 
 inline constexpr GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr GUID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
-inline constexpr GUID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-inline constexpr GUID IID_IDirectDrawSurface7 = {0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+inline constexpr GUID IID_IDirectDrawSurface = {
+    0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr GUID IID_IDirectDrawSurface7 = {
+    0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
 
 struct IDirectDrawClipper : IUnknown {
   virtual HRESULT GetHWnd(HWND* window) = 0;
@@ -229,8 +231,7 @@ struct IDirectDrawSurface7 : DirectDrawSurfaceMethods<IDirectDrawSurface7, DDSUR
 template <class Self, class Desc, class Surface>
 struct DirectDrawMethods : IUnknown {
   virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) = 0;
-  virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette,
-                                IUnknown* outer) = 0;
+  virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown* outer) = 0;
   virtual HRESULT CreateSurface(Desc* desc, Surface** surface, IUnknown* outer) = 0;
   virtual HRESULT FlipToGDISurface() = 0;
   virtual HRESULT GetMonitorFrequency(DWORD* frequency) = 0;
@@ -249,8 +250,7 @@ struct IDirectDraw : DirectDrawMethods<IDirectDraw, DDSURFACEDESC, IDirectDrawSu
 };
 
 struct IDirectDraw7 : DirectDrawMethods<IDirectDraw7, DDSURFACEDESC2, IDirectDrawSurface7> {
-  virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                                 DWORD flags) = 0;
+  virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags) = 0;
   virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
   virtual HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags) = 0;
 

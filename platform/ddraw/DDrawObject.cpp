@@ -48,9 +48,12 @@ HRESULT DDrawObject::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   if (HRESULT fault = DDrawFault("DirectDraw::QueryInterface")) return fault;
-  if (IsEqualGUID(iid, IID_IDirectDraw7)) *object = static_cast<IDirectDraw7*>(this);
-  else if (IsEqualGUID(iid, IID_IDirectDraw)) *object = static_cast<IDirectDraw*>(this);
-  else return E_NOINTERFACE;
+  if (IsEqualGUID(iid, IID_IDirectDraw7))
+    *object = static_cast<IDirectDraw7*>(this);
+  else if (IsEqualGUID(iid, IID_IDirectDraw))
+    *object = static_cast<IDirectDraw*>(this);
+  else
+    return E_NOINTERFACE;
   AddRef();
   return DD_OK;
 }
@@ -89,8 +92,7 @@ HRESULT DDrawObject::CreateClipper(DWORD, IDirectDrawClipper** clipper, IUnknown
   return DD_OK;
 }
 
-HRESULT DDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette,
-                                   IUnknown* outer) {
+HRESULT DDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown* outer) {
   if (palette == nullptr || entries == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
   *palette = nullptr;
   if (HRESULT fault = DDrawFault("DirectDraw::CreatePalette")) return fault;
@@ -167,8 +169,10 @@ HRESULT DDrawObject::SetCooperativeLevel(HWND window, DWORD flags) {
   {
     std::lock_guard lock(gMutex);
     if (exclusive && gExclusiveOwner != nullptr && gExclusiveOwner != this) return DDERR_EXCLUSIVEMODEALREADYSET;
-    if (exclusive) gExclusiveOwner = this;
-    else if (gExclusiveOwner == this) gExclusiveOwner = nullptr;
+    if (exclusive)
+      gExclusiveOwner = this;
+    else if (gExclusiveOwner == this)
+      gExclusiveOwner = nullptr;
   }
   if (!exclusive && IsExclusive()) RestoreDisplayMode();
   if (window != nullptr) mWindow = window;

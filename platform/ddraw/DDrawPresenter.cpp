@@ -190,8 +190,10 @@ void DDrawPresenter::Show(DDrawSurface* primary) {
   bool mainThread = std::this_thread::get_id() == gMainThread;
   for (auto& [handle, b] : gBindings) {
     if (b.primary != primary || b.window == nullptr) continue;
-    if (mainThread) Present(b);
-    else b.pending = true;
+    if (mainThread)
+      Present(b);
+    else
+      b.pending = true;
   }
 }
 

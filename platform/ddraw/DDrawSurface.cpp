@@ -52,8 +52,16 @@ bool Inside(const RECT& r, int width, int height) {
 
 inline DWORD ReadPixel(const BYTE* p, int bytes) {
   switch (bytes) {
-    case 4: { DWORD v; std::memcpy(&v, p, 4); return v; }
-    case 2: { WORD v; std::memcpy(&v, p, 2); return v; }
+    case 4: {
+      DWORD v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    case 2: {
+      WORD v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
     case 3: return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16;
     default: return p[0];
   }
@@ -181,8 +189,10 @@ HRESULT DDrawSurface::Create(DDrawObject* owner, const DDSURFACEDESC2& desc, DDr
   DDrawSurface* next = nullptr;
   for (int i = backBuffers; i >= 0; --i) {
     DWORD surfaceCaps = caps;
-    if (i > 0) surfaceCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
-    else if (backBuffers > 0) surfaceCaps |= DDSCAPS_FRONTBUFFER;
+    if (i > 0)
+      surfaceCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
+    else if (backBuffers > 0)
+      surfaceCaps |= DDSCAPS_FRONTBUFFER;
     auto* surface = new DDrawSurface(owner, width, height, format, surfaceCaps);
     surface->mBackBuffer = next;
     if (!surface->Allocate()) {
@@ -204,9 +214,12 @@ HRESULT DDrawSurface::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   if (HRESULT fault = DDrawFault("Surface::QueryInterface")) return fault;
-  if (IsEqualGUID(iid, IID_IDirectDrawSurface7)) *object = static_cast<IDirectDrawSurface7*>(this);
-  else if (IsEqualGUID(iid, IID_IDirectDrawSurface)) *object = static_cast<IDirectDrawSurface*>(this);
-  else return E_NOINTERFACE;
+  if (IsEqualGUID(iid, IID_IDirectDrawSurface7))
+    *object = static_cast<IDirectDrawSurface7*>(this);
+  else if (IsEqualGUID(iid, IID_IDirectDrawSurface))
+    *object = static_cast<IDirectDrawSurface*>(this);
+  else
+    return E_NOINTERFACE;
   AddRef();
   return DD_OK;
 }

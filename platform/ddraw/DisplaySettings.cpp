@@ -28,8 +28,7 @@ DDrawFormat FormatFromEnvironment() {
 DDrawDesktop DesktopFromSDL() {
   DDrawDesktop desktop;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    desktop.modes = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {800, 600, 32},
-                     {1024, 768, 16}, {1024, 768, 32}};
+    desktop.modes = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {800, 600, 32}, {1024, 768, 16}, {1024, 768, 32}};
     return desktop;
   }
   SDL_DisplayMode current;
@@ -80,16 +79,30 @@ int DDrawFormatBits(DDrawFormat format) {
 void DDrawFormatMasks(DDrawFormat format, DWORD* red, DWORD* green, DWORD* blue) {
   switch (format) {
     case DDrawFormat::X8R8G8B8:
-    case DDrawFormat::R8G8B8: *red = 0xFF0000; *green = 0xFF00; *blue = 0xFF; return;
-    case DDrawFormat::R5G6B5: *red = 0xF800; *green = 0x07E0; *blue = 0x001F; return;
-    case DDrawFormat::X1R5G5B5: *red = 0x7C00; *green = 0x03E0; *blue = 0x001F; return;
+    case DDrawFormat::R8G8B8:
+      *red = 0xFF0000;
+      *green = 0xFF00;
+      *blue = 0xFF;
+      return;
+    case DDrawFormat::R5G6B5:
+      *red = 0xF800;
+      *green = 0x07E0;
+      *blue = 0x001F;
+      return;
+    case DDrawFormat::X1R5G5B5:
+      *red = 0x7C00;
+      *green = 0x03E0;
+      *blue = 0x001F;
+      return;
   }
 }
 
 void DDrawSetTestDesktop(const DDrawDesktop* desktop) {
   std::lock_guard lock(gMutex);
-  if (desktop != nullptr) gTestDesktop = *desktop;
-  else gTestDesktop.reset();
+  if (desktop != nullptr)
+    gTestDesktop = *desktop;
+  else
+    gTestDesktop.reset();
 }
 
 DDrawDesktop DDrawGetDesktop() {

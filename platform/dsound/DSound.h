@@ -116,9 +116,9 @@ void RegisterDSoundModule();
 // Failures the stand-in can be told to produce, so that callers' failure
 // paths can be tested. 0 means "behave normally".
 struct DirectSoundFaults {
-  HRESULT create = 0;                // DirectSoundCreate
-  HRESULT duplicate = 0;             // DuplicateSoundBuffer
-  HRESULT priorityLevel = 0;         // SetCooperativeLevel with DSSCL_PRIORITY or above
-  HRESULT createBuffer = 0;          // CreateSoundBuffer of a secondary buffer
+  HRESULT create = 0;         // DirectSoundCreate
+  HRESULT duplicate = 0;      // DuplicateSoundBuffer
+  HRESULT priorityLevel = 0;  // SetCooperativeLevel with DSSCL_PRIORITY or above
+  HRESULT createBuffer = 0;   // CreateSoundBuffer of a secondary buffer
 };
 DirectSoundFaults& GetDirectSoundFaults();

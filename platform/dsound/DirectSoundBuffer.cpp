@@ -166,8 +166,8 @@ HRESULT DirectSoundBuffer::GetPan(LONG* pan) {
   return DS_OK;
 }
 
-HRESULT DirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* ptr1, DWORD* bytes1, LPVOID* ptr2,
-                                DWORD* bytes2, DWORD flags) {
+HRESULT DirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* ptr1, DWORD* bytes1, LPVOID* ptr2, DWORD* bytes2,
+                                DWORD flags) {
   if (IsPrimary()) return DSERR_PRIOLEVELNEEDED;
   if (!ptr1 || !bytes1) return DSERR_INVALIDPARAM;
   const DWORD size = mSamples->size;
@@ -196,8 +196,7 @@ HRESULT DirectSoundBuffer::Unlock(LPVOID ptr1, DWORD bytes1, LPVOID ptr2, DWORD 
   auto inside = [this](LPVOID p, DWORD n) {
     if (!p) return n == 0;
     auto* b = static_cast<std::uint8_t*>(p);
-    return b >= mSamples->bytes && n <= mSamples->size &&
-           static_cast<DWORD>(b - mSamples->bytes) <= mSamples->size - n;
+    return b >= mSamples->bytes && n <= mSamples->size && static_cast<DWORD>(b - mSamples->bytes) <= mSamples->size - n;
   };
   if (!inside(ptr1, bytes1) || !inside(ptr2, bytes2)) return DSERR_INVALIDPARAM;
   return DS_OK;
@@ -281,9 +280,7 @@ void DirectSoundBuffer::UpdateGains() {
   mGainRight = volume * (mPan < 0 ? Attenuation(mPan) : 1.0f);
 }
 
-void DirectSoundBuffer::SetStep() {
-  mStep = (static_cast<std::uint64_t>(mFrequency) << 32) / AudioMixer::kRate;
-}
+void DirectSoundBuffer::SetStep() { mStep = (static_cast<std::uint64_t>(mFrequency) << 32) / AudioMixer::kRate; }
 
 bool DirectSoundBuffer::MixInto(float* mix, int frames) {
   if (!mPlaying) return false;

@@ -1,8 +1,8 @@
 #include "platform/dsound/DirectSoundDevice.h"
 
-#include "platform/dsound/AudioMixer.h"
 #include <cstring>
 
+#include "platform/dsound/AudioMixer.h"
 #include "platform/dsound/DirectSoundBuffer.h"
 #include "platform/win32/ModuleTable.h"
 
@@ -50,8 +50,7 @@ ULONG DirectSoundDevice::Release() {
   return left;
 }
 
-HRESULT DirectSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, LPDIRECTSOUNDBUFFER* buffer,
-                                             IUnknown* outer) {
+HRESULT DirectSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, LPDIRECTSOUNDBUFFER* buffer, IUnknown* outer) {
   if (!desc || !buffer) return DSERR_INVALIDPARAM;
   *buffer = nullptr;
   if (outer) return DSERR_NOAGGREGATION;

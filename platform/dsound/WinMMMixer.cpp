@@ -24,19 +24,15 @@ constexpr DWORD kObjectTypeMask = 0xF0000000;
 // by device id (only device 0 exists).
 MMRESULT CheckObject(HMIXEROBJ mixer, DWORD flags) {
   switch (flags & kObjectTypeMask) {
-    case MIXER_OBJECTF_HMIXER:
-      return ValidMixer(mixer) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
-    case MIXER_OBJECTF_MIXER:
-      return reinterpret_cast<UINT_PTR>(mixer) == 0 ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
-    default:
-      return MMSYSERR_INVALFLAG;
+    case MIXER_OBJECTF_HMIXER: return ValidMixer(mixer) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+    case MIXER_OBJECTF_MIXER: return reinterpret_cast<UINT_PTR>(mixer) == 0 ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+    default: return MMSYSERR_INVALFLAG;
   }
 }
 
 bool ValidDetails(const MIXERCONTROLDETAILS* d) {
-  return d && d->cbStruct >= sizeof(MIXERCONTROLDETAILS) && d->dwControlID == kVolumeControlId &&
-         d->cChannels == 1 && d->cMultipleItems == 0 && d->cbDetails == sizeof(MIXERCONTROLDETAILS_UNSIGNED) &&
-         d->paDetails != nullptr;
+  return d && d->cbStruct >= sizeof(MIXERCONTROLDETAILS) && d->dwControlID == kVolumeControlId && d->cChannels == 1 &&
+         d->cMultipleItems == 0 && d->cbDetails == sizeof(MIXERCONTROLDETAILS_UNSIGNED) && d->paDetails != nullptr;
 }
 
 }  // namespace

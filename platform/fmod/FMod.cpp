@@ -440,8 +440,10 @@ FMUSIC_MODULE* FindModule(FMUSIC_MODULE* module) { return Lib().modules.count(mo
 
 void UpdateModule(FMUSIC_MODULE& m) {
   m.voice->SetGain(m.volume / 100.0f);
-  if (m.playing && !m.paused && Lib().started) m.voice->Start();
-  else m.voice->Halt();
+  if (m.playing && !m.paused && Lib().started)
+    m.voice->Start();
+  else
+    m.voice->Halt();
 }
 
 signed char PlaySong(FMUSIC_MODULE* module) {

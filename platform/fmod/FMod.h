@@ -46,8 +46,7 @@ using Sample_Lock = signed char (*)(FSOUND_SAMPLE* sample, int offset, int lengt
 using Sample_Unlock = signed char (*)(FSOUND_SAMPLE* sample, void* ptr1, void* ptr2, unsigned len1, unsigned len2);
 using Sample_SetLoopPoints = signed char (*)(FSOUND_SAMPLE* sample, int loopStart, int loopLength);
 using Sample_GetLength = unsigned (*)(FSOUND_SAMPLE* sample);
-using Sample_GetDefaults = signed char (*)(FSOUND_SAMPLE* sample, int* frequency, int* volume, int* pan,
-                                           int* priority);
+using Sample_GetDefaults = signed char (*)(FSOUND_SAMPLE* sample, int* frequency, int* volume, int* pan, int* priority);
 using Sample_GetMode = unsigned (*)(FSOUND_SAMPLE* sample);
 using PlaySound = int (*)(int channel, FSOUND_SAMPLE* sample);
 using StopSound = signed char (*)(int channel);

@@ -34,7 +34,8 @@ struct Pixels {
   void Fill(int left, int top, int right, int bottom, std::uint32_t color) {
     left = std::max(left, 0), top = std::max(top, 0);
     right = std::min(right, width), bottom = std::min(bottom, height);
-    for (int y = top; y < bottom; ++y) std::fill(bits + y * width + left, bits + y * width + std::max(left, right), color);
+    for (int y = top; y < bottom; ++y)
+      std::fill(bits + y * width + left, bits + y * width + std::max(left, right), color);
   }
   void Frame(int left, int top, int right, int bottom, int thickness, std::uint32_t color) {
     Fill(left, top, right, top + thickness, color);
@@ -69,7 +70,8 @@ void DrawEdit(HDC dc, Pixels& px, const DialogControlView& c, int lineHeight) {
     const int from = x + TextWidth(dc, c.text, static_cast<std::size_t>(c.selStart));
     const int to = x + TextWidth(dc, c.text, static_cast<std::size_t>(c.selEnd));
     px.Fill(from, y, to, y + lineHeight, kHighlight);
-    Text(dc, from, y, c.text.substr(static_cast<std::size_t>(c.selStart), static_cast<std::size_t>(c.selEnd - c.selStart)),
+    Text(dc, from, y,
+         c.text.substr(static_cast<std::size_t>(c.selStart), static_cast<std::size_t>(c.selEnd - c.selStart)),
          kHighlightText);
   }
   if (c.focused) {

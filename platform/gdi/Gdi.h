@@ -142,8 +142,7 @@ BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 
 // 32 bits per pixel, BI_RGB only; the pixels start zeroed.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
-                         DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD offset);
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int SetBkMode(HDC hdc, int mode);

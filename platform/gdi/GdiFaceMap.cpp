@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
-
 namespace {
 
 struct FaceMapEntry {
@@ -56,8 +55,8 @@ bool Match(const char* family, bool bold, bool italic, GdiFaceFile* out) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    *out = GdiFaceFile{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD,
-                       slant != FC_SLANT_ROMAN};
+    *out =
+        GdiFaceFile{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN};
   }
   FcPatternDestroy(match);
   return found;

@@ -10,7 +10,7 @@
 struct GdiFaceFile {
   std::string path;
   int index = 0;
-  bool bold = false;    // the file's own style, so that a missing one can be simulated
+  bool bold = false;  // the file's own style, so that a missing one can be simulated
   bool italic = false;
 };
 

@@ -27,14 +27,14 @@ struct Glyph {
 
 struct FontObject {
   LOGFONTA logFont{};
-  std::vector<FT_Face> faces;   // not owned: faces live as long as the process
-  std::vector<FT_Size> sizes;   // one per face, owned
-  std::vector<bool> embolden;   // per face: bold asked, the file is not bold
-  std::vector<bool> slant;      // per face: italic asked, the file is upright
+  std::vector<FT_Face> faces;  // not owned: faces live as long as the process
+  std::vector<FT_Size> sizes;  // one per face, owned
+  std::vector<bool> embolden;  // per face: bold asked, the file is not bold
+  std::vector<bool> slant;     // per face: italic asked, the file is upright
   int ascent = 0;
   int descent = 0;
   int emPixels = 0;
-  int underlinePosition = 0;   // pixels below the baseline
+  int underlinePosition = 0;  // pixels below the baseline
   int underlineThickness = 1;
   int maxAdvance = 0;
   std::unordered_map<std::uint32_t, Glyph> glyphs;

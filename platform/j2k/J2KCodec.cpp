@@ -126,8 +126,10 @@ inline std::uint32_t Sample(const opj_image_comp_t& c, int x, int y, int width, 
   std::size_t cy = static_cast<std::size_t>(y) * c.h / static_cast<unsigned>(height);
   std::int64_t v = c.data[cy * c.w + cx];
   if (c.sgnd) v += std::int64_t{1} << (c.prec - 1);
-  if (c.prec > 8) v >>= (c.prec - 8);
-  else if (c.prec < 8) v <<= (8 - c.prec);
+  if (c.prec > 8)
+    v >>= (c.prec - 8);
+  else if (c.prec < 8)
+    v <<= (8 - c.prec);
   return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
@@ -212,7 +214,8 @@ int J2K_Decode(void* image, unsigned char** buffer, int* size, const char* optio
   auto* img = static_cast<J2KImage*>(image);
   if (!img || !buffer || !*buffer || !size || !pitch) return SetError(J2K_ERR_ARGUMENT);
   std::string opts = options ? options : "";
-  if (opts.find("bpp=4") == std::string::npos || (opts.find("rl=") != std::string::npos && opts.find("rl=0") == std::string::npos))
+  if (opts.find("bpp=4") == std::string::npos ||
+      (opts.find("rl=") != std::string::npos && opts.find("rl=0") == std::string::npos))
     return SetError(J2K_ERR_ARGUMENT);
   const int width = img->Width(), height = img->Height();
   if (*pitch < width * 4 || static_cast<std::int64_t>(*pitch) * height > *size) return SetError(J2K_ERR_ARGUMENT);
@@ -231,8 +234,9 @@ int J2K_Decode(void* image, unsigned char** buffer, int* size, const char* optio
       std::uint32_t r = Sample(im->comps[0], x, y, width, height);
       std::uint32_t g = n >= 3 ? Sample(im->comps[1], x, y, width, height) : r;
       std::uint32_t b = n >= 3 ? Sample(im->comps[2], x, y, width, height) : r;
-      std::uint32_t a = n == 2 ? Sample(im->comps[1], x, y, width, height)
-                        : n >= 4 ? Sample(im->comps[3], x, y, width, height) : 255;
+      std::uint32_t a = n == 2   ? Sample(im->comps[1], x, y, width, height)
+                        : n >= 4 ? Sample(im->comps[3], x, y, width, height)
+                                 : 255;
       out[0] = static_cast<std::uint8_t>(b);
       out[1] = static_cast<std::uint8_t>(g);
       out[2] = static_cast<std::uint8_t>(r);

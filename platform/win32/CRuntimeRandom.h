@@ -13,7 +13,7 @@ inline constexpr int kRandMax = 0x7FFF;
 // One generator on its own state word. The runtime's rand uses one instance;
 // the game keeps a second one that it never seeds.
 class RandomGenerator {
-public:
+ public:
   constexpr explicit RandomGenerator(std::uint32_t state = 1) : mState(state) {}
 
   constexpr void Seed(std::uint32_t seed) { mState = seed; }
@@ -23,7 +23,7 @@ public:
   }
   constexpr std::uint32_t GetState() const { return mState; }
 
-private:
+ private:
   std::uint32_t mState;
 };
 

@@ -13,8 +13,8 @@
 namespace {
 
 bool gOpen = false;
-bool gOwner = false;  // EmptyClipboard ran since the clipboard was opened
-std::map<UINT, HGLOBAL> gPending;  // set since EmptyClipboard
+bool gOwner = false;                 // EmptyClipboard ran since the clipboard was opened
+std::map<UINT, HGLOBAL> gPending;    // set since EmptyClipboard
 std::map<UINT, HGLOBAL> gHandedOut;  // blocks GetClipboardData returned
 // The text as last put there by this program: its exact forms, and the UTF-8
 // that SDL got, to tell whether another program has replaced it since.

@@ -174,8 +174,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR src, int srcLen, WCHAR* dst
   return static_cast<int>(n);
 }
 
-int WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* src, int srcLen, LPSTR dst, int dstLen,
-                        LPCSTR defaultChar, BOOL* usedDefault) {
+int WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* src, int srcLen, LPSTR dst, int dstLen, LPCSTR defaultChar,
+                        BOOL* usedDefault) {
   const UINT cp = ResolveCodePage(CodePage);
   if (usedDefault) *usedDefault = FALSE;
   if (src == nullptr || srcLen == 0 || dstLen < 0 || (cp != CP_1251 && cp != CP_1252)) return 0;

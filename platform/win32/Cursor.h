@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/win32/WinTypes.h"
-
 #include "platform/win32/Window.h"
 
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);

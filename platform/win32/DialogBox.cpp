@@ -95,8 +95,10 @@ LRESULT CopyText(const std::wstring& text, WPARAM capacity, LPARAM buffer) {
 void EditChar(Control& c, WCHAR ch) {
   const int from = std::min(c.selStart, c.selEnd), to = std::max(c.selStart, c.selEnd);
   if (ch == 8) {
-    if (from != to) c.text.erase(from, to - from), c.selStart = c.selEnd = from;
-    else if (from > 0) c.text.erase(from - 1, 1), c.selStart = c.selEnd = from - 1;
+    if (from != to)
+      c.text.erase(from, to - from), c.selStart = c.selEnd = from;
+    else if (from > 0)
+      c.text.erase(from - 1, 1), c.selStart = c.selEnd = from - 1;
   } else if (ch >= 32) {
     c.text.replace(from, to - from, 1, ch);
     c.selStart = c.selEnd = from + 1;
@@ -119,7 +121,10 @@ LRESULT ListMessage(Control& c, int itemHeight, UINT m, WPARAM wp, LPARAM lp) {
       c.entries.emplace_back(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
       c.entryData.push_back(0);
       return count;
-    case LB_SETITEMDATA: if (!valid) return LB_ERR; c.entryData[index] = lp; return TRUE;
+    case LB_SETITEMDATA:
+      if (!valid) return LB_ERR;
+      c.entryData[index] = lp;
+      return TRUE;
     case LB_GETITEMDATA: return valid ? c.entryData[index] : LB_ERR;
     case LB_GETCURSEL: return c.curSel >= 0 ? c.curSel : LB_ERR;
     case LB_SETCURSEL: c.curSel = valid ? index : -1; return valid ? index : LB_ERR;
@@ -346,8 +351,10 @@ void RunModal(Dialog& d) {
     if (gIdleHook) {
       gIdleHook(d.handle);
     } else if (Headless()) {
-      if (!closedForHeadless) SendMessageW(d.handle, WM_CLOSE, 0, 0);
-      else EndDialog(d.handle, IDCANCEL);
+      if (!closedForHeadless)
+        SendMessageW(d.handle, WM_CLOSE, 0, 0);
+      else
+        EndDialog(d.handle, IDCANCEL);
       closedForHeadless = true;
     } else {
       SDL_WaitEventTimeout(nullptr, 10);
@@ -429,10 +436,11 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
   const bool ownerWasEnabled = d.owner != nullptr && IsWindowEnabled(d.owner);
   if (ownerWasEnabled) EnableWindow(d.owner, FALSE);
   for (const win32::DialogItemTemplate& item : t.items) {
-    HWND c = CreateWindowExW(item.exStyle, win32::ClassName(item.classOrdinal), item.title.c_str(),
-                             item.style | WS_CHILD, win32::DialogUnitsX(item.x, base), win32::DialogUnitsY(item.y, base),
-                             win32::DialogUnitsX(item.cx, base), win32::DialogUnitsY(item.cy, base), d.handle,
-                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), instance, nullptr);
+    HWND c =
+        CreateWindowExW(item.exStyle, win32::ClassName(item.classOrdinal), item.title.c_str(), item.style | WS_CHILD,
+                        win32::DialogUnitsX(item.x, base), win32::DialogUnitsY(item.y, base),
+                        win32::DialogUnitsX(item.cx, base), win32::DialogUnitsY(item.cy, base), d.handle,
+                        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), instance, nullptr);
     if (c == nullptr) {
       win32::TearDown(d, ownerWasEnabled);
       return -1;
@@ -498,7 +506,8 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int capacity) {
   if (text == nullptr || capacity <= 0) return 0;
   text[0] = 0;
   if (item == nullptr) return 0;
-  return static_cast<UINT>(SendMessageW(item, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
+  return static_cast<UINT>(
+      SendMessageW(item, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
 }
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int capacity) {
@@ -510,8 +519,8 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int capacity) {
   const auto n = static_cast<int>(SendMessageW(item, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(wide.data())));
   // Narrow text is cut to the capacity in bytes, not in characters.
   std::string narrow(static_cast<std::size_t>(n) * 2 + 1, '\0');
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), n, narrow.data(), static_cast<int>(narrow.size()),
-                                        nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), n, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
   const int kept = std::min(bytes, capacity - 1);
   std::memcpy(text, narrow.data(), static_cast<std::size_t>(kept));
   text[kept] = 0;

@@ -103,8 +103,8 @@ struct DialogControlView {
   DialogControlKind kind = DialogControlKind::kButton;
   RECT rect{};
   DWORD style = 0;
-  std::wstring text;               // button caption, edit text
-  int selStart = 0, selEnd = 0;    // edit selection; the caret sits at selEnd
+  std::wstring text;                                   // button caption, edit text
+  int selStart = 0, selEnd = 0;                        // edit selection; the caret sits at selEnd
   const std::vector<std::wstring>* entries = nullptr;  // list entries
   int curSel = -1, topIndex = 0;
   bool focused = false, isDefault = false, pressed = false;

@@ -71,9 +71,8 @@ bool MatchesPattern(const char* name, const char* pattern) {
     if (*pattern == '*') {
       starPattern = ++pattern;
       starName = name;
-    } else if (*pattern == '?' ||
-               (*pattern != 0 && crt::tolower(static_cast<unsigned char>(*pattern)) ==
-                                     crt::tolower(static_cast<unsigned char>(*name)))) {
+    } else if (*pattern == '?' || (*pattern != 0 && crt::tolower(static_cast<unsigned char>(*pattern)) ==
+                                                        crt::tolower(static_cast<unsigned char>(*name)))) {
       ++pattern;
       ++name;
     } else if (starPattern != nullptr) {

@@ -1,7 +1,8 @@
 #include "platform/win32/FileVersion.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 #include <mutex>
 
 #include "platform/win32/LastError.h"

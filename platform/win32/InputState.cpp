@@ -74,7 +74,8 @@ HWND SetCapture(HWND window) {
   // Not every video driver can capture; the window keeps its mouse input
   // while a button is held in any case.
   if (win32::GetSDLWindow(window) != nullptr) SDL_CaptureMouse(SDL_TRUE);
-  if (old != nullptr && old != window) win32::CallWindowProcedure(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+  if (old != nullptr && old != window)
+    win32::CallWindowProcedure(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
   return old;
 }
 

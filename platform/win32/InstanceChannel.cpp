@@ -69,8 +69,7 @@ bool OpenLocked() {
 // The process id in a socket name, or 0 for other files.
 pid_t OwnerOf(const char* name) {
   const size_t n = std::strlen(name), prefix = std::strlen(kPrefix), suffix = std::strlen(kSuffix);
-  if (n <= prefix + suffix || std::strncmp(name, kPrefix, prefix) != 0 ||
-      std::strcmp(name + n - suffix, kSuffix) != 0)
+  if (n <= prefix + suffix || std::strncmp(name, kPrefix, prefix) != 0 || std::strcmp(name + n - suffix, kSuffix) != 0)
     return 0;
   long pid = 0;
   for (size_t i = prefix; i < n - suffix; ++i) {

@@ -92,8 +92,9 @@ int ShowWithSdl(HWND owner, const std::string& text, const std::string& caption,
     case MB_ICONWARNING: flags |= SDL_MESSAGEBOX_WARNING; break;
     default: flags |= SDL_MESSAGEBOX_INFORMATION; break;
   }
-  SDL_MessageBoxData box{flags, win32::GetSDLWindow(owner), caption.c_str(), text.c_str(), static_cast<int>(data.size()),
-                         data.data(), nullptr};
+  SDL_MessageBoxData box{flags,        win32::GetSDLWindow(owner),    caption.c_str(),
+                         text.c_str(), static_cast<int>(data.size()), data.data(),
+                         nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
   // Closing the box counts as its escape button (or the default one).
@@ -124,8 +125,8 @@ std::wstring Units(LPCWSTR text) {
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return Show(owner, win32::AnsiToUtf8(text != nullptr ? text : ""), win32::AnsiToUtf8(caption != nullptr ? caption : "Error"),
-              type);
+  return Show(owner, win32::AnsiToUtf8(text != nullptr ? text : ""),
+              win32::AnsiToUtf8(caption != nullptr ? caption : "Error"), type);
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {

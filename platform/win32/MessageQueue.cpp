@@ -165,8 +165,10 @@ BOOL Get(LPMSG msg, HWND window, UINT first, UINT last) {
   while (!Peek(msg, window, first, last, PM_REMOVE)) {
     const DWORD wait = WaitBudget();
     if (wait == 0) continue;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
-    else Sleep(wait);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    else
+      Sleep(wait);
   }
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -225,8 +227,12 @@ UINT Register(const std::string& name) {
 
 }  // namespace
 
-BOOL PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT flags) { return Peek(msg, window, first, last, flags); }
-BOOL PeekMessageW(LPMSG msg, HWND window, UINT first, UINT last, UINT flags) { return Peek(msg, window, first, last, flags); }
+BOOL PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT flags) {
+  return Peek(msg, window, first, last, flags);
+}
+BOOL PeekMessageW(LPMSG msg, HWND window, UINT first, UINT last, UINT flags) {
+  return Peek(msg, window, first, last, flags);
+}
 BOOL GetMessageA(LPMSG msg, HWND window, UINT first, UINT last) { return Get(msg, window, first, last); }
 BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) { return Get(msg, window, first, last); }
 
@@ -243,16 +249,24 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) { return Dispatch(msg); }
 LRESULT DispatchMessageW(const MSG* msg) { return Dispatch(msg); }
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return PostTo(window, message, wParam, lParam); }
-BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return PostTo(window, message, wParam, lParam); }
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostTo(window, message, wParam, lParam);
+}
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostTo(window, message, wParam, lParam);
+}
 
 BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam) {
   Post(MakeMessage(nullptr, message, wParam, lParam));
   return TRUE;
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return SendTo(window, message, wParam, lParam); }
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return SendTo(window, message, wParam, lParam); }
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendTo(window, message, wParam, lParam);
+}
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendTo(window, message, wParam, lParam);
+}
 
 void PostQuitMessage(int exitCode) {
   gQuit = true;
@@ -286,7 +300,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-  auto it = std::find_if(gTimers.begin(), gTimers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+  auto it =
+      std::find_if(gTimers.begin(), gTimers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
   if (it == gTimers.end()) return FALSE;
   gTimers.erase(it);
   return TRUE;

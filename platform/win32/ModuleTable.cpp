@@ -69,8 +69,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   std::lock_guard<std::mutex> guard(t.lock);
   for (auto& [key, m] : t.modules) {
     if (reinterpret_cast<HMODULE>(&m) != hModule) continue;
-    void* proc = m.loads > 0 && lpProcName && !t.hiddenExports.count({key, lpProcName}) ? m.lookup(lpProcName)
-                                                                                       : nullptr;
+    void* proc =
+        m.loads > 0 && lpProcName && !t.hiddenExports.count({key, lpProcName}) ? m.lookup(lpProcName) : nullptr;
     if (!proc) tLastError = ERROR_PROC_NOT_FOUND;
     return reinterpret_cast<FARPROC>(proc);
   }
@@ -91,16 +91,20 @@ void RegisterModule(const char* moduleName, ModuleProcLookup lookup) {
 void HideModule(const char* moduleName, bool hidden) {
   Table& t = GetTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  if (hidden) t.hiddenModules.insert(FoldedModuleName(moduleName));
-  else t.hiddenModules.erase(FoldedModuleName(moduleName));
+  if (hidden)
+    t.hiddenModules.insert(FoldedModuleName(moduleName));
+  else
+    t.hiddenModules.erase(FoldedModuleName(moduleName));
 }
 
 void HideExport(const char* moduleName, const char* exportName, bool hidden) {
   Table& t = GetTable();
   std::lock_guard<std::mutex> guard(t.lock);
   std::pair<std::string, std::string> key{FoldedModuleName(moduleName), exportName};
-  if (hidden) t.hiddenExports.insert(key);
-  else t.hiddenExports.erase(key);
+  if (hidden)
+    t.hiddenExports.insert(key);
+  else
+    t.hiddenExports.erase(key);
 }
 
 void ShowAllModules() {

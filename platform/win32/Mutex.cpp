@@ -1,10 +1,10 @@
 #include "platform/win32/Mutex.h"
 
 #include <fcntl.h>
-#include <cerrno>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 

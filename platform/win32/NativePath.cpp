@@ -39,8 +39,7 @@ bool FindNoCase(const std::string& dir, const std::string& name, std::string* fo
 bool NameEqualsNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (crt::tolower(static_cast<unsigned char>(a[i])) != crt::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (crt::tolower(static_cast<unsigned char>(a[i])) != crt::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 

@@ -148,7 +148,8 @@ bool Decode(const std::vector<BYTE>& in, Values* values) {
     pos += nameLength;
     if (!GetU32(in, &pos, end, &type) || !GetU32(in, &pos, end, &dataLength) || end - pos < dataLength) return false;
     v.type = type;
-    v.data.assign(in.begin() + static_cast<std::ptrdiff_t>(pos), in.begin() + static_cast<std::ptrdiff_t>(pos + dataLength));
+    v.data.assign(in.begin() + static_cast<std::ptrdiff_t>(pos),
+                  in.begin() + static_cast<std::ptrdiff_t>(pos + dataLength));
     pos += dataLength;
     (*values)[Fold(v.name)] = std::move(v);
   }
@@ -301,8 +302,8 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM sam, PHKEY result) 
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES,
-                        PHKEY result, DWORD* disposition) {
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES, PHKEY result,
+                        DWORD* disposition) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard guard(gLock);
   *result = nullptr;
@@ -366,7 +367,8 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName) {
   KeyObject k;
   if (LSTATUS status = OpenValues(key, KEY_SET_VALUE, &k); status != ERROR_SUCCESS) return status;
   const std::string name = Fold(valueName != nullptr ? valueName : "");
-  return Modify(k, [&](Values& values) -> LSTATUS { return values.erase(name) != 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+  return Modify(
+      k, [&](Values& values) -> LSTATUS { return values.erase(name) != 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
 }
 
 LSTATUS RegCloseKey(HKEY key) {

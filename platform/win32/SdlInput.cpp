@@ -54,9 +54,18 @@ WPARAM MouseKeyState() {
 void SetModifier(int vk, bool isRight, bool down) {
   int left = 0, right = 0;
   switch (vk) {
-    case VK_SHIFT: left = VK_LSHIFT; right = VK_RSHIFT; break;
-    case VK_CONTROL: left = VK_LCONTROL; right = VK_RCONTROL; break;
-    case VK_MENU: left = VK_LMENU; right = VK_RMENU; break;
+    case VK_SHIFT:
+      left = VK_LSHIFT;
+      right = VK_RSHIFT;
+      break;
+    case VK_CONTROL:
+      left = VK_LCONTROL;
+      right = VK_RCONTROL;
+      break;
+    case VK_MENU:
+      left = VK_LMENU;
+      right = VK_RMENU;
+      break;
     default: SetKeyDown(vk, down); return;
   }
   SetKeyDown(isRight ? right : left, down);

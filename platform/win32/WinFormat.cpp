@@ -150,12 +150,18 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
     }
     Spec spec;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alt = true;
-      else if (*p == '0') spec.zero = true;
-      else break;
+      if (*p == '-')
+        spec.left = true;
+      else if (*p == '+')
+        spec.plus = true;
+      else if (*p == ' ')
+        spec.space = true;
+      else if (*p == '#')
+        spec.alt = true;
+      else if (*p == '0')
+        spec.zero = true;
+      else
+        break;
     }
     if (*p == '*') {
       spec.width = va_arg(ap, int);
@@ -178,24 +184,38 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
       }
     }
     using Size = Spec::Size;
-    if (p[0] == 'h' && p[1] == 'h') spec.size = Size::Char, p += 2;
-    else if (p[0] == 'h') spec.size = Size::Short, ++p;
-    else if (p[0] == 'l' && p[1] == 'l') spec.size = Size::LongLong, p += 2;
-    else if (p[0] == 'l') spec.size = Size::Long32, ++p;
-    else if (p[0] == 'w') spec.size = Size::Wide, ++p;
-    else if (p[0] == 'L') spec.size = Size::LongDouble, ++p;
-    else if (p[0] == 'j') spec.size = Size::IntMax, ++p;
-    else if (p[0] == 'z') spec.size = Size::SizeT, ++p;
-    else if (p[0] == 't') spec.size = Size::PtrDiff, ++p;
-    else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') spec.size = Size::LongLong, p += 3;
-    else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') spec.size = Size::Long32, p += 3;
-    else if (p[0] == 'I') spec.size = Size::SizeT, ++p;
+    if (p[0] == 'h' && p[1] == 'h')
+      spec.size = Size::Char, p += 2;
+    else if (p[0] == 'h')
+      spec.size = Size::Short, ++p;
+    else if (p[0] == 'l' && p[1] == 'l')
+      spec.size = Size::LongLong, p += 2;
+    else if (p[0] == 'l')
+      spec.size = Size::Long32, ++p;
+    else if (p[0] == 'w')
+      spec.size = Size::Wide, ++p;
+    else if (p[0] == 'L')
+      spec.size = Size::LongDouble, ++p;
+    else if (p[0] == 'j')
+      spec.size = Size::IntMax, ++p;
+    else if (p[0] == 'z')
+      spec.size = Size::SizeT, ++p;
+    else if (p[0] == 't')
+      spec.size = Size::PtrDiff, ++p;
+    else if (p[0] == 'I' && p[1] == '6' && p[2] == '4')
+      spec.size = Size::LongLong, p += 3;
+    else if (p[0] == 'I' && p[1] == '3' && p[2] == '2')
+      spec.size = Size::Long32, p += 3;
+    else if (p[0] == 'I')
+      spec.size = Size::SizeT, ++p;
     const auto type = static_cast<char>(*p < 128 ? *p : '?');
     switch (type) {
       case 'd':
       case 'i': {
-        if (spec.size == Size::LongLong) PutNumber(out, spec, type, "ll", va_arg(ap, long long));
-        else if (spec.size == Size::IntMax) PutNumber(out, spec, type, "ll", static_cast<long long>(va_arg(ap, intmax_t)));
+        if (spec.size == Size::LongLong)
+          PutNumber(out, spec, type, "ll", va_arg(ap, long long));
+        else if (spec.size == Size::IntMax)
+          PutNumber(out, spec, type, "ll", static_cast<long long>(va_arg(ap, intmax_t)));
         else if (spec.size == Size::SizeT || spec.size == Size::PtrDiff)
           PutNumber(out, spec, type, "ll", static_cast<long long>(va_arg(ap, std::ptrdiff_t)));
         else {
@@ -210,7 +230,8 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
       case 'o':
       case 'x':
       case 'X': {
-        if (spec.size == Size::LongLong) PutNumber(out, spec, type, "ll", va_arg(ap, unsigned long long));
+        if (spec.size == Size::LongLong)
+          PutNumber(out, spec, type, "ll", va_arg(ap, unsigned long long));
         else if (spec.size == Size::IntMax)
           PutNumber(out, spec, type, "ll", static_cast<unsigned long long>(va_arg(ap, uintmax_t)));
         else if (spec.size == Size::SizeT || spec.size == Size::PtrDiff)
@@ -223,14 +244,24 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
         }
         break;
       }
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-        if (spec.size == Size::LongDouble) PutNumber(out, spec, type, "L", va_arg(ap, long double));
-        else PutNumber(out, spec, type, "", va_arg(ap, double));
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (spec.size == Size::LongDouble)
+          PutNumber(out, spec, type, "L", va_arg(ap, long double));
+        else
+          PutNumber(out, spec, type, "", va_arg(ap, double));
         break;
       case 'p':
         spec.precision = static_cast<int>(2 * sizeof(void*));
         spec.zero = false;
-        PutNumber(out, spec, 'X', "ll", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
+        PutNumber(out, spec, 'X', "ll",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
         break;
       case 'c':
       case 'C': {
@@ -238,8 +269,10 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
         const bool wide = spec.size == Size::Wide || spec.size == Size::Long32 ||
                           (spec.size != Size::Short && ((type == 'c') == kWideFormat));
         PadAndPut(out, spec, 1, [&] {
-          if (wide) PutWide(out, static_cast<WCHAR>(v & 0xFFFF));
-          else PutNarrow(out, static_cast<unsigned char>(v));
+          if (wide)
+            PutWide(out, static_cast<WCHAR>(v & 0xFFFF));
+          else
+            PutNarrow(out, static_cast<unsigned char>(v));
         });
         break;
       }
@@ -251,9 +284,7 @@ int FormatCore(Unit* buffer, std::size_t count, const Format* format, va_list ar
         PutString(out, spec, wide, s);
         break;
       }
-      case 'n':
-        (void)va_arg(ap, void*);
-        break;
+      case 'n': (void)va_arg(ap, void*); break;
       default:
         // An unknown conversion is copied as written.
         for (const Format* q = start; q <= p && *q != 0; ++q) PutCodePoint(out, static_cast<std::uint32_t>(*q));

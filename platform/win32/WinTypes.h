@@ -37,7 +37,9 @@ using LRESULT = std::intptr_t;
 // Handles are opaque pointers; each kind is its own type so that they cannot
 // be mixed up.
 #define VIREO_DECLARE_HANDLE(name) \
-  struct name##__ { int unused; }; \
+  struct name##__ {                \
+    int unused;                    \
+  };                               \
   using name = name##__*
 VIREO_DECLARE_HANDLE(HWND);
 VIREO_DECLARE_HANDLE(HINSTANCE);

@@ -151,8 +151,8 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     if ((exStyle & WS_EX_TOPMOST) != 0) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    w->sdl = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), w->x, w->y, std::max(1, w->width), std::max(1, w->height),
-                              flags);
+    w->sdl =
+        SDL_CreateWindow(Utf16ToUtf8(title).c_str(), w->x, w->y, std::max(1, w->width), std::max(1, w->height), flags);
     if (w->sdl == nullptr) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -165,8 +165,9 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
   gWindows[handle] = std::move(w);
   gOrder.push_back(handle);
 
-  CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), record->title.c_str(),
-                   nullptr, exStyle};
+  CREATESTRUCTW cs{
+      param,   instance, menu, parent, height, width, y, x, static_cast<LONG>(style), record->title.c_str(),
+      nullptr, exStyle};
   const LPARAM csParam = reinterpret_cast<LPARAM>(&cs);
   if (CallWindowProcedure(handle, WM_NCCREATE, 0, csParam) == 0 ||
       CallWindowProcedure(handle, WM_CREATE, 0, csParam) == -1) {
@@ -488,7 +489,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(window, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
@@ -499,9 +501,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   placement->ptMinPosition = POINT{-1, -1};
   placement->ptMaxPosition = POINT{-1, -1};
-  placement->rcNormalPosition = RECT{w->normalX + frame.left, w->normalY + frame.top,
-                                     w->normalX + w->normalWidth + frame.right,
-                                     w->normalY + w->normalHeight + frame.bottom};
+  placement->rcNormalPosition =
+      RECT{w->normalX + frame.left, w->normalY + frame.top, w->normalX + w->normalWidth + frame.right,
+           w->normalY + w->normalHeight + frame.bottom};
   return TRUE;
 }
 
@@ -576,13 +578,22 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   }
   LONG_PTR old = 0;
   switch (index) {
-    case GWLP_USERDATA: old = w->userData; w->userData = value; break;
+    case GWLP_USERDATA:
+      old = w->userData;
+      w->userData = value;
+      break;
     case GWLP_WNDPROC:
       old = reinterpret_cast<LONG_PTR>(w->proc);
       w->proc = reinterpret_cast<WNDPROC>(value);
       break;
-    case GWL_STYLE: old = static_cast<LONG_PTR>(w->style); w->style = static_cast<DWORD>(value) & ~WS_VISIBLE; break;
-    case GWL_EXSTYLE: old = static_cast<LONG_PTR>(w->exStyle); w->exStyle = static_cast<DWORD>(value); break;
+    case GWL_STYLE:
+      old = static_cast<LONG_PTR>(w->style);
+      w->style = static_cast<DWORD>(value) & ~WS_VISIBLE;
+      break;
+    case GWL_EXSTYLE:
+      old = static_cast<LONG_PTR>(w->exStyle);
+      w->exStyle = static_cast<DWORD>(value);
+      break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
   }
   SetLastError(ERROR_SUCCESS);

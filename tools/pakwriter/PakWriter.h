@@ -8,7 +8,7 @@
 #include <vector>
 
 class PakWriter {
-public:
+ public:
   struct Entry {
     std::string name;  // "\" separated, relative to the program's folder
     std::vector<std::uint8_t> data;
@@ -32,6 +32,6 @@ public:
 
   const std::vector<Entry>& Entries() const { return mEntries; }
 
-private:
+ private:
   std::vector<Entry> mEntries;
 };

@@ -15,8 +15,8 @@ namespace Vireo::TexelSampling {
 
 // The texel under (u, v), unchanged; u and v are read as unsigned, so a
 // negative coordinate lands far past the row and normally reads 0.
-[[gnu::always_inline]] inline std::uint32_t FetchNearest(const TriangleTexture& texture,
-                                                         std::uint32_t u, std::uint32_t v) {
+[[gnu::always_inline]] inline std::uint32_t FetchNearest(const TriangleTexture& texture, std::uint32_t u,
+                                                         std::uint32_t v) {
   const std::uint32_t index = (v >> 16) * texture.width + (u >> 16);
   return index < texture.texelCount ? texture.bits[index] : 0u;
 }
@@ -24,8 +24,8 @@ namespace Vireo::TexelSampling {
 // The four texels around (u, v) weighted by position and by their own alpha:
 // alpha in the top byte, colour premultiplied by it. The odd fractions keep
 // every weight product below 2^32; fully transparent texels add nothing.
-[[gnu::always_inline]] inline std::uint32_t FetchBilinear(const TriangleTexture& texture,
-                                                          std::uint32_t u, std::uint32_t v) {
+[[gnu::always_inline]] inline std::uint32_t FetchBilinear(const TriangleTexture& texture, std::uint32_t u,
+                                                          std::uint32_t v) {
   const auto pu = static_cast<std::int32_t>(u - 0x8000u);
   const auto pv = static_cast<std::int32_t>(v - 0x8000u);
   const std::int32_t iu = TriFixedIntPart(pu);
@@ -37,8 +37,7 @@ namespace Vireo::TexelSampling {
 
   const std::uint32_t width = texture.width;
   const std::uint32_t count = texture.texelCount;
-  const std::uint32_t base =
-      static_cast<std::uint32_t>(iv >> 16) * width + static_cast<std::uint32_t>(iu >> 16);
+  const std::uint32_t base = static_cast<std::uint32_t>(iv >> 16) * width + static_cast<std::uint32_t>(iu >> 16);
   const std::uint32_t* bits = texture.bits;
 
   // At a texel centre (both fractions 0, so fu = fv = 1) the other three
@@ -70,8 +69,7 @@ namespace Vireo::TexelSampling {
   const std::uint64_t pairU = gu | (fu << 16);
   const __m128i positionU = _mm_cvtsi64_si128(static_cast<long long>(pairU | (pairU << 32)));
   const std::uint64_t pairV = gv | (std::uint64_t{gv} << 16);
-  const __m128i positionV =
-      _mm_cvtsi64_si128(static_cast<long long>(pairV | ((fv | (std::uint64_t{fv} << 16)) << 32)));
+  const __m128i positionV = _mm_cvtsi64_si128(static_cast<long long>(pairV | ((fv | (std::uint64_t{fv} << 16)) << 32)));
   const __m128i weights = _mm_mulhi_epu16(positionU, positionV);  // w00 w10 w01 w11
   const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(texels, 24), _mm_setzero_si128());
   const __m128i k = _mm_mulhi_epu16(alphas, weights);  // alpha weights a00 a10 a01 a11
@@ -100,10 +98,9 @@ namespace Vireo::TexelSampling {
   const std::uint32_t a11 = ((t11 >> 24) * ((fu * fv) >> 16)) >> 16;
 
   // Red and blue in one sum: blue's sum stays below 2^16 and never reaches red.
-  const std::uint32_t rb = (t00 & 0xFF00FFu) * a00 + (t10 & 0xFF00FFu) * a10 +
-                           (t01 & 0xFF00FFu) * a01 + (t11 & 0xFF00FFu) * a11;
-  const std::uint32_t g = (t00 & 0xFF00u) * a00 + (t10 & 0xFF00u) * a10 +
-                          (t01 & 0xFF00u) * a01 + (t11 & 0xFF00u) * a11;
+  const std::uint32_t rb =
+      (t00 & 0xFF00FFu) * a00 + (t10 & 0xFF00FFu) * a10 + (t01 & 0xFF00FFu) * a01 + (t11 & 0xFF00FFu) * a11;
+  const std::uint32_t g = (t00 & 0xFF00u) * a00 + (t10 & 0xFF00u) * a10 + (t01 & 0xFF00u) * a01 + (t11 & 0xFF00u) * a11;
   const std::uint32_t alpha = a00 + a10 + a01 + a11;
   return (alpha << 24) | ((rb >> 8) & 0xFF00FFu) | ((g >> 8) & 0xFF00u);
 #endif

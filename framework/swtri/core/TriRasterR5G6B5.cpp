@@ -4,7 +4,6 @@
 
 namespace Vireo::TriangleMembers {
 
-constinit const std::array<TriangleRasterFunc, 32> kMembersR5G6B5 =
-    MakeFormatMembers<TrianglePixel::TargetR5G6B5, 2>();
+constinit const std::array<TriangleRasterFunc, 32> kMembersR5G6B5 = MakeFormatMembers<TrianglePixel::TargetR5G6B5, 2>();
 
 }  // namespace Vireo::TriangleMembers

@@ -34,12 +34,11 @@ using TrianglePixel::u32;
 // Draws nothing: untextured triangles without vertex colours. One instance
 // for the 32-bit layouts, one for the 16-bit ones.
 template <bool Wide>
-void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const TriangleTexture*,
-                 const TriangleColor*) {}
+void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const TriangleTexture*, const TriangleColor*) {}
 
 template <class Target, unsigned Flags>
-void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
-            const TriangleTexture* texture, const TriangleColor* colour) {
+void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch, const TriangleTexture* texture,
+            const TriangleColor* colour) {
   using Pixel = typename Target::Pixel;
   constexpr bool kTextured = Flags & kTriFlagTextured;
   constexpr bool kBlend = Flags & kTriFlagBlend;
@@ -63,52 +62,49 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
   }
 
   if constexpr (!kTextured) {
-    TriangleWalk::Walk<TriangleWalk::kFieldAlpha, 4, kBytes>(
-        vertices, destBits, pitch, [](char* p, const u32* k) {
-          Target::VertexColour(reinterpret_cast<Pixel*>(p), NonNegative(k[0]), NonNegative(k[1]),
-                               NonNegative(k[2]), NonNegative(k[3]));
-        });
+    TriangleWalk::Walk<TriangleWalk::kFieldAlpha, 4, kBytes>(vertices, destBits, pitch, [](char* p, const u32* k) {
+      Target::VertexColour(reinterpret_cast<Pixel*>(p), NonNegative(k[0]), NonNegative(k[1]), NonNegative(k[2]),
+                           NonNegative(k[3]));
+    });
   } else {
     constexpr int kFirst = kVertexColours ? TriangleWalk::kFieldAlpha : TriangleWalk::kFieldU;
     constexpr int kCount = kVertexColours ? 6 : 2;
     constexpr bool kModulated = kVertexColours || kColour;
     const TriangleTexture tex = *texture;
     const TriangleColor col = *colour;
-    TriangleWalk::Walk<kFirst, kCount, kBytes>(
-        vertices, destBits, pitch, [&tex, &col](char* p, const u32* k) {
-          const u32 u = k[kCount - 2];
-          const u32 v = k[kCount - 1];
-          const u32 sample = kBilinear ? TexelSampling::FetchBilinear(tex, u, v)
-                                       : TexelSampling::FetchNearest(tex, u, v);
-          const u32 ta = kBlend ? sample >> 24 : 255u;
-          if (kBlend && ta <= 8u) return;
-          u32 rgb = sample & 0xFFFFFFu;
-          u32 a = ta;
-          if constexpr (kModulated) {
-            u32 ma, mr, mg, mb;
-            if constexpr (kVertexColours) {
-              ma = NonNegative(k[0]) >> 16;
-              mr = NonNegative(k[1]) >> 16;
-              mg = NonNegative(k[2]) >> 16;
-              mb = NonNegative(k[3]) >> 16;
-            } else {
-              ma = col.alpha;
-              mr = col.red;
-              mg = col.green;
-              mb = col.blue;
-            }
-            a = (ta * ma) >> 8;
-            rgb = TrianglePixel::Modulate(rgb, mr, mg, mb);
-            // A premultiplied sample stays premultiplied by the new alpha.
-            if constexpr (kBilinear) rgb = TrianglePixel::Modulate(rgb, ma, ma, ma);
-          }
-          Pixel* pixel = reinterpret_cast<Pixel*>(p);
-          if (a >= 240u) {
-            Target::Opaque(pixel, rgb);
-          } else {
-            Target::template Blend<kBilinear>(pixel, rgb, a);
-          }
-        });
+    TriangleWalk::Walk<kFirst, kCount, kBytes>(vertices, destBits, pitch, [&tex, &col](char* p, const u32* k) {
+      const u32 u = k[kCount - 2];
+      const u32 v = k[kCount - 1];
+      const u32 sample = kBilinear ? TexelSampling::FetchBilinear(tex, u, v) : TexelSampling::FetchNearest(tex, u, v);
+      const u32 ta = kBlend ? sample >> 24 : 255u;
+      if (kBlend && ta <= 8u) return;
+      u32 rgb = sample & 0xFFFFFFu;
+      u32 a = ta;
+      if constexpr (kModulated) {
+        u32 ma, mr, mg, mb;
+        if constexpr (kVertexColours) {
+          ma = NonNegative(k[0]) >> 16;
+          mr = NonNegative(k[1]) >> 16;
+          mg = NonNegative(k[2]) >> 16;
+          mb = NonNegative(k[3]) >> 16;
+        } else {
+          ma = col.alpha;
+          mr = col.red;
+          mg = col.green;
+          mb = col.blue;
+        }
+        a = (ta * ma) >> 8;
+        rgb = TrianglePixel::Modulate(rgb, mr, mg, mb);
+        // A premultiplied sample stays premultiplied by the new alpha.
+        if constexpr (kBilinear) rgb = TrianglePixel::Modulate(rgb, ma, ma, ma);
+      }
+      Pixel* pixel = reinterpret_cast<Pixel*>(p);
+      if (a >= 240u) {
+        Target::Opaque(pixel, rgb);
+      } else {
+        Target::template Blend<kBilinear>(pixel, rgb, a);
+      }
+    });
   }
 }
 
@@ -156,7 +152,8 @@ template <class Target, int Format>
 constexpr std::array<TriangleRasterFunc, 32> MakeFormatMembers() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<TriangleRasterFunc, 32>{MemberAt<Target, Format * 32 + static_cast<int>(I)>()...};
-  }(std::make_index_sequence<32>{});
+  }
+  (std::make_index_sequence<32>{});
 }
 
 // The per-format tables, one per destination layout's file.

@@ -19,8 +19,7 @@ using u32 = std::uint32_t;
 // Red and blue scaled in one product, green in another: each channel becomes
 // (channel * factor) >> 8.
 [[gnu::always_inline]] inline u32 Scale(u32 rgb, u32 factor) {
-  return ((((rgb & 0xFF00FFu) * factor) >> 8) & 0xFF00FFu) |
-         ((((rgb & 0xFF00u) * factor) >> 8) & 0xFF00u);
+  return ((((rgb & 0xFF00FFu) * factor) >> 8) & 0xFF00FFu) | ((((rgb & 0xFF00u) * factor) >> 8) & 0xFF00u);
 }
 
 // Each channel times its own factor, >> 8.
@@ -67,8 +66,8 @@ struct TargetA8R8G8B8 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);  // b g r a
     const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(dest, _mm_set1_epi16(static_cast<short>(da))), 8);
-    const __m128i source = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>(sr), static_cast<short>(sg),
-                                         static_cast<short>(sb));
+    const __m128i source =
+        _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>(sr), static_cast<short>(sg), static_cast<short>(sb));
     const __m128i pairs = _mm_unpacklo_epi16(scaled, source);  // (db, sb) (dg, sg) (dr, sr) (da', 0)
     const __m128i n = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(keep | (256u << 16))));
     const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(n), _mm_set1_ps(static_cast<float>(outA)));
@@ -82,8 +81,8 @@ struct TargetA8R8G8B8 {
       const u32 n = keep * ((dc * da) >> 8) + 256u * s;
       return static_cast<u32>((n * r) >> 32) & 0xFFu;
     };
-    *p = ((outA - 1u) << 24) | (channel((d >> 16) & 0xFFu, sr) << 16) |
-         (channel((d >> 8) & 0xFFu, sg) << 8) | channel(d & 0xFFu, sb);
+    *p = ((outA - 1u) << 24) | (channel((d >> 16) & 0xFFu, sr) << 16) | (channel((d >> 8) & 0xFFu, sg) << 8) |
+         channel(d & 0xFFu, sb);
 #endif
   }
 
@@ -127,8 +126,8 @@ struct TargetX8R8G8B8 {
       Opaque(p, ChannelWord(R, G, B));
     } else if (A > 0x80000u) {
       const u32 a = A >> 16;
-      const u32 s = (((((R & 0xFF0000u) | (B >> 16)) * a) >> 8) & 0xFF00FFu) |
-                    ((((G & 0xFF0000u) * a) >> 16) & 0xFF00u);
+      const u32 s =
+          (((((R & 0xFF0000u) | (B >> 16)) * a) >> 8) & 0xFF00FFu) | ((((G & 0xFF0000u) * a) >> 16) & 0xFF00u);
       *p = (s + Scale(*p, 255u - a)) | 0xFF000000u;
     }
   }

@@ -41,9 +41,8 @@ struct TriangleColor {
 
 // A member: draws one whole set-up triangle. The three records are read only
 // (the front end's fan hands the first one to every triangle of a polygon).
-using TriangleRasterFunc = void (*)(const TriangleSetupVertex* vertices, void* destBits,
-                                    std::int32_t pitch, const TriangleTexture* texture,
-                                    const TriangleColor* colour);
+using TriangleRasterFunc = void (*)(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
+                                    const TriangleTexture* texture, const TriangleColor* colour);
 
 // Index bits of the table.
 enum TriangleRasterFlag : unsigned {
@@ -92,8 +91,7 @@ constexpr int TriangleDestFormatOf(int pixelFormat) {
 // draws nothing while the table is empty.
 void RasterizeTriangle(bool textured, bool blend, bool vertexColours, bool colourNotWhite,
                        const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
-                       const TriangleTexture* texture, const TriangleColor* colour,
-                       int pixelFormat, bool bilinear);
+                       const TriangleTexture* texture, const TriangleColor* colour, int pixelFormat, bool bilinear);
 
 // Floor of a 16.16 value, still 16.16: the fraction bits cleared.
 constexpr std::int32_t TriFixedIntPart(std::int32_t value) {

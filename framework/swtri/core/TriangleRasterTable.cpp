@@ -11,8 +11,8 @@ TriangleRasterFunc TriangleRasterTable[kTriangleRasterTableSize] = {};
 
 void FillTriangleRasterTable() {
   using namespace TriangleMembers;
-  const std::array<TriangleRasterFunc, 32>* formats[4] = {&kMembersA8R8G8B8, &kMembersX8R8G8B8,
-                                                          &kMembersR5G6B5, &kMembersX1R5G5B5};
+  const std::array<TriangleRasterFunc, 32>* formats[4] = {&kMembersA8R8G8B8, &kMembersX8R8G8B8, &kMembersR5G6B5,
+                                                          &kMembersX1R5G5B5};
   for (int format = 0; format < 4; ++format)
     for (int i = 0; i < 32; ++i) TriangleRasterTable[format * 32 + i] = (*formats[format])[i];
 }
@@ -20,10 +20,8 @@ void FillTriangleRasterTable() {
 const char* TriangleRasterMemberName(int index) {
   using namespace TriangleMembers;
   static const auto names = [] {
-    static const char* const kLayouts[4] = {TrianglePixel::TargetA8R8G8B8::kName,
-                                            TrianglePixel::TargetX8R8G8B8::kName,
-                                            TrianglePixel::TargetR5G6B5::kName,
-                                            TrianglePixel::TargetX1R5G5B5::kName};
+    static const char* const kLayouts[4] = {TrianglePixel::TargetA8R8G8B8::kName, TrianglePixel::TargetX8R8G8B8::kName,
+                                            TrianglePixel::TargetR5G6B5::kName, TrianglePixel::TargetX1R5G5B5::kName};
     std::array<std::string, kTriangleRasterTableSize> out;
     for (int index = 0; index < kTriangleRasterTableSize; ++index) {
       const MemberKey key = KeyOf(index);
@@ -49,8 +47,7 @@ const char* TriangleRasterMemberName(int index) {
 
 void RasterizeTriangle(bool textured, bool blend, bool vertexColours, bool colourNotWhite,
                        const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
-                       const TriangleTexture* texture, const TriangleColor* colour,
-                       int pixelFormat, bool bilinear) {
+                       const TriangleTexture* texture, const TriangleColor* colour, int pixelFormat, bool bilinear) {
   const int format = TriangleDestFormatOf(pixelFormat);
   if (format == kTriFormatNone) return;
   const unsigned index = (bilinear ? kTriFlagBilinear : 0u) | (colourNotWhite ? kTriFlagColour : 0u) |

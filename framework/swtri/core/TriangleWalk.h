@@ -19,9 +19,8 @@ namespace Vireo::TriangleWalk {
 
 // Set-up record fields by position: x, y, alpha, red, green, blue, u, v.
 inline constexpr std::int32_t TriangleSetupVertex::*kFields[8] = {
-    &TriangleSetupVertex::x,   &TriangleSetupVertex::y,     &TriangleSetupVertex::alpha,
-    &TriangleSetupVertex::red, &TriangleSetupVertex::green, &TriangleSetupVertex::blue,
-    &TriangleSetupVertex::u,   &TriangleSetupVertex::v};
+    &TriangleSetupVertex::x,     &TriangleSetupVertex::y,    &TriangleSetupVertex::alpha, &TriangleSetupVertex::red,
+    &TriangleSetupVertex::green, &TriangleSetupVertex::blue, &TriangleSetupVertex::u,     &TriangleSetupVertex::v};
 
 inline constexpr int kFieldAlpha = 2;
 inline constexpr int kFieldU = 6;
@@ -35,33 +34,26 @@ inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
 }
 
 // 2^48 / d, truncated toward zero; d is never 0 where it is called.
-inline std::int64_t Reciprocal(std::int32_t d) {
-  return (std::int64_t{1} << 48) / d;
-}
+inline std::int64_t Reciprocal(std::int32_t d) { return (std::int64_t{1} << 48) / d; }
 
 // (delta * r) >> 32 with the low 64 bits of the product: delta / d in 16.16.
 inline std::int32_t Slope(std::int64_t delta, std::int64_t r) {
-  const auto product = static_cast<std::int64_t>(static_cast<std::uint64_t>(delta) *
-                                                 static_cast<std::uint64_t>(r));
+  const auto product = static_cast<std::int64_t>(static_cast<std::uint64_t>(delta) * static_cast<std::uint64_t>(r));
   return static_cast<std::int32_t>(product >> 32);
 }
 
 // (s * t) >> 16: the 16.16 product. t may be a 64-bit offset.
 inline std::int32_t Step(std::int32_t s, std::int64_t t) {
-  const auto product = static_cast<std::int64_t>(static_cast<std::uint64_t>(std::int64_t{s}) *
-                                                 static_cast<std::uint64_t>(t));
+  const auto product =
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(std::int64_t{s}) * static_cast<std::uint64_t>(t));
   return static_cast<std::int32_t>(product >> 16);
 }
 
 // First pixel row at or below y.
-inline std::int32_t CeilRow(std::int32_t y) {
-  return static_cast<std::int32_t>((std::int64_t{y} + 0xFFFF) >> 16);
-}
+inline std::int32_t CeilRow(std::int32_t y) { return static_cast<std::int32_t>((std::int64_t{y} + 0xFFFF) >> 16); }
 
 // x rounded up to a whole pixel, still 16.16 (64-bit so that it cannot wrap).
-inline std::int64_t CeilFix(std::int32_t x) {
-  return (std::int64_t{x} + 0xFFFF) & ~std::int64_t{0xFFFF};
-}
+inline std::int64_t CeilFix(std::int32_t x) { return (std::int64_t{x} + 0xFFFF) & ~std::int64_t{0xFFFF}; }
 
 // Walks one triangle. The attributes are the Count set-up fields from First
 // on (alpha..blue = 2..5, u and v = 6..7). op(pixel, attrs) is called once per
@@ -71,8 +63,8 @@ inline std::int64_t CeilFix(std::int32_t x) {
 // vertices inside its clip rectangle, so no span of a sliver whose slopes
 // cannot be represented reaches outside it.
 template <int First, int Count, int BytesPerPixel, class PixelOp>
-[[gnu::always_inline]] inline void Walk(const TriangleSetupVertex* vertices, void* destBits,
-                                        std::int32_t pitch, PixelOp&& op) {
+[[gnu::always_inline]] inline void Walk(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
+                                        PixelOp&& op) {
   static_assert(First >= 2 && First + Count <= 8);
   const TriangleSetupVertex* a = &vertices[0];
   const TriangleSetupVertex* b = &vertices[1];
@@ -132,8 +124,7 @@ template <int First, int Count, int BytesPerPixel, class PixelOp>
   const std::int64_t spanMax = CeilFix(maxX);
 
   // Logical shifts drop the pitch's low bits: rows stay pixel-aligned.
-  const std::ptrdiff_t rowStep =
-      std::ptrdiff_t{pitch >> (BytesPerPixel == 4 ? 2 : 1)} * BytesPerPixel;
+  const std::ptrdiff_t rowStep = std::ptrdiff_t{pitch >> (BytesPerPixel == 4 ? 2 : 1)} * BytesPerPixel;
   char* row = static_cast<char*>(destBits) + std::ptrdiff_t{topRow} * rowStep;
 
   auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS) {
@@ -147,7 +138,8 @@ template <int First, int Count, int BytesPerPixel, class PixelOp>
         // Attributes at the span start, always measured from the long edge.
         const std::int64_t d = xs - xLong;
         std::uint32_t k[Count > 0 ? Count : 1];
-        for (int i = 0; i < Count; ++i) k[i] = kLong[i] + static_cast<std::uint32_t>(Step(static_cast<std::int32_t>(gradK[i]), d));
+        for (int i = 0; i < Count; ++i)
+          k[i] = kLong[i] + static_cast<std::uint32_t>(Step(static_cast<std::int32_t>(gradK[i]), d));
         char* p = row + static_cast<std::ptrdiff_t>(xs >> 16) * BytesPerPixel;
         do {
           op(p, k);
@@ -170,8 +162,7 @@ template <int First, int Count, int BytesPerPixel, class PixelOp>
   if (bottomRow > midRow) {
     const std::int64_t rS = Reciprocal(Sub32(c->y, b->y));
     const std::int32_t slopeS = Slope(Sub32(c->x, b->x), rS);
-    const std::int32_t pre2 =
-        Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
+    const std::int32_t pre2 = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
     drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS);
   }
 }

@@ -1,8 +1,8 @@
-#include "framework/app/DemoFileAccess.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "framework/app/DemoFileAccess.h"
 
 namespace Vireo {
 namespace {

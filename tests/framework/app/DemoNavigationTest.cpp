@@ -1,12 +1,12 @@
-#include "framework/app/DemoNavigation.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/app/DemoNavigation.h"
 
 namespace Vireo {
 namespace {
 
 TEST(DemoNavigationTest, JumpTimes) {
-  const std::pair<const char*, int> cases[] = {{"90", 90}, {"1:30", 90}, {"1:0:5", 3605}, {"", 0},
+  const std::pair<const char*, int> cases[] = {{"90", 90}, {"1:30", 90},   {"1:0:5", 3605}, {"", 0},
                                                {"abc", 0}, {"2x:10", 130}, {"::", 0}};
   for (auto [text, seconds] : cases) EXPECT_EQ(ParseJumpTime(text), seconds) << text;
   EXPECT_EQ(JumpToTimeTarget("0", 9000, 10), 8900);  // time 0 is one second before the end
@@ -14,7 +14,7 @@ TEST(DemoNavigationTest, JumpTimes) {
 }
 
 TEST(DemoNavigationTest, ReplayKeyTargets) {
-  const std::pair<char, int> cases[] = {{'0', 20000}, {'4', 8000}, {'5', 11000}, {'6', 14000},
+  const std::pair<char, int> cases[] = {{'0', 20000}, {'4', 8000},  {'5', 11000}, {'6', 14000},
                                         {'7', 17000}, {'8', 19000}, {'9', 19500}};
   for (auto [ch, target] : cases) {
     int t = -1;

@@ -1,7 +1,3 @@
-#include "framework/app/DemoStream.h"
-
-#include "platform/win32/WinMessages.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +6,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "framework/app/DemoStream.h"
+#include "platform/win32/WinMessages.h"
 
 namespace Vireo {
 namespace {
@@ -148,7 +147,7 @@ TEST(DemoStreamTest, WindowMessagesRecordTheirEvents) {
   };
   const std::vector<Case> cases = {
       {0x0200, 0, lp(10, 20), true, true, {"move 10,20"}},  // WM_MOUSEMOVE
-      {0x0201, 0, lp(0, 0), true, true, {"down 0,0 1"}},   // WM_LBUTTONDOWN, no move
+      {0x0201, 0, lp(0, 0), true, true, {"down 0,0 1"}},    // WM_LBUTTONDOWN, no move
       {0x0202, 0, lp(-3, 5), true, true, {"move -3,5", "up -3,5 1"}},
       {0x0203, 0, lp(100, 5), true, true, {"move 100,5", "down 100,5 2"}},
       {0x0204, 0, lp(0, 0), true, true, {"down 0,0 -1"}},
@@ -218,8 +217,8 @@ TEST(DemoStreamTest, WrittenFileReadsBack) {
   demo.Markers().push_back({"Level 2", 1234});
   demo.Markers().push_back({"", 5});
   demo.WriteDisplayState(0, false, 75);
-  const std::string path = std::string(std::getenv("VIREO_TEST_OUTPUT") ? std::getenv("VIREO_TEST_OUTPUT") : ".") +
-                           "/written.dmo";
+  const std::string path =
+      std::string(std::getenv("VIREO_TEST_OUTPUT") ? std::getenv("VIREO_TEST_OUTPUT") : ".") + "/written.dmo";
   ASSERT_TRUE(demo.WriteFile(path, "v", 9));
   DemoStream replay;
   std::string error;
@@ -281,8 +280,7 @@ TEST(DemoStreamTest, HeaderErrors) {
 }
 
 TEST(DemoStreamTest, VersionOneHasNoMarkerBlock) {
-  std::vector<std::uint8_t> file = {0x78, 0xEF, 0xBE, 0x42, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'v',
-                                    0x05, 0, 0, 0};
+  std::vector<std::uint8_t> file = {0x78, 0xEF, 0xBE, 0x42, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'v', 0x05, 0, 0, 0};
   DemoStream source;
   source.WriteKeyUp(5, 13);
   file.insert(file.end(), source.GetBuffer().GetDataPtr(),
@@ -424,8 +422,7 @@ TEST(DemoStreamTest, UntakenResultEventsNeverStallReplay) {
     while (demo.HoldUpdate(now, player) && !demo.IsExhausted()) {
     }
   }
-  EXPECT_EQ(player.mCalls,
-            (std::vector<std::string>{"3 keydown 10", "6 keydown 11", "7 keyup 11", "9 keyup 12"}));
+  EXPECT_EQ(player.mCalls, (std::vector<std::string>{"3 keydown 10", "6 keydown 11", "7 keyup 11", "9 keyup 12"}));
   EXPECT_TRUE(demo.IsExhausted());
 }
 

@@ -1,7 +1,6 @@
-#include "framework/app/ScreenSaver.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/app/ScreenSaver.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Time.h"
@@ -52,10 +51,10 @@ TEST_F(ScreenSaverTest, KeysButtonsCloseAndDeactivationEnd) {
     WPARAM wParam;
     bool ends;
   };
-  const Case cases[] = {{WM_KEYDOWN, 'A', true},   {WM_SYSKEYDOWN, VK_MENU, true}, {WM_LBUTTONDOWN, 0, true},
-                        {WM_RBUTTONDOWN, 0, true}, {WM_MBUTTONDOWN, 0, true},      {WM_CLOSE, 0, true},
-                        {WM_ACTIVATEAPP, 0, true}, {WM_ACTIVATE, 0, true},         {0x0086, 0, true},
-                        {WM_ACTIVATEAPP, 1, false}, {WM_KEYUP, 'A', false},        {WM_PAINT, 0, false}};
+  const Case cases[] = {{WM_KEYDOWN, 'A', true},    {WM_SYSKEYDOWN, VK_MENU, true}, {WM_LBUTTONDOWN, 0, true},
+                        {WM_RBUTTONDOWN, 0, true},  {WM_MBUTTONDOWN, 0, true},      {WM_CLOSE, 0, true},
+                        {WM_ACTIVATEAPP, 0, true},  {WM_ACTIVATE, 0, true},         {0x0086, 0, true},
+                        {WM_ACTIVATEAPP, 1, false}, {WM_KEYUP, 'A', false},         {WM_PAINT, 0, false}};
   for (const Case& c : cases) {
     gScreenSaverFilterState.mClosing = false;
     EXPECT_FALSE(Send(c.message, c.wParam)) << std::hex << c.message;
@@ -64,7 +63,8 @@ TEST_F(ScreenSaverTest, KeysButtonsCloseAndDeactivationEnd) {
 }
 
 TEST_F(ScreenSaverTest, SwitchingCommandsAreSwallowed) {
-  for (WPARAM command : {SC_SCREENSAVE, SC_CLOSE, WPARAM{0xF040}, WPARAM{0xF050}}) EXPECT_TRUE(Send(WM_SYSCOMMAND, command));
+  for (WPARAM command : {SC_SCREENSAVE, SC_CLOSE, WPARAM{0xF040}, WPARAM{0xF050}})
+    EXPECT_TRUE(Send(WM_SYSCOMMAND, command));
   EXPECT_FALSE(Send(WM_SYSCOMMAND, SC_MINIMIZE));
   EXPECT_FALSE(Ending());
 }

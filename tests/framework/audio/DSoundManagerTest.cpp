@@ -176,8 +176,8 @@ TEST_F(DSoundManagerTest, DirectSoundCreateComesFromTheModuleTable) {
 }
 
 TEST_F(DSoundManagerTest, VolumeToDBCurve) {
-  const std::pair<double, int> cases[] = {{1.0, 0},       {0.5, -605},    {0.25, -1138}, {0.1, -1682},
-                                          {1.5, 376},     {0.425, -738},  {0.0, -10000}, {0.043, -10000},
+  const std::pair<double, int> cases[] = {{1.0, 0},        {0.5, -605},    {0.25, -1138},  {0.1, -1682},
+                                          {1.5, 376},      {0.425, -738},  {0.0, -10000},  {0.043, -10000},
                                           {0.0431, -2000}, {-1.0, -10000}, {1e300, 699793}};
   for (auto [v, db] : cases) EXPECT_EQ(DSoundInstance::VolumeToDB(v), db) << v;
 }
@@ -212,7 +212,8 @@ TEST_F(DSoundManagerTest, InstanceVolumePanAndPitchReachTheBuffer) {
   BufferOf(s)->GetPan(&pan);
   EXPECT_EQ(pan, 5000);
 
-  const std::pair<double, DWORD> pitches[] = {{12, 88200}, {-12, 22050}, {0, 44100}, {24, 100000}, {-120, 100}, {-100, 136}};
+  const std::pair<double, DWORD> pitches[] = {{12, 88200},  {-12, 22050}, {0, 44100},
+                                              {24, 100000}, {-120, 100},  {-100, 136}};
   for (auto [semitones, hz] : pitches) {
     s->AdjustPitch(semitones);
     DWORD f = 0;

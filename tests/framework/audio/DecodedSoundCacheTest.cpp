@@ -3,16 +3,16 @@
 
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/resources/PakInterface.h"
-#include "tools/pakwriter/PakWriter.h"
 #include "tests/framework/audio/AudioTestSupport.h"
+#include "tools/pakwriter/PakWriter.h"
 
 namespace {
 
 using namespace audiotest;
 
 // A cache file as the format table lays it out, field by field.
-Bytes CacheFile(WORD channels, DWORD rate, WORD bits, const std::string& source, FILETIME time,
-                std::uint8_t scramble, const Bytes& samples) {
+Bytes CacheFile(WORD channels, DWORD rate, WORD bits, const std::string& source, FILETIME time, std::uint8_t scramble,
+                const Bytes& samples) {
   Bytes b;
   PutTag(b, "RIFF");
   PutU32(b, static_cast<std::uint32_t>(samples.size() + 36));
@@ -62,8 +62,8 @@ TEST_F(DecodedSoundCacheTest, TheFormatByteForByte) {
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 13);
   const FILETIME time{0x89ABCDEFu, 0x01D2A3B4u};
   const WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
-  ASSERT_TRUE(Vireo::WriteDecodedSoundCacheFile("out.wav", format, "sounds\\click.ogg", time,
-                                                Vireo::kCacheScrambleByte, samples.data(), 1000));
+  ASSERT_TRUE(Vireo::WriteDecodedSoundCacheFile("out.wav", format, "sounds\\click.ogg", time, Vireo::kCacheScrambleByte,
+                                                samples.data(), 1000));
   const Bytes written = ReadFile("out.wav");
   EXPECT_EQ(written.size(), 1087u);
   EXPECT_EQ(written[4] | (written[5] << 8), 1036);
@@ -78,8 +78,8 @@ TEST_F(DecodedSoundCacheTest, DecodeCacheReloadAndStaleness) {
   ASSERT_TRUE(Exists(cachePath));
   FILETIME sourceTime;
   ASSERT_TRUE(Vireo::GetSourceFileTime("sounds\\click.ogg", sourceTime));
-  EXPECT_EQ(ReadFile(cachePath), CacheFile(2, 22050, 16, "sounds\\click.ogg", sourceTime, Vireo::kCacheScrambleByte,
-                                           decoded));
+  EXPECT_EQ(ReadFile(cachePath),
+            CacheFile(2, 22050, 16, "sounds\\click.ogg", sourceTime, Vireo::kCacheScrambleByte, decoded));
 
   // The reload comes from the cache and is exact.
   m.ReleaseSound(0);
@@ -97,8 +97,8 @@ TEST_F(DecodedSoundCacheTest, DecodeCacheReloadAndStaleness) {
   ASSERT_TRUE(m.LoadSoundInto(0, "sounds\\click"));
   EXPECT_EQ(Loaded(0), decoded);
   ASSERT_TRUE(Vireo::GetSourceFileTime("sounds\\click.ogg", sourceTime));
-  EXPECT_EQ(ReadFile(cachePath), CacheFile(2, 22050, 16, "sounds\\click.ogg", sourceTime, Vireo::kCacheScrambleByte,
-                                           decoded));
+  EXPECT_EQ(ReadFile(cachePath),
+            CacheFile(2, 22050, 16, "sounds\\click.ogg", sourceTime, Vireo::kCacheScrambleByte, decoded));
 
   // A deleted source makes it stale too, and then nothing loads.
   ::unlink("sounds/click.ogg");
@@ -180,8 +180,8 @@ TEST_F(DecodedSoundCacheTest, SoundsFromTheArchive) {
   EXPECT_EQ(m.GetSoundByteSize(1), 11025u * 2);
   const Bytes decoded = Loaded(1);
   const std::string cache = dir + "/appdata/cached/sounds/packed.wav";
-  EXPECT_EQ(ReadFile(cache), CacheFile(1, 44100, 16, "sounds\\packed.ogg", FILETIME{0, 0}, Vireo::kCacheScrambleByte,
-                                       decoded));
+  EXPECT_EQ(ReadFile(cache),
+            CacheFile(1, 44100, 16, "sounds\\packed.ogg", FILETIME{0, 0}, Vireo::kCacheScrambleByte, decoded));
   Bytes patched = ReadFile(cache);
   patched.back() ^= 1;
   WriteFile(cache, patched);

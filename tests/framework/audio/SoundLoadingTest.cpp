@@ -88,8 +88,8 @@ TEST_F(SoundLoadingTest, AuFiles) {
     const std::int16_t v = static_cast<std::int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
     ASSERT_EQ(v, Vireo::MuLawSample(mulaw[i])) << i;
   }
-  const std::pair<std::uint8_t, int> curve[] = {{0x80, 31616}, {0x00, -31616}, {0xFF, 0},   {0x7F, 0},
-                                                {0xF0, 120},   {0x8F, 16256}, {0x0F, -16256}};
+  const std::pair<std::uint8_t, int> curve[] = {{0x80, 31616}, {0x00, -31616}, {0xFF, 0},     {0x7F, 0},
+                                                {0xF0, 120},   {0x8F, 16256},  {0x0F, -16256}};
   for (auto [b, v] : curve) EXPECT_EQ(Vireo::MuLawSample(b), v) << int(b);
 
   // 8-bit linear AU samples are signed: 0 is silence, 128 in the buffer.
@@ -188,7 +188,8 @@ TEST_F(SoundLoadingTest, BadOggFilesFail) {
   const std::vector<OggPage> pages = Pages(ogg);
   ASSERT_GT(pages.size(), 5u);
   Bytes hole = ogg;
-  hole.erase(hole.begin() + static_cast<long>(pages[3].at), hole.begin() + static_cast<long>(pages[3].at + pages[3].length));
+  hole.erase(hole.begin() + static_cast<long>(pages[3].at),
+             hole.begin() + static_cast<long>(pages[3].at + pages[3].length));
 
   const std::pair<const char*, Bytes> cases[] = {
       {"a page missing", hole},

@@ -1,10 +1,10 @@
-#include "framework/base/Buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include "framework/base/Buffer.h"
 
 namespace {
 
@@ -145,10 +145,22 @@ TEST(Buffer, RandomWriteSequencesReadBack) {
           op.value = static_cast<std::int32_t>(rng());
           b.WriteBits(static_cast<int>(op.value), op.bits);
           break;
-        case 1: op.value = rng() & 0xFF; b.WriteByte(static_cast<std::uint8_t>(op.value)); break;
-        case 2: op.value = rng() & 1; b.WriteBool(op.value != 0); break;
-        case 3: op.value = static_cast<std::int16_t>(rng()); b.WriteInt16(static_cast<std::int16_t>(op.value)); break;
-        case 4: op.value = static_cast<std::int32_t>(rng()); b.WriteInt32(static_cast<std::int32_t>(op.value)); break;
+        case 1:
+          op.value = rng() & 0xFF;
+          b.WriteByte(static_cast<std::uint8_t>(op.value));
+          break;
+        case 2:
+          op.value = rng() & 1;
+          b.WriteBool(op.value != 0);
+          break;
+        case 3:
+          op.value = static_cast<std::int16_t>(rng());
+          b.WriteInt16(static_cast<std::int16_t>(op.value));
+          break;
+        case 4:
+          op.value = static_cast<std::int32_t>(rng());
+          b.WriteInt32(static_cast<std::int32_t>(op.value));
+          break;
         case 5:
           for (int k = static_cast<int>(rng() % 20); k > 0; --k) op.text.push_back(static_cast<char>(rng()));
           b.WriteString(op.text);
@@ -165,7 +177,8 @@ TEST(Buffer, RandomWriteSequencesReadBack) {
       switch (op.kind) {
         case 0: {
           const std::uint32_t mask = op.bits == 32 ? ~0u : (1u << op.bits) - 1;
-          EXPECT_EQ(static_cast<std::uint32_t>(b.ReadBits(op.bits, false)), static_cast<std::uint32_t>(op.value) & mask);
+          EXPECT_EQ(static_cast<std::uint32_t>(b.ReadBits(op.bits, false)),
+                    static_cast<std::uint32_t>(op.value) & mask);
           break;
         }
         case 1: EXPECT_EQ(b.ReadByte(), op.value); break;

@@ -27,7 +27,8 @@ TEST(DirectXErrorString, NamesAndFallback) {
       {0x88760242u, "88760242"},  // a header name left out of the table
       {0x1u, "1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetDirectXErrorString(static_cast<HRESULT>(c.code)), c.text) << std::hex << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetDirectXErrorString(static_cast<HRESULT>(c.code)), c.text) << std::hex << c.code;
 }
 
 TEST(DirectXErrorString, TableHas193DistinctNames) {

@@ -1,13 +1,11 @@
-#include "framework/base/PathHelpers.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "framework/base/FileHelpers.h"
+#include "framework/base/PathHelpers.h"
 #include "framework/base/SystemHelpers.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +19,8 @@ TEST(Fraction, SetReducesWithSignedEuclid) {
   struct Case {
     int n, d, rn, rd;
   } cases[] = {
-      {4, 3, 4, 3}, {8, 6, 4, 3}, {640, 480, 4, 3}, {0, 5, 0, 1}, {5, 0, 1, 0},
-      {-4, 6, -2, 3}, {4, -6, -2, 3}, {-4, -6, 2, 3}, {0, 0, 0, 0}, {7, 7, 1, 1},
+      {4, 3, 4, 3},   {8, 6, 4, 3},   {640, 480, 4, 3}, {0, 5, 0, 1}, {5, 0, 1, 0},
+      {-4, 6, -2, 3}, {4, -6, -2, 3}, {-4, -6, 2, 3},   {0, 0, 0, 0}, {7, 7, 1, 1},
   };
   for (const Case& c : cases) {
     Fraction f(c.n, c.d);
@@ -67,7 +66,7 @@ std::string ReadFile(const char* path) {
 // Each test runs in a folder of its own under the test output folder (tests run
 // in parallel processes), so the report lands there.
 class LeakReport : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char buf[4096];
     ASSERT_NE(getcwd(buf, sizeof buf), nullptr);

@@ -1,10 +1,9 @@
-#include "framework/base/StringHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "framework/base/FormatString.h"
+#include "framework/base/StringHelpers.h"
 #include "platform/win32/CodePage.h"
 
 namespace {
@@ -22,14 +21,27 @@ TEST_F(StringHelpers, StringToIntCases) {
     int value;
   };
   const Case cases[] = {
-      {"42", true, 42},          {"-17", true, -17},       {"0x1F", true, 31},
-      {"0X1f", true, 31},        {"12a", false, 0},        {"", false, 0},
-      {"-", true, 0},            {"5x3", false, 0},        {"-x10", true, -16},
-      {"-0x10", false, 0},       {"x10", false, 0},        {"0xg", false, 0},
-      {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
+      {"42", true, 42},
+      {"-17", true, -17},
+      {"0x1F", true, 31},
+      {"0X1f", true, 31},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"-", true, 0},
+      {"5x3", false, 0},
+      {"-x10", true, -16},
+      {"-0x10", false, 0},
+      {"x10", false, 0},
+      {"0xg", false, 0},
+      {"2147483647", true, INT_MAX},
+      {"-2147483648", true, INT_MIN},
       // Out of the int range: refused rather than wrapped.
-      {"2147483648", false, 0},  {"-2147483649", false, 0}, {"99999999999999999999", false, 0},
-      {"0x7FFFFFFF", true, INT_MAX}, {"0x80000000", false, 0}, {"0xFFFFFFFF", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"0x7FFFFFFF", true, INT_MAX},
+      {"0x80000000", false, 0},
+      {"0xFFFFFFFF", false, 0},
       {"-x80000000", true, INT_MIN},
   };
   for (const Case& c : cases) {
@@ -49,7 +61,7 @@ TEST_F(StringHelpers, StringToDoubleCases) {
     double value;
   };
   const Case cases[] = {{L"3.25", true, 3.25}, {L"-0.5", true, -0.5}, {L"1e5", false, 0.0}, {L"1.2.3", false, 0.0},
-                        {L".", true, 0.0},     {L".5", true, 0.5},    {L"3.", true, 3.0},  {L"", false, 0.0},
+                        {L".", true, 0.0},     {L".5", true, 0.5},    {L"3.", true, 3.0},   {L"", false, 0.0},
                         {L"+1", false, 0.0},   {L"-", true, 0.0}};
   for (const Case& c : cases) {
     double v = 9.0;
@@ -99,9 +111,16 @@ TEST_F(StringHelpers, Trim) {
 
 TEST_F(StringHelpers, DecodeXMLEntities) {
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L" &lt; ", L" < "},   {L"&amp;&amp;", L"&&"},     {L"&foo;x", L"&x"},         {L"AT&T", L"AT&T"},
-      {L"&nbsp;", L" "},     {L"&amp;lt;", L"&lt;"},      {L"&quot;&apos;&gt;", L"\"'>"}, {L"a&cr;b", L"a\nb"},
-      {L"&#65;", L"&"},      {L"&;", L"&"},
+      {L" &lt; ", L" < "},
+      {L"&amp;&amp;", L"&&"},
+      {L"&foo;x", L"&x"},
+      {L"AT&T", L"AT&T"},
+      {L"&nbsp;", L" "},
+      {L"&amp;lt;", L"&lt;"},
+      {L"&quot;&apos;&gt;", L"\"'>"},
+      {L"a&cr;b", L"a\nb"},
+      {L"&#65;", L"&"},
+      {L"&;", L"&"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Vireo::DecodeXMLEntities(in), out) << in;
 }

@@ -42,11 +42,11 @@ TEST(SectionProfiler, SectionsNestCountAndIgnoreCase) {
   static const char draw[] = "Draw";
   static const char drawLower[] = "draw";
   const ProfileEvent events[] = {
-      {draw, 100, true},  {drawLower, 150, true}, {draw, 180, false},   // nested: inner end
-      {"Update", 0, false},                                             // end without begin: ignored
-      {draw, 400, false},                                               // outer end: 300 ticks
-      {"Open", 500, true},                                              // never ended
-      {draw, 1000, true}, {draw, 1100, false},                          // 100 ticks
+      {draw, 100, true},    {drawLower, 150, true}, {draw, 180, false},  // nested: inner end
+      {"Update", 0, false},                                              // end without begin: ignored
+      {draw, 400, false},                                                // outer end: 300 ticks
+      {"Open", 500, true},                                               // never ended
+      {draw, 1000, true},   {draw, 1100, false},                         // 100 ticks
   };
   for (const ProfileEvent& e : events) SectionProfiler::ProcessEvent(e);
   const auto& sections = SectionProfiler::GetSections();
@@ -90,8 +90,8 @@ TEST(SectionProfiler, BufferedEventsFlushOnStop) {
 TEST(SectionProfiler, ReportLineFormat) {
   // The example line of a section named Draw, 12 calls, 40 percent.
   char line[512];
-  std::snprintf(line, sizeof line, "%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", "Draw", 12, 40.0,
-                8.0, 8.0 / 12, 1.5);
+  std::snprintf(line, sizeof line, "%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", "Draw", 12, 40.0, 8.0,
+                8.0 / 12, 1.5);
   EXPECT_STREQ(line, "Draw (12 calls, %40.00 time): 8.00 (0.67 avg, 1.50 longest)\n");
 }
 

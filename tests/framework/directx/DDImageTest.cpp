@@ -33,18 +33,25 @@ TEST_F(DDImageTest, SurfacesTakeConvertedPixelsAndAColorKeyOnlyWhenTransparent) 
     std::vector<std::uint32_t> surface;
     long long key;  // -1: no key
   } cases[] = {
-      {"opaque 565", DDrawFormat::R5G6B5, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF},
-       {0xF800, 0x07E0, 0x001F, 0xFFFF}, -1},
-      {"opaque 32", DDrawFormat::X8R8G8B8, {0xFF123456, 0xFF000000, 0xFFABCDEF, 0xFFFFFFFF},
-       {0x123456, 0, 0xABCDEF, 0xFFFFFF}, -1},
-      {"transparent black, key 0", DDrawFormat::R5G6B5, {0x00000000, 0xFFFF0000, 0xFFFFFFFF, 0x00000000},
-       {0, 0xF800, 0xFFFF, 0}, 0},
+      {"opaque 565",
+       DDrawFormat::R5G6B5,
+       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF},
+       {0xF800, 0x07E0, 0x001F, 0xFFFF},
+       -1},
+      {"opaque 32",
+       DDrawFormat::X8R8G8B8,
+       {0xFF123456, 0xFF000000, 0xFFABCDEF, 0xFFFFFFFF},
+       {0x123456, 0, 0xABCDEF, 0xFFFFFF},
+       -1},
+      {"transparent black, key 0",
+       DDrawFormat::R5G6B5,
+       {0x00000000, 0xFFFF0000, 0xFFFFFFFF, 0x00000000},
+       {0, 0xF800, 0xFFFF, 0},
+       0},
       // The transparent colour is that of an opaque pixel: the key becomes the
       // smallest value no visible pixel uses.
-      {"key collides 565", DDrawFormat::R5G6B5, {0x00FF0000, 0xFFFF0000, 0xFF000000, 0xFF000008},
-       {2, 0xF800, 0, 1}, 2},
-      {"key collides 32", DDrawFormat::X8R8G8B8, {0x00000000, 0xFF000000, 0xFF000001, 0xFF000003},
-       {2, 0, 1, 3}, 2},
+      {"key collides 565", DDrawFormat::R5G6B5, {0x00FF0000, 0xFFFF0000, 0xFF000000, 0xFF000008}, {2, 0xF800, 0, 1}, 2},
+      {"key collides 32", DDrawFormat::X8R8G8B8, {0x00000000, 0xFF000000, 0xFF000001, 0xFF000003}, {2, 0, 1, 3}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,8 +53,10 @@ class PresentTest : public DisplayFixture {
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         BYTE* row = static_cast<BYTE*>(d.lpSurface) + static_cast<size_t>(y) * d.lPitch;
-        if (d.ddpfPixelFormat.dwRGBBitCount == 16) reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(FramePixel(x, y));
-        else reinterpret_cast<DWORD*>(row)[x] = FramePixel(x, y);
+        if (d.ddpfPixelFormat.dwRGBBitCount == 16)
+          reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(FramePixel(x, y));
+        else
+          reinterpret_cast<DWORD*>(row)[x] = FramePixel(x, y);
       }
     Display().mDrawSurface->Unlock(nullptr);
   }

@@ -25,7 +25,7 @@ TEST_F(SysFontSurfaceTest, TextGoesThroughTheSurfacesContextOnePixelLower) {
   auto image = SurfaceImage(48, 24);
   Graphics g(image.get());
   g.SetFont(&font);
-  g.SetColor(Color(255, 0, 0, 128));  // the alpha is not used on a surface
+  g.SetColor(Color(255, 0, 0, 128));           // the alpha is not used on a surface
   g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);  // nor the draw mode
   g.Translate(1, 0);
   g.DrawString(L"Hi", 2, 16);
@@ -70,8 +70,10 @@ TEST_F(SysFontSurfaceTest, ClipAndLockSurviveTheDraw) {
   int inside = 0;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 48; ++x) {
-      if (x >= 6) EXPECT_EQ(surface[y * 48 + x], 0u) << x << "," << y;
-      else inside += surface[y * 48 + x] != 0;
+      if (x >= 6)
+        EXPECT_EQ(surface[y * 48 + x], 0u) << x << "," << y;
+      else
+        inside += surface[y * 48 + x] != 0;
     }
   EXPECT_GT(inside, 0);
 }

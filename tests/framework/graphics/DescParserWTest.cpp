@@ -1,13 +1,11 @@
-#include "framework/graphics/DescParserW.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "framework/base/StringHelpers.h"
+#include "framework/graphics/DescParserW.h"
 
 namespace {
 
@@ -98,20 +96,20 @@ TEST(DescParserW, Unquote) {
 
 TEST(DescParserW, CommandsOfAFile) {
   RecordingParser parser;
-  ASSERT_TRUE(parser.LoadBytes(
-      "# comment only\r\n"
-      "\n"
-      "   \t\n"
-      "  # indented comment\n"
-      "A 1; B 2\n"
-      "C 3\n"
-      "  4 # not a comment;\n"
-      "D 'semi;colon' \"x;y\";\n"
-      "E 'line\n"
-      "  # a comment even inside quotes\n"
-      "  end' 5"));
+  ASSERT_TRUE(
+      parser.LoadBytes("# comment only\r\n"
+                       "\n"
+                       "   \t\n"
+                       "  # indented comment\n"
+                       "A 1; B 2\n"
+                       "C 3\n"
+                       "  4 # not a comment;\n"
+                       "D 'semi;colon' \"x;y\";\n"
+                       "E 'line\n"
+                       "  # a comment even inside quotes\n"
+                       "  end' 5"));
   EXPECT_EQ(parser.commands, (std::vector<std::wstring>{L"5:(A, 1)", L"5:(B, 2, C, 3, 4, #, not, a, comment)",
-                                                       L"8:(D, 'semi;colon', \"x;y\")", L"9:(E, 'line\nend', 5)"}));
+                                                        L"8:(D, 'semi;colon', \"x;y\")", L"9:(E, 'line\nend', 5)"}));
   EXPECT_EQ(parser.GetCurrentLine(), 0);
   EXPECT_EQ(parser.GetErrorLine(), 0);
 }
@@ -242,7 +240,8 @@ TEST(DescParserW, NestingAndExpansionLimits) {
     const wchar_t* error;
     int line;
   };
-  const std::string deep = std::string(DescParserW::kMaxListDepth + 1, '(') + std::string(DescParserW::kMaxListDepth + 1, ')');
+  const std::string deep =
+      std::string(DescParserW::kMaxListDepth + 1, '(') + std::string(DescParserW::kMaxListDepth + 1, ')');
   const std::string ok = std::string(DescParserW::kMaxListDepth, '(') + std::string(DescParserW::kMaxListDepth, ')');
   // Every define holds sixteen copies of the one before: exponential growth.
   std::string bomb = "Define D0 (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1);\n";

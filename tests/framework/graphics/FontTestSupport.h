@@ -23,7 +23,7 @@ class TestFontHost : public FontHost {
  public:
   std::vector<std::string> popups;
   std::map<std::string, std::function<MemoryImage*()>> images;  // by file name
-  std::vector<std::string> loaded;                               // resolved paths asked for
+  std::vector<std::string> loaded;                              // resolved paths asked for
 
   MemoryImage* GetImage(const std::string& path, bool) override {
     loaded.push_back(path);
@@ -45,7 +45,8 @@ class TestFontHost : public FontHost {
   }
 };
 
-inline bool LoadText(FontData* data, FontHost* host, const std::string& text, const std::string& path = "fonts/test.txt") {
+inline bool LoadText(FontData* data, FontHost* host, const std::string& text,
+                     const std::string& path = "fonts/test.txt") {
   data->LoadFromBytes(host, path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   return data->mInitialized;
 }
@@ -76,7 +77,11 @@ struct GlyphStrip {
     for (wchar_t c : text) {
       FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER);
       const FT_Bitmap& b = face->glyph->bitmap;
-      G g{{}, static_cast<int>(b.width), static_cast<int>(b.rows), face->glyph->bitmap_left, face->glyph->bitmap_top,
+      G g{{},
+          static_cast<int>(b.width),
+          static_cast<int>(b.rows),
+          face->glyph->bitmap_left,
+          face->glyph->bitmap_top,
           static_cast<int>((face->glyph->advance.x + 32) >> 6)};
       for (int y = 0; y < g.h; ++y)
         for (int xx = 0; xx < g.w; ++xx) g.cover.push_back(b.buffer[y * b.pitch + xx]);

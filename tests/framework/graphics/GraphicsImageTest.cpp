@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/TriangleVertex.h"
 #include "tests/framework/graphics/RecordingImage.h"
 
@@ -158,13 +158,12 @@ TEST_F(GraphicsImage, SourceCutOnEveryPath) {
   g.DrawImage(&src, Rect(0, 0, 100, 60), left);
   g.DrawImageMirror(&src, Rect(0, 0, 100, 60), left, true);
   g.DrawImage(&src, Rect(0, 0, 50, 50), Rect(100, 0, 10, 10));  // nothing inside
-  EXPECT_EQ(Take(),
-            (Calls{"BltF src 10.5,4 [0,0,40,20] clip[0,0,100,100] ffffffff 0",
-                   "BltRotated src 10,4 [0,0,40,20] clip[0,0,100,100] ffffffff 0 a0.5 c20,11",
-                   // the centre moves by (0, -1) in the source: (0, -3) through the matrix
-                   "BltMatrix src 50,47 m2,0,0,0,3,0 clip[0,0,100,100] ffffffff 0 [0,0,40,20]",
-                   "StretchBlt src [0,0,100,60] [-10,-4,50,30] clip[20,8,80,40] ffffffff 0",
-                   "StretchBltMirror src [0,0,100,60] [-10,-4,50,30] clip[0,8,80,40] ffffffff 0"}));
+  EXPECT_EQ(Take(), (Calls{"BltF src 10.5,4 [0,0,40,20] clip[0,0,100,100] ffffffff 0",
+                           "BltRotated src 10,4 [0,0,40,20] clip[0,0,100,100] ffffffff 0 a0.5 c20,11",
+                           // the centre moves by (0, -1) in the source: (0, -3) through the matrix
+                           "BltMatrix src 50,47 m2,0,0,0,3,0 clip[0,0,100,100] ffffffff 0 [0,0,40,20]",
+                           "StretchBlt src [0,0,100,60] [-10,-4,50,30] clip[20,8,80,40] ffffffff 0",
+                           "StretchBltMirror src [0,0,100,60] [-10,-4,50,30] clip[0,8,80,40] ffffffff 0"}));
 }
 
 TEST_F(GraphicsImage, NullImageDrawsNothing) {
@@ -194,8 +193,7 @@ TEST_F(GraphicsImage, TransformsPickTheirPath) {
        "BltRotated t 90,45 [0,0,20,10] clip[0,0,200,200] ffffffff 0 a0.3 c10,5"},
       {"rotation sub-pixel", [](LazyTransform& t) { t.RotateRad(0.3f); }, true,
        "BltRotated t 90.5,45.5 [0,0,20,10] clip[0,0,200,200] ffffffff 0 a0.3 c10,5"},
-      {"first translation", [](LazyTransform& t) { t.Translate(5, 0); }, false,
-       "Blt t 95,45 [0,0,20,10] ffffffff 0"},
+      {"first translation", [](LazyTransform& t) { t.Translate(5, 0); }, false, "Blt t 95,45 [0,0,20,10] ffffffff 0"},
       {"first translation sub-pixel", [](LazyTransform& t) { t.Translate(5, 0); }, true,
        "BltF t 95.5,45.5 [0,0,20,10] clip[0,0,200,200] ffffffff 0"},
       {"mirror", [](LazyTransform& t) { t.Scale(-1, 1); }, false, "BltMirror t 90,45 [0,0,20,10] ffffffff 0"},

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <random>
 
-#include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/LazyTransform.h"
 
 namespace Vireo {
 namespace {
@@ -53,7 +53,9 @@ class CheckingImage : public Image {
     const Rect placed(x, y, s.width, s.height);
     EXPECT_EQ(placed.Intersection(mClip), placed);
   }
-  void BltMirror(Image* src, int x, int y, const Rect& s, const Color& c, int mode) override { Blt(src, x, y, s, c, mode); }
+  void BltMirror(Image* src, int x, int y, const Rect& s, const Color& c, int mode) override {
+    Blt(src, x, y, s, c, mode);
+  }
   void BltF(Image* src, float, float, const Rect& s, const Rect& clip, const Color&, int) override {
     ++mCalls;
     ExpectInside(src, s);
@@ -82,8 +84,7 @@ class CheckingImage : public Image {
     const double w = (out.width - d.width) * sx + s.width, h = (out.height - d.height) * sy + s.height;
     ExpectSourceInside(src, x, y, w, h);
   }
-  void StretchBltMirror(Image* src, const Rect& d, const Rect& s, const Rect& clip, const Color&, int,
-                        bool) override {
+  void StretchBltMirror(Image* src, const Rect& d, const Rect& s, const Rect& clip, const Color&, int, bool) override {
     ++mCalls;
     ExpectClipInside(clip);
     const Rect out = d.Intersection(clip);
@@ -109,7 +110,8 @@ TEST(GraphicsRandomTest, SourcesStayInsideTheImage) {
     g.mTransX = static_cast<float>(real(-50, 50));
     g.mTransY = static_cast<float>(real(-50, 50));
     g.SetClipRect(range(-60, 100), range(-60, 80), range(0, 150), range(0, 120));
-    if (range(0, 2) == 0) g.SetScale(static_cast<float>(real(0.1, 3)), static_cast<float>(real(0.1, 3)), range(-20, 20), range(-20, 20));
+    if (range(0, 2) == 0)
+      g.SetScale(static_cast<float>(real(0.1, 3)), static_cast<float>(real(0.1, 3)), range(-20, 20), range(-20, 20));
     g.SetFastStretch(range(0, 1) == 1);
     dest.mClip = g.mClipRect;
 

@@ -140,13 +140,13 @@ TEST_F(GraphicsState100, FillAndClearFollowAlphaAndClip) {
   g.DrawRect(0, 0, 10, 10);
   g.DrawLine(0, 0, 10, 10);
   EXPECT_TRUE(dest.mCalls.empty());
-  g.DrawLineAA(0, 0, 10, 10);  // whatever the alpha
+  g.DrawLineAA(0, 0, 10, 10);   // whatever the alpha
   g.ClearRect(-5, -5, 10, 10);  // colour not consulted
   g.SetColor(Color(0, 255, 0, 128));
   g.SetDrawMode(1);
   g.FillRect(200, 200, 5, 5);  // empty after clipping, still handed on
-  EXPECT_EQ(dest.mCalls, (Calls{"DrawLineAA 0,0 10,10 00ff0000 0", "ClearRect [0,0,5,5]",
-                                "FillRect [0,0,0,0] 8000ff00 1"}));
+  EXPECT_EQ(dest.mCalls,
+            (Calls{"DrawLineAA 0,0 10,10 00ff0000 0", "ClearRect [0,0,5,5]", "FillRect [0,0,0,0] 8000ff00 1"}));
 }
 
 TEST_F(GraphicsState100, DrawRectWholeOrFourFills) {

@@ -64,8 +64,11 @@ struct WriteCase {
 TEST_F(GraphicsTextTest, ColourTagsInWriteString) {
   const unsigned white = 0xFFFFFF, red = 0xFF0000;
   const WriteCase cases[] = {
-      {L"Total: ^FF0000^12^oldclr^ coins", true, 150,
-       {{L"Total: ", 0, 50, white}, {L"12", 70, 50, red}, {L" coins", 90, 50, white}}, white},
+      {L"Total: ^FF0000^12^oldclr^ coins",
+       true,
+       150,
+       {{L"Total: ", 0, 50, white}, {L"12", 70, 50, red}, {L" coins", 90, 50, white}},
+       white},
       {L"a^FF0000^", true, 10, {{L"a", 0, 50, white}}, red},
       {L"100^^", true, 40, {{L"100^", 0, 50, white}}, white},
       {L"abc^12", true, 30, {{L"abc", 0, 50, white}}, white},
@@ -138,8 +141,7 @@ TEST_F(GraphicsTextTest, WordWrapping) {
     g.SetFont(&font);
     font.draws.clear();
     const std::string name(c.text, c.text + wcslen(c.text));
-    EXPECT_EQ(g.WriteWordWrapped(Rect(0, 100, c.boxWidth, 0), c.text, -1, -1, nullptr, c.charLimit), c.height)
-        << name;
+    EXPECT_EQ(g.WriteWordWrapped(Rect(0, 100, c.boxWidth, 0), c.text, -1, -1, nullptr, c.charLimit), c.height) << name;
     std::vector<std::pair<std::wstring, int>> lines;
     for (const Draw& d : font.draws) lines.emplace_back(d.text, d.y);
     EXPECT_EQ(lines, c.lines) << name;

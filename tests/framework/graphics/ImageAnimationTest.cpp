@@ -1,8 +1,8 @@
-#include "framework/graphics/ImageAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "framework/graphics/ImageAnimation.h"
 
 namespace Vireo {
 namespace {

@@ -28,8 +28,8 @@ TEST(ImageBaseTest, DrawRectAndScanLinesFallBackOnFills) {
   image.DrawRect(Rect(10, 10, 4, 2), Color::White, 1);
   const Span spans[2] = {{5, 1, 3}, {6, 2, 0}};
   image.FillScanLines(spans, 2, Color::White, 0);
-  EXPECT_EQ(image.mCalls, (Calls{"[10,10,5,1] 1", "[10,12,5,1] 1", "[10,11,1,1] 1", "[14,11,1,1] 1", "[1,5,3,1] 0",
-                                 "[2,6,0,1] 0"}));
+  EXPECT_EQ(image.mCalls,
+            (Calls{"[10,10,5,1] 1", "[10,12,5,1] 1", "[10,11,1,1] 1", "[14,11,1,1] 1", "[1,5,3,1] 0", "[2,6,0,1] 0"}));
 }
 
 TEST(ImageBaseTest, PlainImageIgnoresDrawing) {

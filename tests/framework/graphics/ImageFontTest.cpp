@@ -98,7 +98,8 @@ TEST(ImageFontTest, TwoLayerFontFromFreeTypeGlyphs) {
   int differing = 0;
   for (int i = 0; i < 100 * 40; ++i)
     for (int shift = 0; shift < 32; shift += 8)
-      differing += std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((expected[i] >> shift) & 0xFF)) > 2;
+      differing +=
+          std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((expected[i] >> shift) & 0xFF)) > 2;
   EXPECT_EQ(differing, 0);
 
   // Tags and point sizes choose the layers.
@@ -166,13 +167,13 @@ TEST(ImageFontTest, MeasuringMultipliesBeforeDividing) {
 TEST(ImageFontTest, DrawOrderColoursAndModes) {
   TestFontHost host;
   host.AddSolid("g.png", 8, 4);
-  std::unique_ptr<ImageFont> font(FontFromText(
-      &host,
-      "CreateLayer Under; LayerSetImage Under 'g.png';\n"
-      "LayerSetImageMap Under ('a' 'b') ((0 0 4 4) (4 0 4 4)); LayerSetCharWidths Under ('a' 'b') (5 5);\n"
-      "LayerSetBaseOrder Under -1; LayerSetColorMult Under (1 0 0 1);\n"
-      "CreateLayerFrom Over Under; LayerSetBaseOrder Over 0; LayerSetColorMult Over (1 1 1 1);\n"
-      "LayerSetColorAdd Over (0.4 0.4 0.4 0); LayerSetDrawMode Over 1"));
+  std::unique_ptr<ImageFont> font(
+      FontFromText(&host,
+                   "CreateLayer Under; LayerSetImage Under 'g.png';\n"
+                   "LayerSetImageMap Under ('a' 'b') ((0 0 4 4) (4 0 4 4)); LayerSetCharWidths Under ('a' 'b') (5 5);\n"
+                   "LayerSetBaseOrder Under -1; LayerSetColorMult Under (1 0 0 1);\n"
+                   "CreateLayerFrom Over Under; LayerSetBaseOrder Over 0; LayerSetColorMult Over (1 1 1 1);\n"
+                   "LayerSetColorAdd Over (0.4 0.4 0.4 0); LayerSetDrawMode Over 1"));
   Vireo::test::RecordingImage dest(100, 100);
   Graphics g(&dest);
   g.SetColor(Color(10, 20, 30));

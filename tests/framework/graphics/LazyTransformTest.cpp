@@ -19,8 +19,8 @@ Vector2f Map(LazyTransform& t, float x, float y) { return t.GetMatrix().Transfor
   } while (0)
 
 bool IsIdentity(const Matrix3x3& m) {
-  return m.m00 == 1 && m.m01 == 0 && m.m02 == 0 && m.m10 == 0 && m.m11 == 1 && m.m12 == 0 && m.m20 == 0 &&
-         m.m21 == 0 && m.m22 == 1;
+  return m.m00 == 1 && m.m01 == 0 && m.m02 == 0 && m.m10 == 0 && m.m11 == 1 && m.m12 == 0 && m.m20 == 0 && m.m21 == 0 &&
+         m.m22 == 1;
 }
 
 TEST(LazyTransform, ResetSetsOnlyDirtyAndGivesIdentity) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/Color.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"
 
@@ -124,8 +124,7 @@ const Case kFillsAndLines[] = {
        // Its error term starts high, so it steps one column left of its end
        // points on the way down: that column is outside the image.
        Img d(2, 45, 0xFF000000);
-       d.DrawLineAA(0.68448782125073748, 21.939585206523695, 0.094672150771988442, 37.877315388202028, Color::White,
-                    0);
+       d.DrawLineAA(0.68448782125073748, 21.939585206523695, 0.094672150771988442, 37.877315388202028, Color::White, 0);
        Pixels column;
        for (int y = 0; y < 45; ++y) column.push_back(d.At(1, y));
        return column;
@@ -170,9 +169,7 @@ const Case kBlits[] = {
     {"grey colourised path",
      [] { return BlitOne(0xFF000000, true, 0xFFFFFFFF, Color(128, 128, 128), 0); },
      {0xFF7E7F7E}},
-    {"colourised path",
-     [] { return BlitOne(0xFF000000, true, 0xFFFFFFFF, Color(255, 128, 0), 0); },
-     {0xFFFD7F00}},
+    {"colourised path", [] { return BlitOne(0xFF000000, true, 0xFFFFFFFF, Color(255, 128, 0), 0); }, {0xFFFD7F00}},
     {"additive, source with alpha",
      [] { return BlitOne(0xFF101010, true, 0x80404040, Color::White, 1, true); },
      {0xFF303030}},
@@ -197,9 +194,7 @@ const Case kBlits[] = {
        return Pixels{d.At(0, 0), static_cast<std::uint32_t>(s.mBitsDirty && s.mHasAlpha)};
      },
      {0xFF303030, 1}},
-    {"draw mode 2 draws nothing",
-     [] { return BlitOne(0xFF101010, true, 0xFFFFFFFF, Color::White, 2); },
-     {0xFF101010}},
+    {"draw mode 2 draws nothing", [] { return BlitOne(0xFF101010, true, 0xFFFFFFFF, Color::White, 2); }, {0xFF101010}},
 };
 
 // A rotated (here unrotated) draw of a 4 x 4 source of one pixel.
@@ -225,12 +220,8 @@ const Case kRotated[] = {
        return p;
      },
      {0, 0, 0, 0xFFFDFDFD, 0xFFFDFDFD, 0, 0, 0, 0xFFFDFDFD, 0}},
-    {"coverage 251 is written opaque",
-     [] { return RotateOne(0, 0xFCFFFFFF, Color::White, 0); },
-     {0xFFFAFAFA}},
-    {"coverage 250 is composited",
-     [] { return RotateOne(0, 0xFBFFFFFF, Color::White, 0); },
-     {0xF9FEFEFE}},
+    {"coverage 251 is written opaque", [] { return RotateOne(0, 0xFCFFFFFF, Color::White, 0); }, {0xFFFAFAFA}},
+    {"coverage 250 is composited", [] { return RotateOne(0, 0xFBFFFFFF, Color::White, 0); }, {0xF9FEFEFE}},
     {"fully transparent texels leave the destination",
      [] { return RotateOne(0x12345678, 0x00FFFFFF, Color::White, 0); },
      {0x12345678}},
@@ -320,15 +311,15 @@ TEST(MemoryImagePixelTest, NothingChangesForAnIgnoredBlit) {
 TEST(MemoryImagePixelTest, StretchRects) {
   FRect src;
   Rect dest;
-  ASSERT_TRUE(MemoryImage::GetStretchBltRects(Rect(0, 0, 50, 50), Rect(25, 0, 100, 100), Rect(0, 0, 100, 100), &src,
-                                              &dest));
+  ASSERT_TRUE(
+      MemoryImage::GetStretchBltRects(Rect(0, 0, 50, 50), Rect(25, 0, 100, 100), Rect(0, 0, 100, 100), &src, &dest));
   EXPECT_EQ(dest, Rect(25, 0, 75, 100));
   EXPECT_EQ(src, FRect(12.5, 0, 37.5, 50));
-  ASSERT_TRUE(MemoryImage::GetStretchBltMirrorRects(Rect(0, 0, 50, 50), Rect(25, 0, 100, 100),
-                                                    Rect(0, 0, 100, 100), &src, &dest));
+  ASSERT_TRUE(MemoryImage::GetStretchBltMirrorRects(Rect(0, 0, 50, 50), Rect(25, 0, 100, 100), Rect(0, 0, 100, 100),
+                                                    &src, &dest));
   EXPECT_EQ(src.x, 0.0);
-  EXPECT_FALSE(MemoryImage::GetStretchBltRects(Rect(0, 0, 50, 50), Rect(200, 0, 10, 10), Rect(0, 0, 100, 100), &src,
-                                               &dest));
+  EXPECT_FALSE(
+      MemoryImage::GetStretchBltRects(Rect(0, 0, 50, 50), Rect(200, 0, 10, 10), Rect(0, 0, 100, 100), &src, &dest));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/Color.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"
 
@@ -160,8 +160,8 @@ TEST(MemoryImageRandomTest, FillsLinesAndCoverageStayInside) {
           const Rect r = rnd.RectIn(w, h);
           spans.push_back({r.y, r.x, r.width});
         }
-        s.dst.FillScanLinesWithCoverage(spans.data(), static_cast<int>(spans.size()), c, mode, cov.data(), map.x,
-                                        map.y, map.width, map.height);
+        s.dst.FillScanLinesWithCoverage(spans.data(), static_cast<int>(spans.size()), c, mode, cov.data(), map.x, map.y,
+                                        map.width, map.height);
         s.Check(map, "FillScanLinesWithCoverage", false);
       }
     }
@@ -217,7 +217,8 @@ TEST(MemoryImageRandomTest, PixelArrayAndPaletteFormDrawAlike) {
     const int dw = rnd.Int(1, 48), dh = rnd.Int(1, 48);
     const bool opaque = rnd.Chance(60);
     Pixels dp(static_cast<std::size_t>(dw) * dh);
-    for (std::uint32_t& p : dp) p = rnd.NoGreen() | (opaque ? 0xFF000000 : 0) | (static_cast<std::uint32_t>(rnd.Int(0, 255)) << 8);
+    for (std::uint32_t& p : dp)
+      p = rnd.NoGreen() | (opaque ? 0xFF000000 : 0) | (static_cast<std::uint32_t>(rnd.Int(0, 255)) << 8);
     MemoryImage d1(nullptr), d2(nullptr);
     d1.SetBits(dp.data(), dw, dh, true);
     d2.SetBits(dp.data(), dw, dh, true);
@@ -234,12 +235,10 @@ TEST(MemoryImageRandomTest, PixelArrayAndPaletteFormDrawAlike) {
           d.Blt(&s, std::min(dw - fit.width, 1), std::min(dh - fit.height, 1), fit, c, mode);
           break;
         }
-        case 1:
-          d.BltF(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode);
-          break;
+        case 1: d.BltF(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode); break;
         case 2:
-          d.BltRotated(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode, rnd.Float(-7, 7),
-                       rnd.Float(0, 20), rnd.Float(0, 20));
+          d.BltRotated(&s, rnd.Float(-5, 20), rnd.Float(-5, 20), r, clip, c, mode, rnd.Float(-7, 7), rnd.Float(0, 20),
+                       rnd.Float(0, 20));
           break;
         default:
           d.StretchBlt(&s, Rect(rnd.Int(-5, 20), rnd.Int(-5, 20), rnd.Int(1, 60), rnd.Int(1, 60)), r, clip, c, mode,

@@ -1,5 +1,3 @@
-#include "framework/graphics/MemoryImage.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/ImageRegistry.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/NativeDisplay.h"
 #include "framework/graphics/SaturationTable.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/Color.h"
+#include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"
 
@@ -24,10 +24,10 @@ struct Call {
 
 std::vector<Call> gCalls;
 
-void Record(const TriangleVertex* v, int count, MemoryImage* texture, const Color&, int, const Rect& clip,
-            void* bits, int pitch, int format, bool bilinear, bool vertexColors) {
-  gCalls.push_back({std::vector<TriangleVertex>(v, v + count), texture, clip, bits, pitch, format, bilinear,
-                    vertexColors});
+void Record(const TriangleVertex* v, int count, MemoryImage* texture, const Color&, int, const Rect& clip, void* bits,
+            int pitch, int format, bool bilinear, bool vertexColors) {
+  gCalls.push_back(
+      {std::vector<TriangleVertex>(v, v + count), texture, clip, bits, pitch, format, bilinear, vertexColors});
 }
 
 class MemoryImageTriangleTest : public ::testing::Test {

@@ -1,14 +1,13 @@
 // The vector span kernels against the scalar rules they stand for, on random
 // rows of every length around the block size, every alpha class mixed.
 
-#include "framework/graphics/PixelSpans.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "framework/graphics/PixelBlend.h"
+#include "framework/graphics/PixelSpans.h"
 
 // The same loops built for the base instruction set, whatever the processor
 // offers (the library's copy picks the widest at load time).
@@ -62,8 +61,7 @@ struct Kernels {
   void (*fillOver)(std::uint32_t*, std::uint32_t, std::uint32_t, int);
   void (*over)(std::uint32_t*, const std::uint32_t*, int);
   void (*grey)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
-  void (*tinted)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t, std::uint32_t,
-                 std::uint32_t);
+  void (*tinted)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
 };
 
 void CheckKernels(const Kernels& k) {
@@ -117,7 +115,8 @@ void CheckKernels(const Kernels& k) {
       want[i] = OverPairShiftSum(mixed[i], src[i], sa);
       const OverWeights q = Weights(sa, mixed[i] >> 24);
       std::uint32_t channels = q.newA << 24;
-      for (std::uint32_t m : {kR, kG, kB}) channels |= ((((mixed[i] & m) * q.inv) >> 8) + (((src[i] & m) * q.sw) >> 8)) & m;
+      for (std::uint32_t m : {kR, kG, kB})
+        channels |= ((((mixed[i] & m) * q.inv) >> 8) + (((src[i] & m) * q.sw) >> 8)) & m;
       ASSERT_EQ(channels, want[i]);
     }
     ASSERT_EQ(got, want) << "Over " << n;

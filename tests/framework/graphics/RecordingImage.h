@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Matrix3x3.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/Matrix3x3.h"
+#include "framework/graphics/Point.h"
+#include "framework/graphics/Rect.h"
 
 namespace Vireo::test {
 
@@ -67,8 +70,8 @@ class RecordingImage : public Image {
     Log("BltF " + Name(src) + " " + F(x) + "," + F(y) + " " + R(s) + " clip" + R(clip) + " " + C(c) + " " +
         std::to_string(mode));
   }
-  void BltRotated(Image* src, float x, float y, const Rect& s, const Rect& clip, const Color& c, int mode,
-                  double angle, float cx, float cy) override {
+  void BltRotated(Image* src, float x, float y, const Rect& s, const Rect& clip, const Color& c, int mode, double angle,
+                  float cx, float cy) override {
     Log("BltRotated " + Name(src) + " " + F(x) + "," + F(y) + " " + R(s) + " clip" + R(clip) + " " + C(c) + " " +
         std::to_string(mode) + " a" + F(angle) + " c" + F(cx) + "," + F(cy));
   }
@@ -79,18 +82,18 @@ class RecordingImage : public Image {
   }
   void BltMatrix(Image* src, float x, float y, const Matrix3x3& m, const Rect& clip, const Color& c, int mode,
                  const Rect& s, bool blend) override {
-    Log("BltMatrix " + Name(src) + " " + F(x) + "," + F(y) + " m" + F(m.m00) + "," + F(m.m01) + "," + F(m.m02) +
-        "," + F(m.m10) + "," + F(m.m11) + "," + F(m.m12) + " clip" + R(clip) + " " + C(c) + " " +
-        std::to_string(mode) + " " + R(s) + (blend ? " blend" : ""));
+    Log("BltMatrix " + Name(src) + " " + F(x) + "," + F(y) + " m" + F(m.m00) + "," + F(m.m01) + "," + F(m.m02) + "," +
+        F(m.m10) + "," + F(m.m11) + "," + F(m.m12) + " clip" + R(clip) + " " + C(c) + " " + std::to_string(mode) + " " +
+        R(s) + (blend ? " blend" : ""));
   }
-  void BltTrianglesTex(Image* tex, const TriangleVertex (*)[3], int count, const Rect& clip, const Color& c,
-                       int mode, float tx, float ty, bool blend) override {
+  void BltTrianglesTex(Image* tex, const TriangleVertex (*)[3], int count, const Rect& clip, const Color& c, int mode,
+                       float tx, float ty, bool blend) override {
     Log("BltTrianglesTex " + Name(tex) + " " + std::to_string(count) + " clip" + R(clip) + " " + C(c) + " " +
         std::to_string(mode) + " " + F(tx) + "," + F(ty) + (blend ? " blend" : ""));
   }
   void BltMirror(Image* src, int x, int y, const Rect& s, const Color& c, int mode) override {
-    Log("BltMirror " + Name(src) + " " + std::to_string(x) + "," + std::to_string(y) + " " + R(s) + " " + C(c) +
-        " " + std::to_string(mode));
+    Log("BltMirror " + Name(src) + " " + std::to_string(x) + "," + std::to_string(y) + " " + R(s) + " " + C(c) + " " +
+        std::to_string(mode));
   }
   void StretchBltMirror(Image* src, const Rect& d, const Rect& s, const Rect& clip, const Color& c, int mode,
                         bool fast) override {

@@ -82,7 +82,8 @@ TEST(SysFontTest, DrawsColourWithCoverageAsAlpha) {
         const int px = pen + s->bitmap_left + static_cast<int>(cx);
         const int py = y - s->bitmap_top + static_cast<int>(r);
         if (px >= 0 && px < 80 && py >= 0 && py < 40)
-          coverage[py * 80 + px] = std::max(coverage[py * 80 + px], static_cast<int>(s->bitmap.buffer[r * s->bitmap.pitch + cx]));
+          coverage[py * 80 + px] =
+              std::max(coverage[py * 80 + px], static_cast<int>(s->bitmap.buffer[r * s->bitmap.pitch + cx]));
       }
     pen += static_cast<int>((s->advance.x + 32) >> 6);
   }
@@ -140,7 +141,7 @@ TEST(SysFontTest, ShadowBoldAndCopies) {
     return n;
   };
   EXPECT_EQ(count(plain, 0), 0);
-  EXPECT_GT(count(shadowed, 0), 0);  // the black copy shows right and below the text
+  EXPECT_GT(count(shadowed, 0), 0);                    // the black copy shows right and below the text
   EXPECT_GT(count(shadowed, 255), count(plain, 255));  // drawn twice, wider
   // Nothing on a context without an image, nothing for an empty text.
   Graphics none(nullptr);

@@ -21,11 +21,8 @@ TEST(Color, PackedConstructorTreatsZeroAlphaAsOpaque) {
     unsigned packed;
     int r, g, b, a;
   } cases[] = {
-      {0x00FF0000u, 255, 0, 0, 255},
-      {0x80FF0000u, 255, 0, 0, 128},
-      {0x00000000u, 0, 0, 0, 255},
-      {0xFF123456u, 0x12, 0x34, 0x56, 255},
-      {0x01ABCDEFu, 0xAB, 0xCD, 0xEF, 1},
+      {0x00FF0000u, 255, 0, 0, 255},        {0x80FF0000u, 255, 0, 0, 128},      {0x00000000u, 0, 0, 0, 255},
+      {0xFF123456u, 0x12, 0x34, 0x56, 255}, {0x01ABCDEFu, 0xAB, 0xCD, 0xEF, 1},
   };
   for (const Case& c : cases) {
     Color col(static_cast<int>(c.packed));

@@ -1,10 +1,9 @@
-#include "framework/resources/ImageLib.h"
-
 #include <png.h>
 
 #include <memory>
 #include <random>
 
+#include "framework/resources/ImageLib.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/resources/ImageTestFiles.h"
 #include "tests/framework/resources/TestFolder.h"
@@ -33,7 +32,7 @@ std::unique_ptr<ImageLib::Image> MakeImage(int w, int h, std::uint32_t seed) {
 }
 
 class ImageLibTest : public TestFolder {
-protected:
+ protected:
   void TearDown() override {
     ImageLib::gAlphaComposeColor = 0xFFFFFF;
     TestFolder::TearDown();
@@ -66,9 +65,9 @@ TEST_F(ImageLibTest, PNGColourTypesDepthsAndInterlacing) {
     int colorType, bitDepth;
     bool interlaced;
   } cases[] = {
-      {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},        {"rgba8 interlaced", PNG_COLOR_TYPE_RGBA, 8, true},
-      {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false},    {"rgb16 interlaced", PNG_COLOR_TYPE_RGB, 16, true},
-      {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},      {"grey+alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, true},
+      {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},     {"rgba8 interlaced", PNG_COLOR_TYPE_RGBA, 8, true},
+      {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false}, {"rgb16 interlaced", PNG_COLOR_TYPE_RGB, 16, true},
+      {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},   {"grey+alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, true},
       {"grey16", PNG_COLOR_TYPE_GRAY, 16, false},
   };
   for (const Case& c : cases) {
@@ -108,13 +107,13 @@ TEST_F(ImageLibTest, PNGPaletteWithTransparencyAndLowBitGrey) {
   ASSERT_TRUE(ImageTestFiles::WritePNG("pal.png", 4, 2, PNG_COLOR_TYPE_PALETTE, 2, false, rows, palette, {0, 128}));
   auto image = Load("pal.png");
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(PixelsOf(image.get()), (Pixels{0x00102030, 0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00,
-                                           0x80FF0000, 0x00102030}));
+  EXPECT_EQ(PixelsOf(image.get()),
+            (Pixels{0x00102030, 0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0x80FF0000, 0x00102030}));
   ASSERT_TRUE(ImageTestFiles::WritePNG("grey1.png", 8, 1, PNG_COLOR_TYPE_GRAY, 1, false, {{0xA5}}));
   image = Load("grey1.png");
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(PixelsOf(image.get()), (Pixels{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF,
-                                           0xFF000000, 0xFFFFFFFF}));
+  EXPECT_EQ(PixelsOf(image.get()),
+            (Pixels{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));
 }
 
 TEST_F(ImageLibTest, DamagedAndHugePNGsGiveNull) {

@@ -11,8 +11,8 @@ namespace ImageTestFiles {
 
 // Rows of raw PNG samples (bytes as libpng takes them: 16-bit big-endian).
 bool WritePNG(const std::string& path, int width, int height, int colorType, int bitDepth, bool interlaced,
-              const std::vector<std::vector<std::uint8_t>>& rows,
-              const std::vector<std::uint32_t>& palette = {}, const std::vector<std::uint8_t>& trns = {});
+              const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<std::uint32_t>& palette = {},
+              const std::vector<std::uint8_t>& trns = {});
 
 struct GIF {
   int width = 0, height = 0;
@@ -20,7 +20,7 @@ struct GIF {
   bool localTable = false;
   bool interlaced = false;
   int transparent = -1;
-  int minCodeSize = 0;  // 0: from the palette size
+  int minCodeSize = 0;                // 0: from the palette size
   std::vector<std::uint8_t> indices;  // in stream order
 };
 // The file bytes; each code is written uncompressed (a clear code before

@@ -1,8 +1,7 @@
-#include "framework/resources/PakInterface.h"
-
 #include <cstring>
 #include <random>
 
+#include "framework/resources/PakInterface.h"
 #include "framework/resources/TextHelpers.h"
 #include "tests/framework/resources/TestFolder.h"
 #include "tools/pakwriter/PakWriter.h"
@@ -10,7 +9,7 @@
 namespace {
 
 class PakTest : public TestFolder {
-protected:
+ protected:
   std::vector<std::uint8_t> ReadAll(PakInterface& pak, PakFileHandle* h) {
     std::vector<std::uint8_t> out;
     std::uint8_t buf[7];
@@ -50,10 +49,9 @@ TEST_F(PakTest, EveryNameVariantReadsTheLooseFileBytes) {
     std::string name;
     const std::vector<std::uint8_t>* bytes;
   } cases[] = {
-      {"images/foo.png", &png},          {"IMAGES\\FOO.PNG", &png},
-      {"images\\\\foo.png", &png},       {"sub\\..\\images\\foo.png", &png},
-      {"a/b/../../images//foo.png", &png}, {cwd + "/images/foo.png", &png},
-      {"data/sub/BAR.txt", &txt},        {"Data\\Sub\\bar.txt", &txt},
+      {"images/foo.png", &png},           {"IMAGES\\FOO.PNG", &png},           {"images\\\\foo.png", &png},
+      {"sub\\..\\images\\foo.png", &png}, {"a/b/../../images//foo.png", &png}, {cwd + "/images/foo.png", &png},
+      {"data/sub/BAR.txt", &txt},         {"Data\\Sub\\bar.txt", &txt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,8 +110,8 @@ TEST_F(PakTest, SeeksOnAnEntryClampAndNeverFail) {
     int origin;
     std::int32_t pos;
   } seeks[] = {
-      {2, 0, SEEK_END, 5},  {2, -4, SEEK_END, 1},         {0, 10, SEEK_CUR, 5},       {3, -3, SEEK_SET, 0},
-      {1, 7, SEEK_SET, 5},  {4, INT32_MAX, SEEK_CUR, 5},  {4, INT32_MIN, SEEK_CUR, 0}, {3, 1, 9, 3},
+      {2, 0, SEEK_END, 5}, {2, -4, SEEK_END, 1},        {0, 10, SEEK_CUR, 5},        {3, -3, SEEK_SET, 0},
+      {1, 7, SEEK_SET, 5}, {4, INT32_MAX, SEEK_CUR, 5}, {4, INT32_MIN, SEEK_CUR, 0}, {3, 1, 9, 3},
   };
   for (const Seek& s : seeks) {
     h->pos = s.start;

@@ -1,9 +1,8 @@
-#include "framework/resources/ResourceManager.h"
-
 #include <map>
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
+#include "framework/resources/ResourceManager.h"
 #include "tests/framework/resources/TestFolder.h"
 
 namespace {
@@ -27,7 +26,7 @@ Vireo::MemoryImage* ToMemoryImage(ImageLib::Image* img) {
 }
 
 class FakeHost : public Vireo::ResourceHost {
-public:
+ public:
   ~FakeHost() override {
     for (auto& [key, rec] : store) delete rec->mImage;
   }
@@ -70,8 +69,8 @@ public:
   Vireo::Font* CreateSysFont(const std::string& face, int size, bool bold, bool italic, bool underline, bool shadow,
                              bool simBold) override {
     return AsFont(new FakeFont{"sys " + face + " " + std::to_string(size) + (bold ? " bold" : "") +
-                               (italic ? " italic" : "") + (underline ? " underline" : "") +
-                               (shadow ? " shadow" : "") + (simBold ? " simbold" : "")});
+                               (italic ? " italic" : "") + (underline ? " underline" : "") + (shadow ? " shadow" : "") +
+                               (simBold ? " simbold" : "")});
   }
   Vireo::Font* CreateImageFont(const std::string& path) override {
     return std::filesystem::exists(path) ? AsFont(new FakeFont{"desc " + path}) : nullptr;
@@ -96,7 +95,7 @@ public:
 };
 
 class ResourceManagerTest : public TestFolder {
-protected:
+ protected:
   std::string Parse(const std::string& body, const char* name = "m.xml") {
     WriteText(name, body);
     return mManager.ParseResourcesFile(name) ? "" : mManager.GetErrorText();
@@ -115,7 +114,7 @@ protected:
 
 // Exposes the records for the checks below.
 class OpenManager : public ResourceManager {
-public:
+ public:
   using ResourceManager::mFontMap;
   using ResourceManager::mImageMap;
   using ResourceManager::mResGroupMap;
@@ -142,7 +141,8 @@ TEST_F(ResourceManagerTest, ParseErrorsCarryLineAndFile) {
       {head + "<Image path=\"a\" anim=\"sometimes\"/>", "Invalid animation type. on Line 3 in File 'm.xml'"},
       {head + "<Font path=\"!sys:Arial\"/>", "SysFont needs point size on Line 3 in File 'm.xml'"},
       {head + "<Font path=\"!sys:Arial\" size=\"0\"/>", "SysFont needs point size on Line 3 in File 'm.xml'"},
-      {head + "<Image path=\"a\"/>\n</Images>", "End 'Images' Doesn't Match Start 'Resources' on Line 4 in File 'm.xml'"},
+      {head + "<Image path=\"a\"/>\n</Images>",
+       "End 'Images' Doesn't Match Start 'Resources' on Line 4 in File 'm.xml'"},
       {head + "<Image path=\"../secret\"/>", "Invalid path specified. on Line 3 in File 'm.xml'"},
       {head + "<Image path=\"/etc/passwd\"/>", "Invalid path specified. on Line 3 in File 'm.xml'"},
       {head + "<Image path=\"a\" alphaimage=\"x/../../b\"/>", "Invalid path specified. on Line 3 in File 'm.xml'"},
@@ -232,19 +232,20 @@ TEST_F(ResourceManagerTest, GroupsLoadUntilTheFirstFailure) {
   // The manifest refused "..": a fresh one without it.
   FakeHost host;
   ResourceManager m(&host);
-  WriteText("sounds.xml", "<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"images\"/>"
-                          "<Image path=\"a\" id=\"A\" rows=\"2\" cols=\"2\" anim=\"loop\"/><Image path=\"a\" id=\"A2\" nopal />"
-                          "<SetDefaults path=\"sounds\"/><Sound path=\"s.wav\" id=\"S\" volume=\"0.5\"/>"
-                          "<SetDefaults path=\"images\"/><Image path=\"b\" id=\"B\"/><Image path=\"c\" id=\"C\"/>"
-                          "<Image path=\"!program\" id=\"P\"/></Resources></ResourceManifest>");
+  WriteText("sounds.xml",
+            "<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"images\"/>"
+            "<Image path=\"a\" id=\"A\" rows=\"2\" cols=\"2\" anim=\"loop\"/><Image path=\"a\" id=\"A2\" nopal />"
+            "<SetDefaults path=\"sounds\"/><Sound path=\"s.wav\" id=\"S\" volume=\"0.5\"/>"
+            "<SetDefaults path=\"images\"/><Image path=\"b\" id=\"B\"/><Image path=\"c\" id=\"C\"/>"
+            "<Image path=\"!program\" id=\"P\"/></Resources></ResourceManifest>");
   ASSERT_TRUE(m.ParseResourcesFile("sounds.xml")) << m.GetErrorText();
   EXPECT_FALSE(m.LoadResources("G"));
   EXPECT_EQ(m.GetErrorText(), "Failed to load image: images/b");
   EXPECT_FALSE(m.IsGroupLoaded("G"));
   Vireo::SharedImageHandle a = m.GetImageOrThrow("A");
   EXPECT_EQ(a.GetImage(), m.GetImageOrThrow("A2").GetImage());  // same path and variant: one image
-  EXPECT_EQ(host.imageLoads, 2);                                 // a and the failed b
-  EXPECT_EQ(a.GetImage()->GetNumRows(), 1);  // the later record set the grid last
+  EXPECT_EQ(host.imageLoads, 2);                                // a and the failed b
+  EXPECT_EQ(a.GetImage()->GetNumRows(), 1);                     // the later record set the grid last
   EXPECT_NE(a.GetImage()->mAnimation, nullptr);
   EXPECT_EQ(host.sounds.at(m.GetSoundOrThrow("S")).volume, 0.5);
   EXPECT_THROW(m.GetImageOrThrow("C"), Vireo::ResourceManagerException);
@@ -286,9 +287,12 @@ TEST_F(ResourceManagerTest, AlphaImagesAndGridsMerge) {
                   "<Image path=\"pic\" id=\"A2\" alphaimage=\"missing\" nopal />"
                   "<Image path=\"strip\" id=\"G3\" cols=\"3\" rows=\"2\" alphagrid=\"cel\" nopal />"
                   "</Resources>"
-                  "<Resources id=\"Bad\"><SetDefaults path=\"i\"/><Image id=\"X\" path=\"strip\" variant=\"x\" alphaimage=\"small\"/></Resources>"
-                  "<Resources id=\"Bad2\"><SetDefaults path=\"i\"/><Image id=\"Y\" path=\"strip\" variant=\"y\" alphagrid=\"small\" cols=\"3\" rows=\"2\"/></Resources>"
-                  "<Resources id=\"Bad3\"><SetDefaults path=\"i\"/><Image id=\"Z\" path=\"strip\" variant=\"z\" alphagrid=\"cel\" cols=\"0\"/></Resources>"
+                  "<Resources id=\"Bad\"><SetDefaults path=\"i\"/><Image id=\"X\" path=\"strip\" variant=\"x\" "
+                  "alphaimage=\"small\"/></Resources>"
+                  "<Resources id=\"Bad2\"><SetDefaults path=\"i\"/><Image id=\"Y\" path=\"strip\" variant=\"y\" "
+                  "alphagrid=\"small\" cols=\"3\" rows=\"2\"/></Resources>"
+                  "<Resources id=\"Bad3\"><SetDefaults path=\"i\"/><Image id=\"Z\" path=\"strip\" variant=\"z\" "
+                  "alphagrid=\"cel\" cols=\"0\"/></Resources>"
                   "</ResourceManifest>"),
             "");
   ASSERT_TRUE(mManager.LoadResources("G")) << mManager.GetErrorText();
@@ -319,7 +323,8 @@ TEST_F(ResourceManagerTest, FontsOfEveryKind) {
                   "<Font id=\"DESC\" path=\"fonts/small.txt\"/>"
                   "<Font id=\"REF\" path=\"!ref:DESC\"/>"
                   "</Resources>"
-                  "<Resources id=\"Early\"><Font id=\"EARLY\" path=\"!ref:LATER\"/><Font id=\"LATER\" path=\"fonts/small.txt\"/></Resources>"
+                  "<Resources id=\"Early\"><Font id=\"EARLY\" path=\"!ref:LATER\"/><Font id=\"LATER\" "
+                  "path=\"fonts/small.txt\"/></Resources>"
                   "<Resources id=\"Missing\"><Font id=\"GONE\" path=\"fonts/none.txt\"/></Resources>"
                   "</ResourceManifest>"),
             "");

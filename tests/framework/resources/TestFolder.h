@@ -2,6 +2,7 @@
 // Each test runs in a fresh folder under the test's output home, as the
 // archive layer resolves names against the current folder.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 class TestFolder : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     namespace fs = std::filesystem;
     mOld = fs::current_path();

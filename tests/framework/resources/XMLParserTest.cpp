@@ -1,5 +1,4 @@
 #include "framework/resources/XMLParser.h"
-
 #include "tests/framework/resources/TestFolder.h"
 
 namespace {
@@ -7,14 +6,16 @@ namespace {
 std::string Narrow(const std::wstring& w) {
   std::string s;
   for (wchar_t c : w) {
-    if (c >= 0x20 && c < 0x80) s += static_cast<char>(c);
-    else s += "\\u" + std::to_string(static_cast<unsigned>(c));
+    if (c >= 0x20 && c < 0x80)
+      s += static_cast<char>(c);
+    else
+      s += "\\u" + std::to_string(static_cast<unsigned>(c));
   }
   return s;
 }
 
 class XMLTest : public TestFolder {
-protected:
+ protected:
   // Every item in a compact form: S:name{k=v,...} E:name T:text I:target|rest;
   // an error ends the list as !text@line.
   std::string Items(const std::string& bytes) {
@@ -43,7 +44,8 @@ protected:
         default: out += "?"; break;
       }
     }
-    if (p.HasFailed()) out += (out.empty() ? "!" : " !") + Narrow(p.GetErrorText()) + "@" + std::to_string(p.GetCurrentLineNum());
+    if (p.HasFailed())
+      out += (out.empty() ? "!" : " !") + Narrow(p.GetErrorText()) + "@" + std::to_string(p.GetCurrentLineNum());
     return out;
   }
 };
@@ -89,8 +91,11 @@ TEST_F(XMLTest, SectionsFollowTheOpenElements) {
   Vireo::XMLItem item;
   std::vector<std::wstring> sections;
   while (p.NextItem(&item)) sections.push_back(item.section);
-  std::vector<std::wstring> want = {L"", L"ResourceManifest", L"ResourceManifest/Resources",
-                                    L"ResourceManifest/Resources/Image", L"ResourceManifest/Resources",
+  std::vector<std::wstring> want = {L"",
+                                    L"ResourceManifest",
+                                    L"ResourceManifest/Resources",
+                                    L"ResourceManifest/Resources/Image",
+                                    L"ResourceManifest/Resources",
                                     L"ResourceManifest"};
   EXPECT_EQ(sections, want);
   EXPECT_FALSE(p.HasFailed());
@@ -102,9 +107,9 @@ TEST_F(XMLTest, Encodings) {
     const char* items;
   } cases[] = {
       {"\xEF\xBB\xBF<A v=\"\xC3\xA9\"/>", "S:A{v=\\u233} E:A"},
-      {"<A v=\"\xC3\xA9\"/>", "S:A{v=\\u195\\u169} E:A"},  // no BOM: one character per byte
+      {"<A v=\"\xC3\xA9\"/>", "S:A{v=\\u195\\u169} E:A"},                  // no BOM: one character per byte
       {"\xEF\xBB\xBF<A v=\"\xF0\x9F\x98\x80\"/>", "S:A{v=\\u62976} E:A"},  // low 16 bits of U+1F600
-      {"\xEF\xBB\xBF<A \xC0\xAF/>", "!Illegal Character@1"},  // overlong
+      {"\xEF\xBB\xBF<A \xC0\xAF/>", "!Illegal Character@1"},               // overlong
       {"\xEF\xBB\xBF<A \xE0\x80\xAF/>", "!Illegal Character@1"},
       {"\xEF\xBB\xBF<A \x80/>", "!Illegal Character@1"},
       {"\xEF\xBB\xBF<A \xED\xA0\x80/>", "!Illegal Character@1"},  // a surrogate

@@ -53,8 +53,7 @@ class FrontEnd : public ::testing::Test {
   void Draw(const std::vector<TriangleVertex>& v, const TriangleTextureSource* tex = nullptr,
             Color colour = Color::White, Rect clip = Rect(0, 0, 64, 64), bool bilinear = false, bool vcol = false,
             int format = 0x8888) {
-    DrawTriangleList(v.data(), static_cast<int>(v.size()), tex, colour, 0, clip, dest, 64 * 4, format, bilinear,
-                     vcol);
+    DrawTriangleList(v.data(), static_cast<int>(v.size()), tex, colour, 0, clip, dest, 64 * 4, format, bilinear, vcol);
   }
 };
 
@@ -71,8 +70,8 @@ TEST_F(FrontEnd, StripOrderKeepsTheWinding) {
   const std::vector<TriangleVertex> v = {TV(1, 1), TV(10, 1), TV(1, 10), TV(10, 10), TV(20, 20)};
   for (int count = 0; count <= 5; ++count) {
     gCalls.clear();
-    Draw(std::vector<TriangleVertex>(v.begin(), v.begin() + count), nullptr, Color::White, Rect(0, 0, 64, 64),
-         false, true);
+    Draw(std::vector<TriangleVertex>(v.begin(), v.begin() + count), nullptr, Color::White, Rect(0, 0, 64, 64), false,
+         true);
     const int expected = count < 3 ? 0 : count - 2;
     ASSERT_EQ(static_cast<int>(gCalls.size()), expected) << count;
   }
@@ -109,8 +108,8 @@ TEST_F(FrontEnd, InsideTriangleAndVertexOnAnEdgeMakeNoNewVertex) {
 TEST_F(FrontEnd, SetUpRecords) {
   const std::uint32_t texels[8 * 4] = {};
   TriangleTextureSource tex{texels, 8, 4, false, false};
-  Draw({TV(1.5f, 2.25f, 0x80FF4020, 0.5f, 0.25f), TV(30, 2, 0, 1, 0), TV(2, 30, 0, 0, 1)}, &tex,
-       Color(10, 20, 30, 40), Rect(0, 0, 64, 64), false, true);
+  Draw({TV(1.5f, 2.25f, 0x80FF4020, 0.5f, 0.25f), TV(30, 2, 0, 1, 0), TV(2, 30, 0, 0, 1)}, &tex, Color(10, 20, 30, 40),
+       Rect(0, 0, 64, 64), false, true);
   ASSERT_EQ(gCalls.size(), 1u);
   const Call& c = gCalls[0];
   EXPECT_EQ(c.slot, 16 | 4 | 2);  // textured, vertex colours, colour; format 0
@@ -156,7 +155,7 @@ TEST_F(FrontEnd, FlagsPerCall) {
     int format, slot;
   };
   const Case cases[] = {
-      {nullptr, Color::White, true, true, 0x8888, 4 | 1},           // untextured: never blend
+      {nullptr, Color::White, true, true, 0x8888, 4 | 1},  // untextured: never blend
       {nullptr, Color(255, 255, 255, 254), false, true, 0x888, 32 + 4 + 2},
       {&opaque, Color::White, false, false, 0x8888, 16},
       {&opaque, Color::White, true, false, 0x565, 64 + 16 + 8 + 1},  // bilinear sets blend
@@ -201,10 +200,10 @@ namespace {
 struct Pixels {
   SwtriTest::GuardedBuffer buf;
   Pixels(int w, int h, int bytes) : buf(w, h, bytes, 4) {}
-  void Draw(const std::vector<TriangleVertex>& v, const TriangleTextureSource* tex, Color colour, Rect clip,
-            int format, bool bilinear, bool vcol, int drawMode = 0) {
-    DrawTriangleList(v.data(), static_cast<int>(v.size()), tex, colour, drawMode, clip, buf.Origin(), buf.pitch,
-                     format, bilinear, vcol);
+  void Draw(const std::vector<TriangleVertex>& v, const TriangleTextureSource* tex, Color colour, Rect clip, int format,
+            bool bilinear, bool vcol, int drawMode = 0) {
+    DrawTriangleList(v.data(), static_cast<int>(v.size()), tex, colour, drawMode, clip, buf.Origin(), buf.pitch, format,
+                     bilinear, vcol);
   }
 };
 
@@ -277,7 +276,8 @@ TEST(DrawTriangleList, ClippedQuadsDrawNoPixelTwice) {
         if (!clip.Contains(x, y)) {
           ASSERT_EQ(px, 0xFF000000u) << "outside the clip, round " << round;
         } else {
-          ASSERT_TRUE(px == 0xFF000000u || px == 0xFF7F7F7Fu) << "drawn twice at " << x << "," << y << " round " << round;
+          ASSERT_TRUE(px == 0xFF000000u || px == 0xFF7F7F7Fu)
+              << "drawn twice at " << x << "," << y << " round " << round;
         }
       }
   }
@@ -305,7 +305,8 @@ TEST(DrawTriangleList, RandomTrianglesWriteNothingOutsideTheClip) {
     Pixels p(40, 30, format == 0x565 || format == 0x555 ? 2 : 4);
     p.buf.Fill(0xA5A5A5A5);
     const Rect clip(static_cast<int>(rng() % 40), static_cast<int>(rng() % 30), 0, 0);
-    const Rect full(clip.x, clip.y, 1 + static_cast<int>(rng() % (40 - clip.x)), 1 + static_cast<int>(rng() % (30 - clip.y)));
+    const Rect full(clip.x, clip.y, 1 + static_cast<int>(rng() % (40 - clip.x)),
+                    1 + static_cast<int>(rng() % (30 - clip.y)));
     std::vector<TriangleVertex> v(3 + rng() % 4);
     for (auto& t : v)
       t = {coordinate(40), coordinate(30), coordinate(2), coordinate(2), static_cast<std::uint32_t>(rng())};

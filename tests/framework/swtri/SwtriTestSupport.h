@@ -13,9 +13,14 @@ namespace SwtriTest {
 constexpr std::int32_t Fix(double pixels) { return static_cast<std::int32_t>(pixels * 65536.0); }
 
 inline Vireo::TriangleSetupVertex Vertex(double x, double y, std::uint32_t argb = 0, double u = 0, double v = 0) {
-  return {Fix(x), Fix(y), static_cast<std::int32_t>((argb >> 24) << 16),
-          static_cast<std::int32_t>(((argb >> 16) & 0xFF) << 16), static_cast<std::int32_t>(((argb >> 8) & 0xFF) << 16),
-          static_cast<std::int32_t>((argb & 0xFF) << 16), Fix(u), Fix(v)};
+  return {Fix(x),
+          Fix(y),
+          static_cast<std::int32_t>((argb >> 24) << 16),
+          static_cast<std::int32_t>(((argb >> 16) & 0xFF) << 16),
+          static_cast<std::int32_t>(((argb >> 8) & 0xFF) << 16),
+          static_cast<std::int32_t>((argb & 0xFF) << 16),
+          Fix(u),
+          Fix(v)};
 }
 
 inline int IndexOf(int format, unsigned flags) { return format * 32 + static_cast<int>(flags); }
@@ -28,7 +33,10 @@ struct GuardedBuffer {
   std::vector<unsigned char> data;
 
   GuardedBuffer(int w, int h, int bytesPerPixel, int guardPixels = 8, int extraPitch = 0)
-      : width(w), height(h), bytes(bytesPerPixel), guard(guardPixels),
+      : width(w),
+        height(h),
+        bytes(bytesPerPixel),
+        guard(guardPixels),
         pitch((w + 2 * guardPixels) * bytesPerPixel + extraPitch),
         data(static_cast<std::size_t>(pitch) * (h + 2 * guardPixels)) {}
 

@@ -34,8 +34,13 @@ Scene RandomScene(std::mt19937& rng, int destW, int destH) {
     const std::uint32_t alpha = r() % 3 ? kAlphas[r() % 8] : r() & 0xFF;
     t = (alpha << 24) | (r() & 0xFFFFFF);
   }
-  s.texture = {s.texels.data(), 0, (w - 1) << 16, (h - 1) << 16, static_cast<std::uint32_t>(w),
-               static_cast<std::uint32_t>(w * h), static_cast<std::uint32_t>(h)};
+  s.texture = {s.texels.data(),
+               0,
+               (w - 1) << 16,
+               (h - 1) << 16,
+               static_cast<std::uint32_t>(w),
+               static_cast<std::uint32_t>(w * h),
+               static_cast<std::uint32_t>(h)};
   static const std::uint32_t kColourAlphas[] = {0, 1, 8, 128, 240, 241, 255};
   s.colour = {r() % 2 ? kColourAlphas[r() % 7] : r() & 0xFF, r() & 0xFF, r() & 0xFF, r() & 0xFF};
   std::uniform_int_distribution<std::int32_t> x(0, destW << 16), y(0, destH << 16);
@@ -55,15 +60,26 @@ Scene RandomScene(std::mt19937& rng, int destW, int destH) {
   }
   // Now and then a sliver or a tiny triangle, and zero channels on an edge.
   switch (r() % 9) {
-    case 0: s.v[2].x = s.v[0].x + static_cast<std::int32_t>(r() % 5); s.v[2].y = s.v[0].y + static_cast<std::int32_t>(r() % 5); break;
+    case 0:
+      s.v[2].x = s.v[0].x + static_cast<std::int32_t>(r() % 5);
+      s.v[2].y = s.v[0].y + static_cast<std::int32_t>(r() % 5);
+      break;
     case 1: s.v[1].y = s.v[0].y + static_cast<std::int32_t>(r() % 3); break;
-    case 2: for (auto& p : s.v) p.alpha = p.red = 0; break;
-    case 3: for (auto& p : s.v) { p.x = s.v[0].x + (p.x - s.v[0].x) / 32; p.y = s.v[0].y + (p.y - s.v[0].y) / 32; } break;
+    case 2:
+      for (auto& p : s.v) p.alpha = p.red = 0;
+      break;
+    case 3:
+      for (auto& p : s.v) {
+        p.x = s.v[0].x + (p.x - s.v[0].x) / 32;
+        p.y = s.v[0].y + (p.y - s.v[0].y) / 32;
+      }
+      break;
     case 4: {
       // Pixel-aligned, one texel per pixel, power-of-two sides: every
       // bilinear sample falls exactly on a texel centre.
       const std::int32_t size = 2 << (r() % 4);
-      const std::int32_t x0 = static_cast<std::int32_t>(r() % (destW - size)), y0 = static_cast<std::int32_t>(r() % (destH - size));
+      const std::int32_t x0 = static_cast<std::int32_t>(r() % (destW - size)),
+                         y0 = static_cast<std::int32_t>(r() % (destH - size));
       const std::int32_t du = static_cast<std::int32_t>(r() % 4) - 1, dv = static_cast<std::int32_t>(r() % 4) - 1;
       const std::int32_t corner[3][2] = {{0, 0}, {size, 0}, {r() % 2 ? size : 0, size}};
       for (int i = 0; i < 3; ++i) {
@@ -109,7 +125,8 @@ TEST(TriangleMembers, EveryEntryMatchesTheReferenceOnRandomTriangles) {
       for (int y = -8; y < kH + 8; ++y)
         for (int x = -8; x < kW + 8; ++x)
           if (x < 0 || y < 0 || x >= kW || y >= kH) {
-            ASSERT_EQ(fast.Pixel(x, y), untouched.Pixel(x, y)) << TriangleRasterMemberName(index) << " " << x << "," << y;
+            ASSERT_EQ(fast.Pixel(x, y), untouched.Pixel(x, y))
+                << TriangleRasterMemberName(index) << " " << x << "," << y;
           }
     }
   }

@@ -287,8 +287,10 @@ void TexturedPixel(const Inputs& in, unsigned char* p, const i32* k) {
       for (int i = 0; i < 3; ++i) c[i] = ((c[i] * m[0]) >> 8) & 0xFF;
   }
   if (in.format == 0) {
-    if (a >= 240) Store32(p, 0xFF000000 | Word(c));
-    else CompositeA8(p, c, a, in.bilin);
+    if (a >= 240)
+      Store32(p, 0xFF000000 | Word(c));
+    else
+      CompositeA8(p, c, a, in.bilin);
     return;
   }
   if (in.format == 1) {
@@ -332,8 +334,8 @@ u32 SampleBilinear(const TriangleTexture& texture, i32 u, i32 v) {
   const u32 fv = (static_cast<u32>(pv - iv) & 0xFFFE) + 1;
   const u32 base = static_cast<u32>(iv >> 16) * texture.width + static_cast<u32>(iu >> 16);
   const u32 index[4] = {base, base + 1, base + texture.width, base + texture.width + 1};
-  const u32 w[4] = {((0x10000 - fu) * (0x10000 - fv)) >> 16, ((0x10000 - fv) * fu) >> 16,
-                    ((0x10000 - fu) * fv) >> 16, (fu * fv) >> 16};
+  const u32 w[4] = {((0x10000 - fu) * (0x10000 - fv)) >> 16, ((0x10000 - fv) * fu) >> 16, ((0x10000 - fu) * fv) >> 16,
+                    (fu * fv) >> 16};
   u32 texel[4], weight[4], alpha = 0;
   for (int i = 0; i < 4; ++i) {
     texel[i] = index[i] < texture.texelCount ? texture.bits[index[i]] : 0;

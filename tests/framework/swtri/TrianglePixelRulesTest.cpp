@@ -53,8 +53,13 @@ std::uint32_t Draw(const Worked& w) {
     texels.assign(9, 0);
     texels[4] = w.texel;
   }
-  const TriangleTexture texture{texels.data(), 14, static_cast<std::int32_t>((side - 1) << 16),
-                                static_cast<std::int32_t>((side - 1) << 16), side, side * side, side};
+  const TriangleTexture texture{texels.data(),
+                                14,
+                                static_cast<std::int32_t>((side - 1) << 16),
+                                static_cast<std::int32_t>((side - 1) << 16),
+                                side,
+                                side * side,
+                                side};
   TriangleSetupVertex v[3] = {SwtriTest::Vertex(0, 0), SwtriTest::Vertex(8, 0), SwtriTest::Vertex(0, 8)};
   for (auto& p : v) {
     p.alpha = w.vertex.a;
@@ -75,6 +80,7 @@ constexpr TriangleColor kNoColour{255, 255, 255, 255};
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 // Slots: format * 32 + Tex 16, Blend 8, VCol 4, Col 2, Bilin 1.
+// clang-format off
 const Worked kCases[] = {
     // 32-bit with destination alpha (format 0).
     {"VCol opaque vertex colours", 4, 0, Tex::Uniform, 0, 0, Channels(255, 10, 20, 30), kNoColour, 0x00000000, 0xFF0A141E},
@@ -198,13 +204,14 @@ const Worked kCases[] = {
     {"565 TexBlendVColCol texel alpha 242 is opaque", 94, 0xF2FFFFFF, Tex::Uniform, 1.5, 1.5, kWhite, kNoColour, 0, Rgb565(31, 63, 31)},
     {"555 TexBlendVColCol draw alpha 0 over white", 126, kOpaqueWhite, Tex::Uniform, 1.5, 1.5, kWhite, {0, 255, 255, 255}, 0x7FFF, Rgb555(30, 30, 30)},
 };
+// clang-format on
 
 }  // namespace
 
 TEST(TrianglePixelRules, WorkedValues) {
   for (const Worked& w : kCases)
-    EXPECT_EQ(Draw(w), w.expected) << w.what << " (" << TriangleRasterMemberName(w.slot) << ")" << std::hex
-                                   << " got 0x" << Draw(w) << " want 0x" << w.expected;
+    EXPECT_EQ(Draw(w), w.expected) << w.what << " (" << TriangleRasterMemberName(w.slot) << ")" << std::hex << " got 0x"
+                                   << Draw(w) << " want 0x" << w.expected;
 }
 
 namespace {
@@ -230,7 +237,8 @@ const SampleCase kSamples[] = {
     {"bilinear: bottom edge v = height - 0.25", true, Tex::Uniform, 0xFFFFFFFF, 1.5, 3.75, 0xBFBEBEBE},
     {"bilinear: bottom edge v = height", true, Tex::Uniform, 0xFFFFFFFF, 1.5, 4.0, 0x7F7E7E7E},
     {"bilinear: top left corner", true, Tex::Uniform, 0xFFFFFFFF, 0, 0, 0x3F3E3E3E},
-    {"bilinear: u = width on an inner row runs into the next row", true, Tex::Uniform, 0xFFFFFFFF, 4.0, 1.5, 0xFEFDFDFD},
+    {"bilinear: u = width on an inner row runs into the next row", true, Tex::Uniform, 0xFFFFFFFF, 4.0, 1.5,
+     0xFEFDFDFD},
     {"bilinear: lone red texel at its centre", true, Tex::Lone, 0xFFFF0000, 1.5, 1.5, 0xFEFD0000},
     {"bilinear: lone red texel a quarter to the right", true, Tex::Lone, 0xFFFF0000, 1.75, 1.5, 0xBFBE0000},
     {"bilinear: lone red texel half a texel to the right", true, Tex::Lone, 0xFFFF0000, 2.0, 1.5, 0x7F7E0000},
@@ -253,8 +261,7 @@ TEST(TexelSampling, WorkedValues) {
     const TriangleTexture t{texels.data(), 14, 0, 0, side, side * side, side};
     const auto u = static_cast<std::uint32_t>(SwtriTest::Fix(c.u));
     const auto v = static_cast<std::uint32_t>(SwtriTest::Fix(c.v));
-    const std::uint32_t got =
-        c.bilinear ? TexelSampling::FetchBilinear(t, u, v) : TexelSampling::FetchNearest(t, u, v);
+    const std::uint32_t got = c.bilinear ? TexelSampling::FetchBilinear(t, u, v) : TexelSampling::FetchNearest(t, u, v);
     EXPECT_EQ(got, c.expected) << c.what << std::hex << " got 0x" << got;
   }
   // Width 1: the right neighbour of a texel is the texel below it.

@@ -20,8 +20,8 @@ namespace {
 std::vector<std::string> ExpectedNames() {
   static const char* const kLayouts[4] = {"A8R8G8B8", "X8R8G8B8", "R5G6B5", "X1R5G5B5"};
   static const char* const kTexturedFlags[16] = {
-      "Tex",      "TexBilin",      "TexCol",      "TexColBilin",      "TexVCol",      "TexVColBilin",
-      "TexVColCol", "TexVColColBilin", "TexBlend", "TexBlendBilin", "TexBlendCol", "TexBlendColBilin",
+      "Tex",          "TexBilin",          "TexCol",          "TexColBilin",         "TexVCol",     "TexVColBilin",
+      "TexVColCol",   "TexVColColBilin",   "TexBlend",        "TexBlendBilin",       "TexBlendCol", "TexBlendColBilin",
       "TexBlendVCol", "TexBlendVColBilin", "TexBlendVColCol", "TexBlendVColColBilin"};
   std::vector<std::string> names(128);
   for (int format = 0; format < 4; ++format) {
@@ -31,9 +31,12 @@ std::vector<std::string> ExpectedNames() {
       std::string& name = names[format * 32 + low];
       const int untextured = low & 7;  // entries 8-15 are as 0-7
       if (low < 16) {
-        if (untextured < 4) name = none;
-        else if (untextured < 6) name = "TriRaster_" + layout + "_VCol";
-        else name = "TriRaster_" + layout + "_VColCol";
+        if (untextured < 4)
+          name = none;
+        else if (untextured < 6)
+          name = "TriRaster_" + layout + "_VCol";
+        else
+          name = "TriRaster_" + layout + "_VColCol";
       } else if (format < 2 && low == 16) {
         name = "TriRaster_Any32_Tex";
       } else if (format < 2 && low == 17) {
@@ -134,7 +137,7 @@ TEST(RasterizeTriangle, IndexFromFlagsAndFormat) {
     int slot;
   };
   const Case cases[] = {
-      {true, true, false, false, 0x888, true, 57},   // TriRaster_X8R8G8B8_TexBlendBilin
+      {true, true, false, false, 0x888, true, 57},    // TriRaster_X8R8G8B8_TexBlendBilin
       {false, false, true, false, 0x565, false, 68},  // TriRaster_R5G6B5_VCol
       {false, false, true, false, 0x565, true, 69},
       {true, true, true, true, 0x555, true, 127},

@@ -23,9 +23,8 @@ struct Coverage {
   std::vector<std::uint32_t> count = std::vector<std::uint32_t>(kGrid * kGrid, 0);
   std::uint32_t At(int x, int y) const { return count[y * kGrid + x]; }
   void Walk(const TriangleSetupVertex* v) {
-    TriangleWalk::Walk<2, 0, 4>(v, count.data(), kGrid * 4, [](char* p, const std::uint32_t*) {
-      ++*reinterpret_cast<std::uint32_t*>(p);
-    });
+    TriangleWalk::Walk<2, 0, 4>(v, count.data(), kGrid * 4,
+                                [](char* p, const std::uint32_t*) { ++*reinterpret_cast<std::uint32_t*>(p); });
   }
   void Walk(TriangleSetupVertex a, TriangleSetupVertex b, TriangleSetupVertex c) {
     const TriangleSetupVertex v[3] = {a, b, c};
@@ -50,10 +49,24 @@ struct WalkCase {
 TEST(TriangleWalk, CoverageCases) {
   const WalkCase cases[] = {
       {"top vertex exactly on row 10 covers it, bottom exactly on row 13 does not",
-       P(10, 10), P(10, 13), P(13, 13), {{10, 10, 10}, {11, 10, 11}, {12, 10, 12}}},
+       P(10, 10),
+       P(10, 13),
+       P(13, 13),
+       {{10, 10, 10}, {11, 10, 11}, {12, 10, 12}}},
       {"span from 3.0 to 7.0 covers 3..6 (left edge in, right edge out)",
-       P(3, 20), P(7, 20), P(3, 30), {{20, 3, 7}, {21, 3, 7}, {22, 3, 7}, {23, 3, 6}, {24, 3, 6}, {25, 3, 5},
-                                      {26, 3, 5}, {27, 3, 5}, {28, 3, 4}, {29, 3, 4}}},
+       P(3, 20),
+       P(7, 20),
+       P(3, 30),
+       {{20, 3, 7},
+        {21, 3, 7},
+        {22, 3, 7},
+        {23, 3, 6},
+        {24, 3, 6},
+        {25, 3, 5},
+        {26, 3, 5},
+        {27, 3, 5},
+        {28, 3, 4},
+        {29, 3, 4}}},
       {"span from 3.2 to 3.9 covers nothing", P(3.2, 5), P(3.9, 5), P(3.9, 7), {}},
       {"three y values with the same ceiling", P(2, 10.2), P(40, 10.5), P(9, 10.9), {}},
       {"middle vertex on the long edge", P(0, 0), P(5, 5), P(10, 10), {}},
@@ -62,7 +75,10 @@ TEST(TriangleWalk, CoverageCases) {
       {"from 9.5 to 11.0 draws row 10 only", P(0, 9.5), P(31, 9.5), P(0, 11.0), {{10, 0, 21}}},
       {"flat top: lower half only", P(4, 2), P(8, 2), P(4, 6), {{2, 4, 8}, {3, 4, 7}, {4, 4, 6}, {5, 4, 5}}},
       {"flat bottom: upper half only", P(4, 2), P(4, 6), P(8, 6), {{2, 4, 4}, {3, 4, 5}, {4, 4, 6}, {5, 4, 7}}},
-      {"long edge on the right", P(8, 0), P(2, 3), P(8, 6),
+      {"long edge on the right",
+       P(8, 0),
+       P(2, 3),
+       P(8, 6),
        {{0, 8, 8}, {1, 6, 8}, {2, 4, 8}, {3, 2, 8}, {4, 4, 8}, {5, 6, 8}}},
   };
   for (const WalkCase& c : cases) {
@@ -88,8 +104,10 @@ TEST(TriangleWalk, PitchLowBitsAreDropped) {
   auto draw = [&](int bytes, std::int32_t pitch) {
     std::vector<unsigned char> buf(64 * 1024, 0);
     auto op = [](char* p, const std::uint32_t*) { *p = 1; };
-    if (bytes == 4) TriangleWalk::Walk<2, 0, 4>(tri, buf.data(), pitch, op);
-    else TriangleWalk::Walk<2, 0, 2>(tri, buf.data(), pitch, op);
+    if (bytes == 4)
+      TriangleWalk::Walk<2, 0, 4>(tri, buf.data(), pitch, op);
+    else
+      TriangleWalk::Walk<2, 0, 2>(tri, buf.data(), pitch, op);
     return buf;
   };
   for (std::int32_t pitch : {641, 642, 643}) EXPECT_EQ(draw(4, pitch), draw(4, 640)) << pitch;
@@ -149,8 +167,7 @@ TEST(TriangleWalk, CoverageEqualsPixmanOneBitRasterisation) {
   std::mt19937 rng(20261226);
   std::uniform_int_distribution<std::int32_t> coord(0, (kGrid - 1) << 16);
   std::vector<std::uint32_t> bits(kGrid * kGrid / 32);
-  pixman_image_t* image =
-      pixman_image_create_bits(PIXMAN_a1, kGrid, kGrid, bits.data(), kGrid / 8);
+  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a1, kGrid, kGrid, bits.data(), kGrid / 8);
   ASSERT_NE(image, nullptr);
   long covered = 0, differing = 0;
   for (int i = 0; i < 10000; ++i) {

@@ -4,9 +4,8 @@
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/HyperlinkWidget.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
-
 #include "tests/framework/graphics/RecordingImage.h"
+#include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace Vireo::test {
 namespace {
@@ -45,16 +44,15 @@ TEST(ButtonWidgetTest, PlainLookAtRestAndPressed) {
   DrawAt(button, canvas);
   EXPECT_EQ(app.mFontsMade, 0);  // no label: no font
   const std::pair<Point, std::uint32_t> rest[] = {
-      {{5, 5}, kWhite},   {{5, 23}, kWhite},  {{43, 5}, kWhite},  {{5, 24}, kBlack},
-      {{44, 5}, kBlack},  {{6, 23}, kMedium}, {{43, 6}, kMedium}, {{20, 15}, kFace},
-      {{4, 4}, kBackground}, {{45, 25}, kBackground},
+      {{5, 5}, kWhite},   {{5, 23}, kWhite},  {{43, 5}, kWhite}, {{5, 24}, kBlack},     {{44, 5}, kBlack},
+      {{6, 23}, kMedium}, {{43, 6}, kMedium}, {{20, 15}, kFace}, {{4, 4}, kBackground}, {{45, 25}, kBackground},
   };
   for (auto [p, v] : rest) EXPECT_EQ(Pixel(canvas, p.x, p.y), v) << p.x << "," << p.y;
   button.mIsDown = button.mIsOver = true;
   DrawAt(button, canvas);
   const std::pair<Point, std::uint32_t> pressed[] = {
-      {{5, 5}, kBlack}, {{43, 5}, kBlack}, {{5, 24}, kWhite}, {{44, 5}, kWhite}, {{6, 6}, kMedium},
-      {{42, 6}, kMedium}, {{6, 22}, kMedium}, {{20, 15}, kFace},
+      {{5, 5}, kBlack},  {{43, 5}, kBlack},  {{5, 24}, kWhite},  {{44, 5}, kWhite},
+      {{6, 6}, kMedium}, {{42, 6}, kMedium}, {{6, 22}, kMedium}, {{20, 15}, kFace},
   };
   for (auto [p, v] : pressed) EXPECT_EQ(Pixel(canvas, p.x, p.y), v) << p.x << "," << p.y;
   button.mInvertedLook = true;  // held: the normal look
@@ -146,8 +144,10 @@ struct ImageLookFixture : ::testing::Test {
     button.Draw(&g);
     return Blits(dest);
   }
-  static std::string Blt(const char* tag, int x, int y, const char* src = "[0,0,30,10]", const char* color = "ffffffff") {
-    return std::string("Blt ") + tag + " " + std::to_string(x) + "," + std::to_string(y) + " " + src + " " + color + " 0";
+  static std::string Blt(const char* tag, int x, int y, const char* src = "[0,0,30,10]",
+                         const char* color = "ffffffff") {
+    return std::string("Blt ") + tag + " " + std::to_string(x) + "," + std::to_string(y) + " " + src + " " + color +
+           " 0";
   }
 };
 
@@ -354,7 +354,10 @@ TEST(CheckboxTest, PlainBoxWithCross) {
   box.SetChecked(true, false);
   DrawAt(box, canvas, 20, 20);
   // Lines may blend their opaque colour one step short of full.
-  auto nearYellow = [](std::uint32_t p) { return (p & 0xFF000000u) == 0xFF000000u && ((p >> 16) & 0xFF) >= 0xFE && ((p >> 8) & 0xFF) >= 0xFE && (p & 0xFF) == 0; };
+  auto nearYellow = [](std::uint32_t p) {
+    return (p & 0xFF000000u) == 0xFF000000u && ((p >> 16) & 0xFF) >= 0xFE && ((p >> 8) & 0xFF) >= 0xFE &&
+           (p & 0xFF) == 0;
+  };
   EXPECT_TRUE(nearYellow(Pixel(canvas, 6, 6)));    // first line from (1, 1)
   EXPECT_TRUE(nearYellow(Pixel(canvas, 13, 11)));  // to (w - 2, h - 2)
   EXPECT_TRUE(nearYellow(Pixel(canvas, 14, 6)));   // second line from the edge pixel (w - 1, 1)
@@ -377,7 +380,11 @@ TEST(CheckboxTest, ImageCases) {
       {&off, &on, Rect(), {"Blt off 0,0 [0,0,10,10] ffffffff 0"}, {"Blt on 0,0 [0,0,10,10] ffffffff 0"}},
       {nullptr, &on, Rect(), {}, {}},
       {&off, nullptr, Rect(), {}, {}},
-      {&sheet, &on, Rect(10, 0, 10, 10), {"Blt sheet 0,0 [0,0,10,10] ffffffff 0"}, {"Blt sheet 0,0 [10,0,10,10] ffffffff 0"}},
+      {&sheet,
+       &on,
+       Rect(10, 0, 10, 10),
+       {"Blt sheet 0,0 [0,0,10,10] ffffffff 0"},
+       {"Blt sheet 0,0 [10,0,10,10] ffffffff 0"}},
   };
   for (const Case& c : cases) {
     Checkbox box(c.unchecked, c.checked, 1, nullptr);

@@ -11,8 +11,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF00
 constexpr std::uint32_t kBackground = 0xFF102030u;
 
 // A nine-slice image: red corners, green edges and a centre of the given colour.
-void MakeBox(MemoryImage& image, int cells, std::uint32_t centre, int rowsOfBoxes = 1,
-             std::uint32_t secondCentre = 0) {
+void MakeBox(MemoryImage& image, int cells, std::uint32_t centre, int rowsOfBoxes = 1, std::uint32_t secondCentre = 0) {
   const int n = 3 * cells;
   std::vector<std::uint32_t> px(static_cast<size_t>(n) * n * rowsOfBoxes);
   for (int box = 0; box < rowsOfBoxes; ++box)

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/framework/widgets/WidgetTestSupport.h"
-
 #include "tests/framework/graphics/RecordingImage.h"
+#include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace Vireo::test {
 namespace {
@@ -119,7 +118,7 @@ TEST_F(TreeFixture, SiblingsAreUpdatedExactlyOnceWhenOneRemovesItselfOrOthers) {
   struct Case {
     const char* name;
     std::function<void(WidgetContainer&, std::vector<LogWidget*>&)> action;  // run in B's update
-    std::vector<int> updates;  // A B C D after one pass
+    std::vector<int> updates;                                                // A B C D after one pass
   };
   const std::vector<Case> cases = {
       {"removes itself", [](WidgetContainer& p, auto& w) { p.RemoveWidget(w[1]); }, {1, 1, 1, 1}},
@@ -132,7 +131,12 @@ TEST_F(TreeFixture, SiblingsAreUpdatedExactlyOnceWhenOneRemovesItselfOrOthers) {
        },
        {1, 1, 1, 1}},
       {"removes every sibling", [](WidgetContainer& p, auto&) { p.RemoveAllWidgets(); }, {1, 1, 0, 0}},
-      {"is deleted by its owner", [](WidgetContainer&, auto& w) { delete w[1]; w[1] = nullptr; }, {1, -1, 1, 1}},
+      {"is deleted by its owner",
+       [](WidgetContainer&, auto& w) {
+         delete w[1];
+         w[1] = nullptr;
+       },
+       {1, -1, 1, 1}},
   };
   for (const Case& c : cases) {
     for (bool nested : {false, true}) {
@@ -250,11 +254,11 @@ TEST_F(TreeFixture, HitTestFindsChildrenFirstAndHonoursInsetsVisibilityAndModal)
 
 // Dirty marking at the root: overlapping top-level widgets redraw together.
 struct DirtyFixture : TreeFixture {
-  LogWidget back{"back", &log, 0, 0, 100, 100};       // opaque, covers everything below
-  LogWidget middle{"middle", &log, 20, 20, 30, 30};   // opaque, partial
-  LogWidget glass{"glass", &log, 25, 25, 10, 10};     // not covering its area
-  LogWidget over{"over", &log, 30, 30, 50, 50};       // above, overlaps glass
-  LogWidget away{"away", &log, 300, 300, 10, 10};     // overlaps nothing
+  LogWidget back{"back", &log, 0, 0, 100, 100};      // opaque, covers everything below
+  LogWidget middle{"middle", &log, 20, 20, 30, 30};  // opaque, partial
+  LogWidget glass{"glass", &log, 25, 25, 10, 10};    // not covering its area
+  LogWidget over{"over", &log, 30, 30, 50, 50};      // above, overlaps glass
+  LogWidget away{"away", &log, 300, 300, 10, 10};    // overlaps nothing
   void SetUp() override {
     glass.mHasAlpha = true;
     for (LogWidget* w : {&back, &middle, &glass, &over, &away}) m.AddWidget(w);

@@ -30,8 +30,8 @@ TEST_F(InputFixture, PressDragOffAndRelease) {
   m.MouseMove(30, 15);
   m.MouseMove(120, 15);
   fx.Release(120, 15);
-  EXPECT_EQ(Take(), (Log{"A enter", "A move 10 5", "A down 10 5 b0 c1", "A drag 20 5", "A drag 110 5",
-                         "A leave over=0", "A drag 110 5", "A up 110 5 b0 c1 over=0", "B enter", "B move 20 5"}));
+  EXPECT_EQ(Take(), (Log{"A enter", "A move 10 5", "A down 10 5 b0 c1", "A drag 20 5", "A drag 110 5", "A leave over=0",
+                         "A drag 110 5", "A up 110 5 b0 c1 over=0", "B enter", "B move 20 5"}));
   EXPECT_EQ(m.mOverWidget, &b);
   EXPECT_EQ(m.mLastDownWidget, nullptr);
   EXPECT_EQ(m.mCaptureButtons, 0);
@@ -41,8 +41,8 @@ TEST_F(InputFixture, DraggingBackOverTheCaptureWidgetMakesItTheHoverAgain) {
   fx.Press(20, 15);
   m.MouseMove(120, 15);
   m.MouseMove(25, 15);
-  EXPECT_EQ(Take(), (Log{"A enter", "A move 10 5", "A down 10 5 b0 c1", "A drag 110 5", "A leave over=0",
-                         "A drag 15 5", "A enter"}));
+  EXPECT_EQ(Take(), (Log{"A enter", "A move 10 5", "A down 10 5 b0 c1", "A drag 110 5", "A leave over=0", "A drag 15 5",
+                         "A enter"}));
   EXPECT_TRUE(a.mIsOver);
   EXPECT_TRUE(a.mIsDown);
   fx.Release(25, 15);
@@ -86,7 +86,7 @@ TEST_F(InputFixture, SecondButtonOverAnotherWidgetGoesToTheCaptureWidget) {
   EXPECT_EQ(Take(), (Log{"B leave over=0", "A drag 101 5"}));
   fx.Release(111, 15, 1);
   EXPECT_EQ(Take(), (Log{"A drag 101 5", "A up 101 5 b0 c1 over=0", "B enter", "B move 11 5"}));
-  EXPECT_FALSE(a.mIsDown);  // cleared at the first release
+  EXPECT_FALSE(a.mIsDown);           // cleared at the first release
   EXPECT_EQ(m.mLastDownWidget, &a);  // the capture lasts until both are up
   fx.Release(112, 15, -1);
   EXPECT_EQ(Take(), (Log{"B leave over=0", "A drag 102 5", "A up 102 5 b1 c1 over=0", "B enter", "B move 12 5"}));

@@ -184,11 +184,25 @@ struct World : TestApp {
     const int x = Rand(220) - 10, y = Rand(170) - 10;
     static constexpr int kClicks[] = {1, 2, -1, -2, 3};
     switch (Rand(20)) {
-      case 0: case 1: case 2: case 3: manager.MouseMove(x, y); break;
-      case 4: case 5: manager.MouseMove(x, y); manager.MouseDown(x, y, kClicks[Rand(5)]); break;
-      case 6: case 7: manager.MouseMove(x, y); manager.MouseUp(x, y, kClicks[Rand(5)] > 0 ? (Rand(2) ? 1 : 3) : -1); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: manager.MouseMove(x, y); break;
+      case 4:
+      case 5:
+        manager.MouseMove(x, y);
+        manager.MouseDown(x, y, kClicks[Rand(5)]);
+        break;
+      case 6:
+      case 7:
+        manager.MouseMove(x, y);
+        manager.MouseUp(x, y, kClicks[Rand(5)] > 0 ? (Rand(2) ? 1 : 3) : -1);
+        break;
       case 8: manager.KeyDown(Rand(2) ? 9 : Rand(260)); break;
-      case 9: manager.KeyUp(Rand(2) ? 9 : Rand(260)); manager.KeyChar(static_cast<wchar_t>(Rand(2) ? 9 : 65)); break;
+      case 9:
+        manager.KeyUp(Rand(2) ? 9 : Rand(260));
+        manager.KeyChar(static_cast<wchar_t>(Rand(2) ? 9 : 65));
+        break;
       case 10:
         if (Rand(2)) {
           manager.LostFocus();
@@ -197,19 +211,57 @@ struct World : TestApp {
           manager.GotFocus();
         }
         break;
-      case 11: manager.UpdateFrame(); FlushDeletes(); break;
-      case 12: manager.UpdateFrameF(0.5f); manager.DrawScreen(); break;
-      case 13: if (Chance(40) && dialogs.size() < 4) OpenDialog(); else if (!dialogs.empty()) KillDialog(dialogs[Rand(static_cast<int>(dialogs.size()))]->mId); break;
-      case 14: if (widgets.size() < 40) Attach(Make()); break;
-      case 15: if (ChaosWidget* w = Any()) { if (Rand(2)) RemoveFromTree(w); else Attach(w); } break;
-      case 16: if (ChaosWidget* w = Any()) { if (Rand(2)) w->SetVisible(!w->mVisible); else w->SetDisabled(!w->mDisabled); } break;
-      case 17: if (ChaosWidget* w = Any()) w->Move(Rand(180), Rand(130)); break;
-      case 18:
-        if (ChaosWidget* w = Any(); w && w->mParent) {
-          if (Rand(2)) w->mParent->BringToFront(w); else w->mParent->BringToBack(w);
+      case 11:
+        manager.UpdateFrame();
+        FlushDeletes();
+        break;
+      case 12:
+        manager.UpdateFrameF(0.5f);
+        manager.DrawScreen();
+        break;
+      case 13:
+        if (Chance(40) && dialogs.size() < 4)
+          OpenDialog();
+        else if (!dialogs.empty())
+          KillDialog(dialogs[Rand(static_cast<int>(dialogs.size()))]->mId);
+        break;
+      case 14:
+        if (widgets.size() < 40) Attach(Make());
+        break;
+      case 15:
+        if (ChaosWidget* w = Any()) {
+          if (Rand(2))
+            RemoveFromTree(w);
+          else
+            Attach(w);
         }
         break;
-      case 19: if (ChaosWidget* w = Any()) { Forget(w); if (Rand(2)) RemoveFromTree(w); delete w; } break;
+      case 16:
+        if (ChaosWidget* w = Any()) {
+          if (Rand(2))
+            w->SetVisible(!w->mVisible);
+          else
+            w->SetDisabled(!w->mDisabled);
+        }
+        break;
+      case 17:
+        if (ChaosWidget* w = Any()) w->Move(Rand(180), Rand(130));
+        break;
+      case 18:
+        if (ChaosWidget* w = Any(); w && w->mParent) {
+          if (Rand(2))
+            w->mParent->BringToFront(w);
+          else
+            w->mParent->BringToBack(w);
+        }
+        break;
+      case 19:
+        if (ChaosWidget* w = Any()) {
+          Forget(w);
+          if (Rand(2)) RemoveFromTree(w);
+          delete w;
+        }
+        break;
     }
   }
 };

@@ -40,13 +40,15 @@ class FakeFont : public Font {
   int mCharSet;
   int* mLiveCount;
 
-  FakeFont(int pointSize, int charSet, int* liveCount) : mPointSize(pointSize), mCharSet(charSet), mLiveCount(liveCount) {
+  FakeFont(int pointSize, int charSet, int* liveCount)
+      : mPointSize(pointSize), mCharSet(charSet), mLiveCount(liveCount) {
     mAscent = pointSize;
     mHeight = pointSize + 4;
     mAscentPadding = 1;
     if (mLiveCount) ++*mLiveCount;
   }
-  FakeFont(const FakeFont& other) : Font(other), mPointSize(other.mPointSize), mCharSet(other.mCharSet), mLiveCount(other.mLiveCount) {
+  FakeFont(const FakeFont& other)
+      : Font(other), mPointSize(other.mPointSize), mCharSet(other.mCharSet), mLiveCount(other.mLiveCount) {
     if (mLiveCount) ++*mLiveCount;
   }
   ~FakeFont() override {
@@ -114,7 +116,8 @@ class LogWidget : public Widget {
   int mUpdates = 0;
   int mDraws = 0;
 
-  LogWidget(std::string name, Log* log, int x = 0, int y = 0, int w = 10, int h = 10) : mName(std::move(name)), mLog(log) {
+  LogWidget(std::string name, Log* log, int x = 0, int y = 0, int w = 10, int h = 10)
+      : mName(std::move(name)), mLog(log) {
     mX = x;
     mY = y;
     mWidth = w;

@@ -143,8 +143,8 @@ TEST(BassModuleTest, OlderFormLacksTheNewerExports) {
   RegisterBassModule();
   bass::SetOlderForm(true);
   HMODULE module = LoadLibraryA("bass.dll");
-  for (const char* name : {"BASS_SetConfig", "BASS_GetConfig", "BASS_PluginLoad", "BASS_ChannelGetLength",
-                           "BASS_ChannelPreBuf"})
+  for (const char* name :
+       {"BASS_SetConfig", "BASS_GetConfig", "BASS_PluginLoad", "BASS_ChannelGetLength", "BASS_ChannelPreBuf"})
     EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
   EXPECT_NE(GetProcAddress(module, "BASS_SetGlobalVolumes"), nullptr);
   bass::SetOlderForm(false);

@@ -50,8 +50,10 @@ class PresenterTest : public ::testing::Test {
     for (DWORD y = 0; y < d.dwHeight; ++y)
       for (DWORD x = 0; x < d.dwWidth; ++x) {
         BYTE* p = static_cast<BYTE*>(d.lpSurface) + y * d.lPitch;
-        if (d.ddpfPixelFormat.dwRGBBitCount == 32) reinterpret_cast<DWORD*>(p)[x] = colour(x, y);
-        else reinterpret_cast<WORD*>(p)[x] = static_cast<WORD>(colour(x, y));
+        if (d.ddpfPixelFormat.dwRGBBitCount == 32)
+          reinterpret_cast<DWORD*>(p)[x] = colour(x, y);
+        else
+          reinterpret_cast<WORD*>(p)[x] = static_cast<WORD>(colour(x, y));
       }
     primary->Unlock(nullptr);
   }

@@ -63,7 +63,8 @@ class DirectSoundTest : public ::testing::Test {
 
 std::vector<std::int16_t> Sine(int frames, double period, double amplitude) {
   std::vector<std::int16_t> s(frames);
-  for (int i = 0; i < frames; ++i) s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * i / period)));
+  for (int i = 0; i < frames; ++i)
+    s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * i / period)));
   return s;
 }
 
@@ -255,13 +256,13 @@ TEST_F(DirectSoundTest, LockUnlockAndCreateValidateTheirArguments) {
     HRESULT expected;
   };
   const Bad bad[] = {
-      {3, 1, 16, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},   // float samples
-      {1, 6, 16, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},   // six channels
-      {1, 1, 24, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},   // 24-bit
-      {1, 1, 16, 99, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},      // rate too low
+      {3, 1, 16, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},  // float samples
+      {1, 6, 16, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},  // six channels
+      {1, 1, 24, 44100, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},  // 24-bit
+      {1, 1, 16, 99, 8, DSBUFFERDESC_SIZE32, DSERR_BADFORMAT},     // rate too low
       {1, 1, 16, 44100, 0, DSBUFFERDESC_SIZE32, DSERR_INVALIDPARAM},
       {1, 1, 16, 44100, DSBSIZE_MAX + 1, DSBUFFERDESC_SIZE32, DSERR_INVALIDPARAM},
-      {1, 1, 16, 44100, 8, 12, DSERR_INVALIDPARAM},                // wrong description size
+      {1, 1, 16, 44100, 8, 12, DSERR_INVALIDPARAM},  // wrong description size
   };
   for (const Bad& c : bad) {
     WAVEFORMATEX wf{c.tag, c.channels, c.rate, 0, static_cast<WORD>(c.channels * c.bits / 8), c.bits, 0};
@@ -301,7 +302,8 @@ TEST_F(DirectSoundTest, WaveOutVolumeScalesTheMix) {
   auto obj = reinterpret_cast<HMIXEROBJ>(mixer);
   ASSERT_EQ(mixerGetLineInfoA(obj, &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
   MIXERCONTROLA control{};
-  MIXERLINECONTROLSA controls{sizeof controls, line.dwLineID, MIXERCONTROL_CONTROLTYPE_VOLUME, 1, sizeof control, &control};
+  MIXERLINECONTROLSA controls{sizeof controls, line.dwLineID, MIXERCONTROL_CONTROLTYPE_VOLUME, 1,
+                              sizeof control,  &control};
   ASSERT_EQ(mixerGetLineControlsA(obj, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE),
             MMSYSERR_NOERROR);
   MIXERCONTROLDETAILS_UNSIGNED value{32768};

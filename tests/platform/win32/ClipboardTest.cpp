@@ -1,11 +1,10 @@
 // Clipboard text in both forms, with and without SDL's clipboard.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/GlobalMemory.h"
@@ -58,7 +57,7 @@ void RoundTrip() {
   EXPECT_EQ(ReadUnits(), L"crash report: caf\xE9");
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   ASSERT_TRUE(OpenClipboard(nullptr));
-  EXPECT_FALSE(OpenClipboard(nullptr));  // one opener at a time
+  EXPECT_FALSE(OpenClipboard(nullptr));                          // one opener at a time
   EXPECT_EQ(SetClipboardData(CF_TEXT, Block("x", 2)), nullptr);  // not emptied first
   CloseClipboard();
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed

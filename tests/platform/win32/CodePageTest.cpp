@@ -1,8 +1,8 @@
-#include "platform/win32/CodePage.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+#include "platform/win32/CodePage.h"
 
 namespace {
 

@@ -2,15 +2,14 @@
 // and the modal loop driven by SDL input that a script injects whenever the
 // loop is idle.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,7 +189,8 @@ TEST_F(DialogBox, DamagedTemplatesAreRefused) {
   Block tight(header.b, header.b.size() + 1);
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, tight.Template(), nullptr, TestProc, 0), -1);
   // Memory that is no global block has no bounds to check against.
-  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(good.b.data()), nullptr, TestProc, 0), -1);
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(good.b.data()), nullptr, TestProc, 0),
+            -1);
   Block block(good.b, 1024);
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, block.Template(), nullptr, nullptr, 0), -1);
   EXPECT_TRUE(gLog.empty());
@@ -240,10 +240,11 @@ TEST_F(DialogBox, ButtonsAndListEntriesByMouse) {
 
   // A double click below the last entry is no double click on an entry.
   Script({[](HWND d) {
-    RECT list{};
-    GetWindowRect(GetDlgItem(d, kList), &list);
-    Click(d, POINT{list.left + 5, list.bottom - 2}, 2);
-  }, [](HWND d) { Key(d, SDL_SCANCODE_RETURN, SDLK_RETURN); }});
+            RECT list{};
+            GetWindowRect(GetDlgItem(d, kList), &list);
+            Click(d, POINT{list.left + 5, list.bottom - 2}, 2);
+          },
+          [](HWND d) { Key(d, SDL_SCANCODE_RETURN, SDLK_RETURN); }});
   EXPECT_EQ(Run(), IDOK);
 }
 
@@ -278,16 +279,16 @@ TEST_F(DialogBox, TheOwnerIsDisabledAndItsInputDropped) {
 int gPaints = 0;
 
 TEST_F(DialogBox, PaintsThroughTheRendererAndClosesUnscripted) {
-  static const win32::DialogRenderer renderer{
-      [](const std::wstring&, int, SIZE* base) {
-        *base = SIZE{8, 16};
-        return static_cast<HFONT>(nullptr);
-      },
-      nullptr, [](const win32::DialogView& view) {
-        ++gPaints;
-        EXPECT_EQ(view.width, 400);  // 200 units at 8 pixels per 4 units
-        EXPECT_EQ(view.controls.size(), 4u);
-      }};
+  static const win32::DialogRenderer renderer{[](const std::wstring&, int, SIZE* base) {
+                                                *base = SIZE{8, 16};
+                                                return static_cast<HFONT>(nullptr);
+                                              },
+                                              nullptr,
+                                              [](const win32::DialogView& view) {
+                                                ++gPaints;
+                                                EXPECT_EQ(view.width, 400);  // 200 units at 8 pixels per 4 units
+                                                EXPECT_EQ(view.controls.size(), 4u);
+                                              }};
   win32::SetDialogRenderer(&renderer);
   gPaints = 0;
   Script({[](HWND) {}, [](HWND) {}});

@@ -1,7 +1,4 @@
-#include "platform/win32/FileFind.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/NativePath.h"
@@ -24,13 +22,22 @@ TEST(FileFind, WildcardMatches) {
     bool match;
   };
   const Case cases[] = {
-      {"readme", "*.*", true},      {"a.txt", "*.TXT", true},   {"a.txt.bak", "*.txt", false},
-      {"abc", "a?c", true},         {"ac", "a?c", false},       {"Font.Desc", "f*d*", true},
-      {"x", "*", true},             {"", "*", true},            {"abc", "abc*", true},
-      {"abcabd", "*abd", true},     {"abc", "", false},         {"ab", "a**b", true},
+      {"readme", "*.*", true},
+      {"a.txt", "*.TXT", true},
+      {"a.txt.bak", "*.txt", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"Font.Desc", "f*d*", true},
+      {"x", "*", true},
+      {"", "*", true},
+      {"abc", "abc*", true},
+      {"abcabd", "*abd", true},
+      {"abc", "", false},
+      {"ab", "a**b", true},
       {"\xC9t\xE9", "\xE9T\xC9", true},  // letter case of the code page
   };
-  for (const Case& c : cases) EXPECT_EQ(win32::MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(win32::MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 class FileFindTree : public ::testing::Test {
@@ -69,7 +76,8 @@ class FileFindTree : public ::testing::Test {
 
 TEST_F(FileFindTree, ListsMatchesInNameOrder) {
   EXPECT_EQ(Find(root + "\\images\\*.png"), (std::vector<std::string>{"b.png", "Logo.PNG"}));
-  EXPECT_EQ(Find(root + "\\IMAGES\\*.*"), (std::vector<std::string>{".", "..", "b.png", "c.jpg", "Logo.PNG", "Splash"}));
+  EXPECT_EQ(Find(root + "\\IMAGES\\*.*"),
+            (std::vector<std::string>{".", "..", "b.png", "c.jpg", "Logo.PNG", "Splash"}));
   EXPECT_EQ(Find(root + "/Images/splash/S1.SWF"), (std::vector<std::string>{"s1.swf"}));
   EXPECT_TRUE(Find(root + "/Images/*.gif").empty());
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -88,7 +96,8 @@ TEST_F(FileFindTree, FindDataDescribesTheEntry) {
   EXPECT_FALSE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(data.nFileSizeLow, 7u);
   EXPECT_EQ(data.nFileSizeHigh, 0u);
-  const ULONGLONG t = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  const ULONGLONG t =
+      (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
   const auto seconds = static_cast<std::int64_t>((t - 116444736000000000ull) / 10000000);
   EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(std::time(nullptr)), 120.0);
   FindClose(h);

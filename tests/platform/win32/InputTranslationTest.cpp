@@ -2,12 +2,11 @@
 // a window procedure as the Win32 messages and parameters the frame expects.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
@@ -56,8 +55,8 @@ class InputTranslation : public ::testing::Test {
     wc.lpfnWndProc = &CALLBACK_Record;
     wc.lpszClassName = L"InputTestWindow";
     RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, L"InputTestWindow", L"input", WS_POPUP, 100, 50, 640, 480, nullptr, nullptr,
-                              nullptr, nullptr);
+    window_ = CreateWindowExW(0, L"InputTestWindow", L"input", WS_POPUP, 100, 50, 640, 480, nullptr, nullptr, nullptr,
+                              nullptr);
     ASSERT_NE(window_, nullptr);
     ShowWindow(window_, SW_SHOW);
     id_ = SDL_GetWindowID(win32::GetSDLWindow(window_));
@@ -109,8 +108,8 @@ class InputTranslation : public ::testing::Test {
       if (onlyInput && (s.message == WM_PAINT || s.message == WM_SETCURSOR)) continue;
       got.push_back(s);
     }
-    ASSERT_EQ(got.size(), c.expected.size()) << c.name << ": first is 0x" << std::hex
-                                             << (got.empty() ? 0u : got[0].message);
+    ASSERT_EQ(got.size(), c.expected.size())
+        << c.name << ": first is 0x" << std::hex << (got.empty() ? 0u : got[0].message);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].window, window_) << c.name << " #" << i;
       EXPECT_EQ(got[i].message, c.expected[i].message) << c.name << " #" << i;
@@ -134,8 +133,10 @@ TEST_F(InputTranslation, MouseMessagesCarryPackedCoordinatesAndButtonState) {
       {"double click is the second of a series, the third starts anew",
        {Button(true, SDL_BUTTON_LEFT, 2, 5, 6), Button(false, SDL_BUTTON_LEFT, 2, 5, 6),
         Button(true, SDL_BUTTON_LEFT, 3, 5, 6), Button(false, SDL_BUTTON_LEFT, 3, 5, 6)},
-       {{WM_LBUTTONDBLCLK, MK_LBUTTON, Packed(5, 6)}, {WM_LBUTTONUP, 0, Packed(5, 6)},
-        {WM_LBUTTONDOWN, MK_LBUTTON, Packed(5, 6)}, {WM_LBUTTONUP, 0, Packed(5, 6)}}},
+       {{WM_LBUTTONDBLCLK, MK_LBUTTON, Packed(5, 6)},
+        {WM_LBUTTONUP, 0, Packed(5, 6)},
+        {WM_LBUTTONDOWN, MK_LBUTTON, Packed(5, 6)},
+        {WM_LBUTTONUP, 0, Packed(5, 6)}}},
       {"right double click while left is held",
        {Button(true, SDL_BUTTON_LEFT, 1, 1, 2), Button(true, SDL_BUTTON_RIGHT, 2, 1, 2), Motion(3, 4),
         Button(false, SDL_BUTTON_RIGHT, 2, 3, 4), Button(false, SDL_BUTTON_LEFT, 1, 3, 4)},
@@ -168,7 +169,9 @@ TEST_F(InputTranslation, MouseMessagesCarryPackedCoordinatesAndButtonState) {
 TEST_F(InputTranslation, UnreadMovesMergeAndEachMouseMessageAsksForTheCursorFirst) {
   Check({"moves merge",
          {Motion(1, 1), Motion(2, 2), Motion(3, 3), Button(true, SDL_BUTTON_LEFT, 1, 3, 3), Motion(4, 4)},
-         {{WM_MOUSEMOVE, 0, Packed(3, 3)}, {WM_LBUTTONDOWN, MK_LBUTTON, Packed(3, 3)}, {WM_MOUSEMOVE, MK_LBUTTON, Packed(4, 4)}}},
+         {{WM_MOUSEMOVE, 0, Packed(3, 3)},
+          {WM_LBUTTONDOWN, MK_LBUTTON, Packed(3, 3)},
+          {WM_MOUSEMOVE, MK_LBUTTON, Packed(4, 4)}}},
         true);
   ASSERT_EQ(gSeen.size(), 6u);
   for (size_t i = 0; i < 6; i += 2) {
@@ -229,8 +232,8 @@ TEST_F(InputTranslation, KeyMessagesCarryVirtualKeyScanCodeAndStateBits) {
         {WM_KEYDOWN, VK_ESCAPE, 0x00010001},
         {WM_CHAR, 27, 0x00010001}}},
       {"control and a letter",
-       {Key(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL), Key(true, SDL_SCANCODE_C, SDLK_c), Key(false, SDL_SCANCODE_C, SDLK_c),
-        Key(false, SDL_SCANCODE_LCTRL, SDLK_LCTRL)},
+       {Key(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL), Key(true, SDL_SCANCODE_C, SDLK_c),
+        Key(false, SDL_SCANCODE_C, SDLK_c), Key(false, SDL_SCANCODE_LCTRL, SDLK_LCTRL)},
        {{WM_KEYDOWN, VK_CONTROL, 0x001D0001},
         {WM_KEYDOWN, 'C', 0x002E0001},
         {WM_CHAR, 3, 0x002E0001},

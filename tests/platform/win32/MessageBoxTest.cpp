@@ -1,10 +1,10 @@
 // Headless message boxes: the text goes to standard error and the answer
 // comes from ALEMBRA_MSGBOX_ANSWER, or the default button.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/MessageBox.h"
 
@@ -28,14 +28,16 @@ TEST(MessageBox, HeadlessAnswersComeFromTheEnvironmentOrTheDefaultButton) {
       {"7", MB_YESNO, IDNO},
       {"cancel", MB_OKCANCEL, IDCANCEL},
       {"retry", MB_ABORTRETRYIGNORE, IDRETRY},
-      {"NO", MB_OK, IDOK},                   // not a button of the box: the default
+      {"NO", MB_OK, IDOK},  // not a button of the box: the default
       {"YES", MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
       {"banana", MB_YESNO, IDYES},
       {"", MB_YESNO | MB_DEFBUTTON2, IDNO},
   };
   for (const Case& c : cases) {
-    if (c.answer == nullptr) unsetenv("ALEMBRA_MSGBOX_ANSWER");
-    else setenv("ALEMBRA_MSGBOX_ANSWER", c.answer, 1);
+    if (c.answer == nullptr)
+      unsetenv("ALEMBRA_MSGBOX_ANSWER");
+    else
+      setenv("ALEMBRA_MSGBOX_ANSWER", c.answer, 1);
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.expected)
         << (c.answer ? c.answer : "(unset)") << " type " << c.type;
   }
@@ -46,8 +48,10 @@ TEST(MessageBox, HeadlessBoxesPrintCaptionAndText) {
   setenv("ALEMBRA_MSGBOX_ANSWER", "yes", 1);
   testing::internal::CaptureStderr();
   // Narrow texts are in the ANSI code page: 0xE9 is e with an acute accent.
-  const int answer = MessageBoxA(nullptr, "Keep Hardware Acceleration caf\xE9?", "BrinMoor Confirmation", MB_YESNO | 0x20);
-  const int wide = MessageBoxW(nullptr, L"Failed to initialize DirectDraw: \x20AC", L"FATAL ERROR", MB_OK | MB_ICONERROR);
+  const int answer =
+      MessageBoxA(nullptr, "Keep Hardware Acceleration caf\xE9?", "BrinMoor Confirmation", MB_YESNO | 0x20);
+  const int wide =
+      MessageBoxW(nullptr, L"Failed to initialize DirectDraw: \x20AC", L"FATAL ERROR", MB_OK | MB_ICONERROR);
   const std::string err = testing::internal::GetCapturedStderr();
   unsetenv("ALEMBRA_MSGBOX_ANSWER");
   EXPECT_EQ(answer, IDYES);

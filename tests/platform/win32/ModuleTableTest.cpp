@@ -1,8 +1,8 @@
-#include "platform/win32/ModuleTable.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 
-#include <gtest/gtest.h>
+#include "platform/win32/ModuleTable.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ void* TestLookup(const char* name) {
 
 TEST(ModuleTable, LoadsByFoldedNameAndResolvesExports) {
   win32::RegisterModule("Test-Module.dll", &TestLookup);
-  for (const char* name : {"test-module.dll", "TEST-MODULE", "C:\\Windows\\System32\\Test-Module.DLL", "dir/test-module.dll"}) {
+  for (const char* name :
+       {"test-module.dll", "TEST-MODULE", "C:\\Windows\\System32\\Test-Module.DLL", "dir/test-module.dll"}) {
     HMODULE m = LoadLibraryA(name);
     ASSERT_NE(m, nullptr) << name;
     auto seven = reinterpret_cast<int (*)()>(GetProcAddress(m, "Seven"));

@@ -1,6 +1,7 @@
 // The registry store: typed values round-trip, outlive the process that
 // wrote them, and survive a writer killed half way through.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/Registry.h"
 
@@ -66,7 +65,8 @@ TEST(Registry, TypedValuesRoundTripUnderCaseInsensitiveNames) {
   EXPECT_EQ(size, 5u);  // stored as written, without a terminator
   char small[2];
   size = sizeof small;
-  EXPECT_EQ(RegQueryValueExA(read, "DemoJumpTime", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(read, "DemoJumpTime", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 5u);
   BYTE got[16];
   size = sizeof got;
@@ -169,8 +169,8 @@ TEST(Registry, ADamagedStoreFileReadsAsEmptyAndIsReplacedOnWrite) {
   }
   ASSERT_GT(bytes.size(), 20u);
   const std::string damaged[] = {
-      bytes.substr(0, bytes.size() - 3),                 // cut short
-      std::string(bytes).replace(18, 1, "\x7F"),         // a length that runs past the end
+      bytes.substr(0, bytes.size() - 3),                     // cut short
+      std::string(bytes).replace(18, 1, "\x7F"),             // a length that runs past the end
       std::string(bytes).replace(bytes.size() - 6, 1, "X"),  // a changed byte
       "",
       std::string(3000, '\xFF'),

@@ -1,6 +1,7 @@
 // Opening addresses without a shell, the application-data folder and the
 // system libraries reached through the module table.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/FileVersion.h"
 #include "platform/win32/InputState.h"
@@ -48,9 +47,17 @@ TEST(Shell, OnlyHttpAddressesAreOpenedAndThenAsOneArgumentWithoutAShell) {
   chmod(recorder.c_str(), 0700);
   win32::SetShellOpenProgram(recorder.c_str());
 
-  const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "-oProxyCommand=x",
-                           "C:\\readme.txt", "http://", "http:///path", "http://a b", "https://x\ny",
-                           "https://x\ty", ""};
+  const char* refused[] = {"file:///etc/passwd",
+                           "javascript:alert(1)",
+                           "ftp://host/x",
+                           "-oProxyCommand=x",
+                           "C:\\readme.txt",
+                           "http://",
+                           "http:///path",
+                           "http://a b",
+                           "https://x\ny",
+                           "https://x\ty",
+                           ""};
   for (const char* url : refused) EXPECT_LE(Open("open", url), 32) << url;
   EXPECT_LE(Open("print", "https://example.com/"), 32);
   EXPECT_LE(Open("open", nullptr), 32);

@@ -1,14 +1,13 @@
 // The single-instance guard: a named mutex that a second program finds
 // taken, and the registered notify message it broadcasts to the first.
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageQueue.h"

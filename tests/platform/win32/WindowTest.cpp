@@ -2,11 +2,10 @@
 // one test again on a real X server (skipped without one).
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/Cursor.h"
 #include "platform/win32/InputState.h"

@@ -3,10 +3,10 @@
 // writes its frame statistics to the debug output; a second copy notifies
 // the first and exits.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,8 +90,8 @@ void ExpectRunsAndQuits(const char* tag) {
   ASSERT_EQ(app.Wait(30), 0) << app.Err();
   EXPECT_NE(app.Out().find("READY 1024x768"), std::string::npos);
   std::string err = app.Err();
-  for (const char* line : {"Seconds       = ", "Sleep Count   = ", "Update Count  = 50\r\n", "Draw Count    = ",
-                           "Draw Time     = ", "Screen Blt    = "})
+  for (const char* line : {"Seconds       = ", "Sleep Count   = ", "Update Count  = 50\r\n",
+                           "Draw Count    = ", "Draw Time     = ", "Screen Blt    = "})
     EXPECT_NE(err.find(line), std::string::npos) << line << " in\n" << err;
 }
 

@@ -35,7 +35,7 @@ TEST(CommandLine, SplitsIntoNamesAndValues) {
       {"-demofile=my.dmo", {{"-demofile", "my.dmo"}}},
       {"-demofile=\"C:\\My Demos\\a.dmo\" -play", {{"-demofile", "C:\\My Demos\\a.dmo"}, {"-play", ""}}},
       {"\"-demofile=x y.dmo\"", {{"-demofile", "x y.dmo"}}},
-      {"-a=b=c", {{"-a", "bc"}}},  // a value cannot hold "="
+      {"-a=b=c", {{"-a", "bc"}}},       // a value cannot hold "="
       {"  -play   ", {{"-play", ""}}},  // empty options are dropped
       {"=value", {}},
       {"", {}},
@@ -75,7 +75,8 @@ TEST(CommandLine, OptionsSetTheirFlags) {
     EXPECT_EQ(app.mRecordingDemoBuffer, c.recording) << c.text;
     EXPECT_EQ(app.mPlayingDemoBuffer, c.playing) << c.text;
     EXPECT_EQ(app.mIsScreenSaver, c.screenSaver) << c.text;
-    std::string file = !c.demoFile ? before : (c.demoFile[0] == '/' || c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
+    std::string file =
+        !c.demoFile ? before : (c.demoFile[0] == '/' || c.demoFile[1] == ':' ? c.demoFile : data + c.demoFile);
     EXPECT_EQ(app.mDemoFileName, file) << c.text;
     app.mRecordingDemoBuffer = false;  // no demo file at the end of the test
   }

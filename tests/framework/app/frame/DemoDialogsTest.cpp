@@ -53,32 +53,34 @@ TEST(DemoDialogTemplates, AreTheStandardFormByteForByte) {
   const std::vector<BYTE> font = {8, 0};
   std::vector<BYTE> jump(1024, 0);
   ASSERT_TRUE(WriteJumpToTimeTemplate(jump.data(), jump.size()));
-  ExpectBytes(jump, {{0, header},
-                     {8, {3, 0, 10, 0, 10, 0, 200, 0, 50, 0, 0, 0, 0, 0}},  // count, x, y, cx, cy, menu, class
-                     {22, Utf16("Jump To Time")},
-                     {48, font},
-                     {50, Utf16("Tahoma")},
-                     // Edit: style, client edge, 5,5 190x15, id 100, class 0x0081, empty title, no data.
-                     {64, {0, 0, 0, 0x50, 0, 2, 0, 0, 5, 0, 5, 0, 190, 0, 15, 0, 100, 0, 0xFF, 0xFF, 0x81, 0, 0, 0, 0, 0}},
-                     {90, {0, 0}},  // padding to the next 4-byte boundary
-                     {92, {1, 0, 0, 0x50, 0, 0, 0, 0, 30, 0, 25, 0, 60, 0, 15, 0, 1, 0, 0xFF, 0xFF, 0x80, 0}},
-                     {114, Utf16("Ok")},
-                     {120, {0, 0, 0, 0}},
-                     {124, {0, 0, 0, 0x50, 0, 0, 0, 0, 100, 0, 25, 0, 60, 0, 15, 0, 2, 0, 0xFF, 0xFF, 0x80, 0}},
-                     {146, Utf16("Cancel")},
-                     {160, {0, 0}}});
+  ExpectBytes(jump,
+              {{0, header},
+               {8, {3, 0, 10, 0, 10, 0, 200, 0, 50, 0, 0, 0, 0, 0}},  // count, x, y, cx, cy, menu, class
+               {22, Utf16("Jump To Time")},
+               {48, font},
+               {50, Utf16("Tahoma")},
+               // Edit: style, client edge, 5,5 190x15, id 100, class 0x0081, empty title, no data.
+               {64, {0, 0, 0, 0x50, 0, 2, 0, 0, 5, 0, 5, 0, 190, 0, 15, 0, 100, 0, 0xFF, 0xFF, 0x81, 0, 0, 0, 0, 0}},
+               {90, {0, 0}},  // padding to the next 4-byte boundary
+               {92, {1, 0, 0, 0x50, 0, 0, 0, 0, 30, 0, 25, 0, 60, 0, 15, 0, 1, 0, 0xFF, 0xFF, 0x80, 0}},
+               {114, Utf16("Ok")},
+               {120, {0, 0, 0, 0}},
+               {124, {0, 0, 0, 0x50, 0, 0, 0, 0, 100, 0, 25, 0, 60, 0, 15, 0, 2, 0, 0xFF, 0xFF, 0x80, 0}},
+               {146, Utf16("Cancel")},
+               {160, {0, 0}}});
   EXPECT_TRUE(std::all_of(jump.begin() + 162, jump.end(), [](BYTE b) { return b == 0; }));
 
   std::vector<BYTE> markers(1024, 0);
   ASSERT_TRUE(WriteMarkerListTemplate(markers.data(), markers.size()));
-  ExpectBytes(markers, {{0, header},
-                        {8, {1, 0, 10, 0, 10, 0, 200, 0, 200, 0, 0, 0, 0, 0}},
-                        {22, Utf16("Marker List")},
-                        {46, font},
-                        {48, Utf16("Tahoma")},
-                        {62, {0, 0}},
-                        {64, {1, 0, 0x30, 0x50, 0, 2, 0, 0, 5, 0, 5, 0, 190, 0, 195, 0, 100, 0, 0xFF, 0xFF, 0x83, 0, 0,
-                              0, 0, 0}}});
+  ExpectBytes(
+      markers,
+      {{0, header},
+       {8, {1, 0, 10, 0, 10, 0, 200, 0, 200, 0, 0, 0, 0, 0}},
+       {22, Utf16("Marker List")},
+       {46, font},
+       {48, Utf16("Tahoma")},
+       {62, {0, 0}},
+       {64, {1, 0, 0x30, 0x50, 0, 2, 0, 0, 5, 0, 5, 0, 190, 0, 195, 0, 100, 0, 0xFF, 0xFF, 0x83, 0, 0, 0, 0, 0}}});
   EXPECT_TRUE(std::all_of(markers.begin() + 90, markers.end(), [](BYTE b) { return b == 0; }));
 
   // What the platform layer reads back from them.
@@ -125,8 +127,8 @@ class DemoDialogs : public ::testing::Test {
       return "<no key>";
     char text[64] = {};
     DWORD type = 0, length = sizeof text - 1;
-    const bool found = RegQueryValueExA(key, "DemoJumpTime", nullptr, &type, reinterpret_cast<BYTE*>(text), &length) ==
-                       ERROR_SUCCESS;
+    const bool found =
+        RegQueryValueExA(key, "DemoJumpTime", nullptr, &type, reinterpret_cast<BYTE*>(text), &length) == ERROR_SUCCESS;
     RegCloseKey(key);
     return found && type == REG_SZ ? std::string(text) : "<none>";
   }
@@ -207,7 +209,8 @@ TEST_F(DemoDialogs, MarkerListOffersOnlyLaterMarkers) {
     Click(d, p, 2);
   }});
   app_.ReplayKeys('l');
-  const std::vector<std::pair<std::wstring, LRESULT>> expected = {{L"boss (00:02:30)", 5000}, {L"end (00:00:50)", 15000}};
+  const std::vector<std::pair<std::wstring, LRESULT>> expected = {{L"boss (00:02:30)", 5000},
+                                                                  {L"end (00:00:50)", 15000}};
   EXPECT_EQ(listed, expected);
   EXPECT_GT(extent, 0);
   // The list fills the client area less 10 pixels on every side.

@@ -223,7 +223,11 @@ class DemoReplay : public ::testing::Test {
 TEST_F(DemoReplay, ReplaysTheRecordedRunExactlyInAnEmptyFolder) {
   const std::string demo = (root_ / "run.dmo").string();
   std::filesystem::current_path(root_ / "recorded");
-  { std::FILE* f = std::fopen("save.dat", "wb"); std::fputs("saved game", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen("save.dat", "wb");
+    std::fputs("saved game", f);
+    std::fclose(f);
+  }
 
   std::vector<std::string> recordedLog;
   std::vector<std::uint32_t> recordedFrame;

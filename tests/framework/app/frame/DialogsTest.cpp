@@ -2,13 +2,12 @@
 // screen-saver mode, opening addresses, and the volume and mute shortcuts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "framework/audio/MusicInterface.h"
 #include "framework/graphics/SysFont.h"

@@ -97,10 +97,9 @@ void SwitchModesCursorsAnd3D(bool realDisplay) {
   // Cursors: the system cursor of the table, none for 11, the drawn image
   // for 12 even without custom cursors, the arrow outside the window.
   app.mMouseIn = true;
-  const std::pair<int, LPCSTR> shapes[] = {{0, IDC_ARROW},  {3, IDC_IBEAM},    {4, IDC_NO},
-                                           {5, IDC_SIZEALL}, {6, IDC_SIZENESW}, {7, IDC_SIZENS},
-                                           {8, IDC_SIZENWSE}, {9, IDC_SIZEWE},  {10, IDC_WAIT},
-                                           {42, IDC_ARROW}};
+  const std::pair<int, LPCSTR> shapes[] = {{0, IDC_ARROW},    {3, IDC_IBEAM},  {4, IDC_NO},       {5, IDC_SIZEALL},
+                                           {6, IDC_SIZENESW}, {7, IDC_SIZENS}, {8, IDC_SIZENWSE}, {9, IDC_SIZEWE},
+                                           {10, IDC_WAIT},    {42, IDC_ARROW}};
   for (auto [number, shape] : shapes) {
     app.SetCursor(number);
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, shape)) << number;

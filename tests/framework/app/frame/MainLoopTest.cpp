@@ -12,8 +12,8 @@ struct TimingCase {
   const char* name;
   double speed;
   bool loaded;
-  DWORD stallMs;     // wall time the loop did not run, before the measured part
-  DWORD runMs;       // measured running time
+  DWORD stallMs;      // wall time the loop did not run, before the measured part
+  DWORD runMs;        // measured running time
   int expectUpdates;  // updates in the measured part (stall catch-up included)
   int maxRun;         // most updates between two draws or sleeps
 };

@@ -23,7 +23,7 @@ class ReplayKeys : public ::testing::Test {
 };
 
 TEST_F(ReplayKeys, TargetsCountBackFromTheEnd) {
-  const std::pair<char, int> cases[] = {{'0', 20000}, {'4', 8000}, {'5', 11000}, {'6', 14000},
+  const std::pair<char, int> cases[] = {{'0', 20000}, {'4', 8000},  {'5', 11000}, {'6', 14000},
                                         {'7', 17000}, {'8', 19000}, {'9', 19500}};
   for (auto [ch, target] : cases) {
     app_.ReplayKeys(ch);

@@ -2,11 +2,10 @@
 // folder per process, as the tests run in parallel.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "framework/base/SystemHelpers.h"
 

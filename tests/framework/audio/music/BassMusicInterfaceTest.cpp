@@ -125,21 +125,27 @@ TEST_F(BassMusicTest, StreamOffsetsAndModuleOrders) {
     Calls expected;
   };
   const Case cases[] = {
-      {"stream, offset 0 restarts", [&] { music->PlayMusic(0, 0, false); },
+      {"stream, offset 0 restarts",
+       [&] { music->PlayMusic(0, 0, false); },
        {"BASS_ChannelSetAttributes(#1,-1,100,-101)", "BASS_ChannelStop(#1)", "BASS_ChannelSetFlags(#1,4)",
         "BASS_ChannelPlay(#1,1)"}},
-      {"stream, offset -1 continues", [&] { music->FadeIn(0, -1, 0.03, true); },
+      {"stream, offset -1 continues",
+       [&] { music->FadeIn(0, -1, 0.03, true); },
        {"BASS_ChannelStop(#1)", "BASS_ChannelSetAttributes(#1,-1,100,-101)", "BASS_ChannelSetFlags(#1,0)",
         "BASS_ChannelPlay(#1,0)"}},
-      {"stream, positive offset moves", [&] { music->PlayMusic(0, 1000, true); },
+      {"stream, positive offset moves",
+       [&] { music->PlayMusic(0, 1000, true); },
        {"BASS_ChannelSetAttributes(#1,-1,100,-101)", "BASS_ChannelStop(#1)", "BASS_ChannelSetFlags(#1,0)",
         "BASS_ChannelPlay(#1,1)", "BASS_ChannelSetPosition(#1,1000)"}},
-      {"module, order 3", [&] { music->PlayMusic(1, 3, false); },
+      {"module, order 3",
+       [&] { music->PlayMusic(1, 3, false); },
        {"BASS_ChannelSetAttributes(#2,-1,100,-101)", "BASS_ChannelStop(#2)", "BASS_ChannelStop(#2)",
         "BASS_ChannelSetPosition(#2,-2147483645)", "BASS_ChannelSetFlags(#2,33284)", "BASS_ChannelPlay(#2,0)"}},
-      {"module fade in, offset -1 restarts", [&] { music->FadeIn(1, -1, 0.03, false); },
+      {"module fade in, offset -1 restarts",
+       [&] { music->FadeIn(1, -1, 0.03, false); },
        {"BASS_ChannelStop(#2)", "BASS_ChannelSetAttributes(#2,-1,100,-101)", "BASS_ChannelPlay(#2,1)"}},
-      {"module fade in, order 2, once", [&] { music->FadeIn(1, 2, 0.03, true); },
+      {"module fade in, order 2, once",
+       [&] { music->FadeIn(1, 2, 0.03, true); },
        {"BASS_ChannelStop(#2)", "BASS_ChannelSetAttributes(#2,-1,100,-101)", "BASS_ChannelStop(#2)",
         "BASS_ChannelSetPosition(#2,-2147483646)", "BASS_ChannelSetFlags(#2,512)", "BASS_ChannelPlay(#2,0)"}},
       {"amplify", [&] { music->SetMusicAmplify(1, 0.5); }, {"BASS_MusicSetAttribute(#2,0,50)"}},
@@ -159,12 +165,11 @@ TEST_F(BassMusicTest, PauseAndResumeAllFollowTheChannelStates) {
   music->PauseMusic(1);  // paused earlier by hand; 2 stays stopped
   bass::TakeCalls();
   music->PauseAllMusic();
-  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelIsActive(#1)", "BASS_ChannelPause(#1)",
-                                      "BASS_ChannelIsActive(#2)", "BASS_ChannelIsActive(#3)"}));
-  music->ResumeAllMusic();
-  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelIsActive(#1)", "BASS_ChannelPlay(#1,0)",
-                                      "BASS_ChannelIsActive(#2)", "BASS_ChannelPlay(#2,0)",
+  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelIsActive(#1)", "BASS_ChannelPause(#1)", "BASS_ChannelIsActive(#2)",
                                       "BASS_ChannelIsActive(#3)"}));
+  music->ResumeAllMusic();
+  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelIsActive(#1)", "BASS_ChannelPlay(#1,0)", "BASS_ChannelIsActive(#2)",
+                                      "BASS_ChannelPlay(#2,0)", "BASS_ChannelIsActive(#3)"}));
   EXPECT_TRUE(music->IsPlaying(0));
   EXPECT_TRUE(music->IsPlaying(1));
   EXPECT_FALSE(music->IsPlaying(2));
@@ -206,10 +211,9 @@ TEST_F(BassMusicTest, CapsAndSilentFadeOut) {
   music->SetSongMaxVolume(0, 0.5);
   music->SetSongVolume(0, 0.3);
   music->SetSongMaxVolume(0, 0.5);
-  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelSetAttributes(#1,-1,80,-101)",
-                                      "BASS_ChannelSetAttributes(#1,-1,50,-101)",
-                                      "BASS_ChannelSetAttributes(#1,-1,30,-101)",
-                                      "BASS_ChannelSetAttributes(#1,-1,30,-101)"}));
+  EXPECT_EQ(bass::TakeCalls(),
+            (Calls{"BASS_ChannelSetAttributes(#1,-1,80,-101)", "BASS_ChannelSetAttributes(#1,-1,50,-101)",
+                   "BASS_ChannelSetAttributes(#1,-1,30,-101)", "BASS_ChannelSetAttributes(#1,-1,30,-101)"}));
   // FadeOut at exactly 0.0 keeps a running fade in; FadeOutAll does not look.
   music->StopMusic(0);
   music->FadeIn(0, 0, 0.25, false);
@@ -345,8 +349,10 @@ TEST_F(BassBindingDeathTest, MissingPiecesEndTheProcessWithFailure) {
   for (const Case& c : cases) {
     win32::ShowAllModules();
     RegisterBassModule();
-    if (c.hiddenExport) win32::HideExport("bass.dll", c.hiddenExport, true);
-    else win32::HideModule("bass.dll", true);
+    if (c.hiddenExport)
+      win32::HideExport("bass.dll", c.hiddenExport, true);
+    else
+      win32::HideModule("bass.dll", true);
     EXPECT_EXIT(Vireo::LoadBassDLL(), ::testing::ExitedWithCode(1), c.message) << c.message;
   }
   win32::ShowAllModules();

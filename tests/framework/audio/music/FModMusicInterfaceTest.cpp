@@ -56,10 +56,9 @@ TEST_F(FModMusicTest, VolumesLoopsAndOrders) {
 
   mMusic->PlayMusic(0, 2, true);
   mMusic->PlayMusic(3, 5, false);  // a sample track plays once whatever noLoop says
-  EXPECT_EQ(fmodlib::TakeCalls(),
-            (Calls{"FMUSIC_SetMasterVolume(m1,100)", "FMUSIC_SetLooping(m1,1)", "FMUSIC_PlaySong(m1)",
-                   "FMUSIC_SetOrder(m1,2)", "FSOUND_PlaySound(3,s1)", "FSOUND_SetLoopMode(3,1)",
-                   "FSOUND_SetVolume(3,100)"}));
+  EXPECT_EQ(fmodlib::TakeCalls(), (Calls{"FMUSIC_SetMasterVolume(m1,100)", "FMUSIC_SetLooping(m1,1)",
+                                         "FMUSIC_PlaySong(m1)", "FMUSIC_SetOrder(m1,2)", "FSOUND_PlaySound(3,s1)",
+                                         "FSOUND_SetLoopMode(3,1)", "FSOUND_SetVolume(3,100)"}));
   mMusic->SetVolume(0.5);
   EXPECT_EQ(fmodlib::TakeCalls(), (Calls{"FMUSIC_SetMasterVolume(m1,50)", "FSOUND_SetVolume(3,50)"}));
 
@@ -143,7 +142,9 @@ TEST_F(FModMusicTest, CacheIsKeyedByTheRelativeNameAndChecked) {
 
   // A changed source makes the copy stale: decoded again, the cache
   // rewritten, and read from the cache once more after that.
-  struct utimbuf later{1900000000, 1900000000};
+  struct utimbuf later {
+    1900000000, 1900000000
+  };
   ASSERT_EQ(::utime("music/Menu.ogg", &later), 0);
   ASSERT_TRUE(mMusic->LoadSample(5, "music/Menu", false));
   loaded = loads(fmodlib::TakeCalls());
@@ -225,8 +226,10 @@ TEST_F(FModBindingDeathTest, MissingPiecesEndTheProcessWithFailure) {
   for (const Case& c : cases) {
     win32::ShowAllModules();
     RegisterFModModule();
-    if (c.hiddenExport) win32::HideExport("fmod.dll", c.hiddenExport, true);
-    else win32::HideModule("fmod.dll", true);
+    if (c.hiddenExport)
+      win32::HideExport("fmod.dll", c.hiddenExport, true);
+    else
+      win32::HideModule("fmod.dll", true);
     EXPECT_EXIT(Vireo::LoadFModDLL(), ::testing::ExitedWithCode(1), c.message) << c.message;
   }
 }

@@ -95,8 +95,8 @@ struct FadeCase {
 
 const FadeCase kFadeCases[] = {
     {"fade out at 0.25, stop when faded",
-     [](Vireo::MusicInterface& m) { m.PlayMusic(0, 0, false), m.FadeOut(0, true, 0.25); }, 6,
-     "75 50 25 0 stop,0 -", 5, 0.0},
+     [](Vireo::MusicInterface& m) { m.PlayMusic(0, 0, false), m.FadeOut(0, true, 0.25); }, 6, "75 50 25 0 stop,0 -", 5,
+     0.0},
     {"fade out at 0.25, keep playing",
      [](Vireo::MusicInterface& m) { m.PlayMusic(0, 0, false), m.FadeOut(0, false, 0.25); }, 6, "75 50 25 0 0 -", 5,
      0.0},
@@ -106,14 +106,14 @@ const FadeCase kFadeCases[] = {
     {"landing exactly on the cap goes on", [](Vireo::MusicInterface& m) { m.FadeIn(0, 0, 0.5, false); }, 4,
      "50 100 100 -", 3, 1.0},
     {"a lowered cap ends the fade in",
-     [](Vireo::MusicInterface& m) { m.SetSongMaxVolume(0, 0.5), m.FadeIn(0, 0, 0.2, false); }, 4, "20 40 50 -", 3,
-     0.5, true},
+     [](Vireo::MusicInterface& m) { m.SetSongMaxVolume(0, 0.5), m.FadeIn(0, 0, 0.2, false); }, 4, "20 40 50 -", 3, 0.5,
+     true},
     {"a volume set above the cap stays", [](Vireo::MusicInterface& m) { m.SetSongVolume(0, 1.5); }, 2, "- -", 0, 1.5},
 };
 
 // Runs the updates, one token per update.
-std::string RunUpdates(Vireo::MusicInterface& music, int updates, const std::function<std::string()>& take,
-                       int* endsOn, const std::function<bool()>& fading) {
+std::string RunUpdates(Vireo::MusicInterface& music, int updates, const std::function<std::string()>& take, int* endsOn,
+                       const std::function<bool()>& fading) {
   std::string tokens;
   for (int u = 1; u <= updates; ++u) {
     const bool wasFading = fading();
@@ -133,8 +133,7 @@ TEST(MusicFadeTest, RulesTable) {
     music.TakeSent();
     int endsOn = 0;
     const std::string sent = RunUpdates(
-        music, c.updates, [&] { return music.TakeSent(); }, &endsOn,
-        [&] { return music.Find(0)->mFadeStep != 0.0; });
+        music, c.updates, [&] { return music.TakeSent(); }, &endsOn, [&] { return music.Find(0)->mFadeStep != 0.0; });
     if (*c.sent) {
       EXPECT_EQ(sent, c.sent) << c.what;
     }
@@ -158,7 +157,8 @@ TEST(MusicFadeTest, BassBackEndFollowsTheTable) {
       for (const std::string& call : bass::TakeCalls()) {
         if (call.rfind("BASS_ChannelStop", 0) == 0) out += "stop,";
         const std::string prefix = "BASS_ChannelSetAttributes(#1,-1,";
-        if (call.rfind(prefix, 0) == 0) out += call.substr(prefix.size(), call.find(',', prefix.size()) - prefix.size());
+        if (call.rfind(prefix, 0) == 0)
+          out += call.substr(prefix.size(), call.find(',', prefix.size()) - prefix.size());
       }
       return out;
     };

@@ -5,10 +5,10 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 int main(int argc, char** argv) {
   if (argc != 6) {
