@@ -12,6 +12,7 @@
 #include "framework/directx/DDInterface.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/graphics/Graphics.h"
+#include "platform/ddraw/DDrawPresenter.h"
 
 namespace Vireo {
 
@@ -211,6 +212,9 @@ bool DDInterface::Redraw(const Rect* rect) {
     mCursorDrawnY = cy;
     DrawCursor(mPrimarySurface, true);
   }
+  // Every step above only marked the window: the frame, cursor included, is
+  // shown once, here.
+  DDrawPresentPending();
   mInRedraw = false;
   return ok;
 }

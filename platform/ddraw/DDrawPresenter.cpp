@@ -115,6 +115,7 @@ void DDrawUnbindWindow(HWND window) {
 
 void DDrawPresentPending() {
   std::lock_guard lock(gMutex);
+  if (std::this_thread::get_id() != gMainThread) return;
   for (auto& [handle, b] : gBindings)
     if (b.pending && b.window != nullptr) Present(b);
 }
@@ -187,14 +188,8 @@ void DDrawPresenter::Detach(DDrawSurface* primary) {
 
 void DDrawPresenter::Show(DDrawSurface* primary) {
   std::lock_guard lock(gMutex);
-  bool mainThread = std::this_thread::get_id() == gMainThread;
-  for (auto& [handle, b] : gBindings) {
-    if (b.primary != primary || b.window == nullptr) continue;
-    if (mainThread)
-      Present(b);
-    else
-      b.pending = true;
-  }
+  for (auto& [handle, b] : gBindings)
+    if (b.primary == primary && b.window != nullptr) b.pending = true;
 }
 
 void DDrawPresenter::SetFullScreen(HWND window, bool fullScreen) {

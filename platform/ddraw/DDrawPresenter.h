@@ -1,11 +1,12 @@
 #pragma once
 // Shows primary surfaces in SDL windows. The application frame binds each
-// window handle to its SDL window on the main thread; from then on every
-// change of a primary surface made on the main thread is presented at once
-// through a streaming texture of the surface's own format (scaled to fit and
-// letterboxed when the window's size differs, as in full screen). Changes made
-// on other threads (the cursor thread) are only marked: the main thread shows
-// them with DDrawPresentPending, called while it holds the display lock.
+// window handle to its SDL window on the main thread. A change of a primary
+// surface, made on any thread, only marks its window as needing a present;
+// the main thread presents marked windows with DDrawPresentPending (at the
+// end of the display's redraw and in the pump step, for cursor moves), so a
+// frame reaches the window once, whole, through a streaming texture of the
+// surface's own format (scaled to fit and letterboxed when the window's size
+// differs, as in full screen).
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,7 @@ class DDrawSurface;
 
 void DDrawBindWindow(HWND window, SDL_Window* sdlWindow);
 void DDrawUnbindWindow(HWND window);
+// Main thread only: presents every window marked since its last present.
 void DDrawPresentPending();
 // Window pixel coordinates to primary-surface coordinates (through the
 // letterbox); false when the window is unbound or nothing was shown yet.

@@ -176,6 +176,50 @@ TEST_F(PresentTest, FullScreenFlipsWithTheCursorOrBlitsWithoutPageFlipping) {
   EXPECT_EQ(SurfacePixels(dd.mPrimarySurface), Frame());
 }
 
+// A frame reaches the window once, with its cursor: windowed, windowed in
+// video memory (the cursor is drawn onto the primary after the frame's copy)
+// and full screen with page flipping.
+TEST_F(PresentTest, EachFrameIsPresentedOnceWithItsCursor) {
+  struct Mode {
+    const char* name;
+    bool windowed;
+    bool videoMemory;
+  } modes[] = {{"windowed", true, false}, {"video memory", true, true}, {"full screen", false, false}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.name);
+    Start(kFormats[0], m.windowed);
+    DDInterface& dd = Display();
+    if (m.videoMemory) {
+      dd.SetDrawInVideoMemory(true);
+      ASSERT_TRUE(dd.mVideoOnlyDraw);
+    }
+    MakeCursor();
+    DrawFrame();
+    if (m.videoMemory) {
+      // The frame lives in the video-memory copy, which the present shows.
+      RECT all{0, 0, 1024, 768};
+      ASSERT_EQ(dd.mSecondarySurface->Blt(&all, dd.mDrawSurface, &all, DDBLT_WAIT, nullptr), DD_OK);
+    }
+    dd.SetCursorImage(&cursor);
+    dd.StoreCursorPos(200, 100);
+    for (int frame = 1; frame <= 3; ++frame) {
+      const int before = DDrawPresentCount(TestWindow());
+      ASSERT_TRUE(dd.Redraw(nullptr)) << dd.mErrorString;
+      EXPECT_EQ(DDrawPresentCount(TestWindow()), before + 1) << "frame " << frame;
+    }
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
+    ASSERT_EQ(w, 1024);
+    const std::vector<std::uint32_t> expected = FrameWithCursor(184, 84);
+    for (int y : {84, 100, 115})
+      for (int x : {184, 200, 215})
+        EXPECT_EQ(shot[static_cast<size_t>(y) * 1024 + x], 0xFF000000u | expected[static_cast<size_t>(y) * 1024 + x])
+            << x << "," << y;
+    display.reset();
+  }
+}
+
 TEST_F(PresentTest, FailedPresentsNameTheirCauseAndInitRecovers) {
   DDInterface& dd = Display();
   EXPECT_FALSE(dd.Redraw(nullptr));  // not initialised

@@ -63,7 +63,7 @@ class PresenterTest : public ::testing::Test {
   IDirectDrawSurface7* primary = nullptr;
 };
 
-TEST_F(PresenterTest, WindowedPrimaryIsTheWindowAndShowsAtOnceAt32And16Bits) {
+TEST_F(PresenterTest, WindowedPrimaryIsTheWindowAndShowsAt32And16Bits) {
   struct Case {
     DDrawFormat format;
     DWORD pixel;
@@ -81,6 +81,7 @@ TEST_F(PresenterTest, WindowedPrimaryIsTheWindowAndShowsAtOnceAt32And16Bits) {
     EXPECT_EQ(d.dwWidth, 64u);
     EXPECT_EQ(d.dwHeight, 48u);
     Paint([&](DWORD x, DWORD) { return x < 32 ? c.pixel : 0; });
+    DDrawPresentPending();
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
     ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
@@ -92,13 +93,17 @@ TEST_F(PresenterTest, WindowedPrimaryIsTheWindowAndShowsAtOnceAt32And16Bits) {
   }
 }
 
-TEST_F(PresenterTest, ChangesFromAnotherThreadWaitForTheMainThread) {
+// A change only marks the window, from any thread; the main thread's
+// present shows every change since the last one at once, so a frame drawn in
+// several writes (the picture, then the cursor) is presented once.
+TEST_F(PresenterTest, ChangesMarkTheWindowAndTheMainThreadPresentsThemOnce) {
   ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_NORMAL), DD_OK);
   MakePrimary();
+  const int presents = DDrawPresentCount(TestWindow());
   Paint([](DWORD, DWORD) { return 0x0000FFu; });
-  int presents = DDrawPresentCount(TestWindow());
-  EXPECT_GE(presents, 1);
   std::thread([&] { Paint([](DWORD, DWORD) { return 0xFF0000u; }); }).join();
+  EXPECT_EQ(DDrawPresentCount(TestWindow()), presents);
+  std::thread([] { DDrawPresentPending(); }).join();
   EXPECT_EQ(DDrawPresentCount(TestWindow()), presents);
   DDrawPresentPending();
   EXPECT_EQ(DDrawPresentCount(TestWindow()), presents + 1);
@@ -117,6 +122,7 @@ TEST_F(PresenterTest, FullScreenModesAreLetterboxedAndTheMouseMapsBack) {
   ASSERT_EQ(dd->SetDisplayMode(static_cast<DWORD>(ww / 2), static_cast<DWORD>(wh), 32, 0, 0), DD_OK);
   MakePrimary();
   Paint([](DWORD, DWORD) { return 0x00FF00u; });
+  DDrawPresentPending();
   int x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(DDrawPresentRect(TestWindow(), &x, &y, &w, &h));
   EXPECT_EQ(x, ww / 4);
