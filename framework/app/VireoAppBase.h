@@ -53,6 +53,21 @@ using SharedImageMap = std::map<std::pair<std::string, std::string>, SharedImage
 using WidgetSafeDeleteList = std::list<std::pair<int, Widget*>>;
 using StringWStringMap = std::map<std::string, std::wstring>;
 
+// Where the pump is in its cycle; the numbers are the ones logs and tests show.
+enum class PumpState : int {
+  DrainMessages = 0,  // read and dispatch the waiting messages
+  TryUpdate = 1,      // run an update when one is due
+  UpdateRan = 2,      // an update ran: catch up and run the fractional update
+  CycleOver = 3,      // this cycle is over; the next pump step starts again
+};
+
+// Single-stepping, driven by the debug keys.
+enum class StepMode : int {
+  Off = 0,       // normal running
+  StepOnce = 1,  // run one update, fractional update and draw
+  Paused = 2,    // that step was done: wait for the next request
+};
+
 class VireoAppBase : public ButtonListener,
                      public DialogListener,
                      public DisplayHost,
@@ -150,7 +165,7 @@ class VireoAppBase : public ButtonListener,
   int mSleepCount = 0;
   std::atomic<int> mDrawCount{0};
   int mUpdateCount = 0;
-  int mUpdateAppState = 0;         // pump state
+  PumpState mUpdateAppState = PumpState::DrainMessages;
   int mUpdateAppDepth = 0;         // pump depth
   double mUpdateMultiplier = 1.0;  // update speed
   bool mPaused = false;
@@ -159,7 +174,12 @@ class VireoAppBase : public ButtonListener,
   bool mFastForwardStep = false;      // draw now
   std::atomic<DWORD> mLastDrawTick{0};
   std::atomic<DWORD> mNextDrawTick{0};
-  int mStepMode = 0;
+  StepMode mStepMode = StepMode::Off;
+  bool mRedrawFailing = false;  // a failed present keeps the loop retrying the display's recovery
+  DWORD mLastRecoveryTick = 0;
+  DWORD mLastScreenSaverCheck = 0;
+  DWORD mFastForwardDrawTick = 0;
+  bool mFastForwardStarted = false;
   int mCursorNum = 0;
   SoundManager* mSoundManager = nullptr;
   HCURSOR mHandCursor = nullptr;

@@ -104,7 +104,7 @@ void VireoAppBase::Set3DAcceleration(bool is3D, bool reinit) {
   mDDInterface->mIs3D = is3D;
   if (!reinit) return;
   int result = InitDisplay();
-  if (result != 0) {
+  if (result != DDInterface::RESULT_OK) {
     if (is3D) {
       Set3DAcceleration(false, true);
       return;

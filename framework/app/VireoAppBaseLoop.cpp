@@ -18,17 +18,6 @@
 
 namespace Vireo {
 
-namespace {
-
-// A present that failed keeps the loop retrying the display's recovery.
-bool gRedrawFailing = false;
-DWORD gLastRecoveryTick = 0;
-DWORD gLastScreenSaverCheck = 0;
-DWORD gFastForwardDrawTick = 0;
-bool gFastForwardStarted = false;
-
-}  // namespace
-
 void VireoAppBase::MainLoop() {
   while (!mShutdown) {
     if (mExitToTop) mExitToTop = false;
@@ -47,10 +36,10 @@ bool VireoAppBase::StepUntilUpdated() {
 bool VireoAppBase::PumpStep(bool* updated) {
   if (updated) *updated = false;
   if (mExitToTop) return false;
-  if (mUpdateAppState == 3) mUpdateAppState = 0;
+  if (mUpdateAppState == PumpState::CycleOver) mUpdateAppState = PumpState::DrainMessages;
   ++mUpdateAppDepth;
 
-  if (mUpdateAppState == 0) {
+  if (mUpdateAppState == PumpState::DrainMessages) {
     MSG msg;
     while (!mShutdown && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
@@ -64,13 +53,13 @@ bool VireoAppBase::PumpStep(bool* updated) {
       DDrawPresentPending();
     }
     ProcessDemo();
-    if (!ProcessDeferredMessages(true)) mUpdateAppState = 1;
-  } else if (mStepMode != 0) {
-    if (mStepMode == 2) {
+    if (!ProcessDeferredMessages(true)) mUpdateAppState = PumpState::TryUpdate;
+  } else if (mStepMode != StepMode::Off) {
+    if (mStepMode == StepMode::Paused) {
       mSleep(static_cast<DWORD>(mFrameTime));
-      mUpdateAppState = 3;
+      mUpdateAppState = PumpState::CycleOver;
     } else {
-      mStepMode = 2;
+      mStepMode = StepMode::Paused;
       UpdateApp();
       UpdateFramesFraction(1.0f);
       DrawFrame();
@@ -109,9 +98,9 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
       mDemoMute = true;
       Mute(true);
     }
-    if (!gFastForwardStarted) {
-      gFastForwardStarted = true;
-      gFastForwardDrawTick = mTickCount();
+    if (!mFastForwardStarted) {
+      mFastForwardStarted = true;
+      mFastForwardDrawTick = mTickCount();
     }
     while (mUpdateCount < mFastForwardToUpdateNum || mFastForwardToMarker) {
       ResetTimingReference(false);
@@ -131,9 +120,9 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
         ProcessSafeDeleteList();
       }
       if (mUpdateCount == count) return true;
-      if (mTickCount() - gFastForwardDrawTick >= 1000 || mFastForwardStep) {
+      if (mTickCount() - mFastForwardDrawTick >= 1000 || mFastForwardStep) {
         mFastForwardStep = false;
-        gFastForwardDrawTick = mTickCount();
+        mFastForwardDrawTick = mTickCount();
         DrawFrame();
         return true;
       }
@@ -155,7 +144,7 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
   if (!vsyncPacing) AccumulateElapsedTime();
 
   bool didWork = false;
-  if (mUpdateAppState == 1) {
+  if (mUpdateAppState == PumpState::TryUpdate) {
     ++mNonDrawCount;
     int limit = static_cast<int>(std::ceil(10.0 * mUpdateMultiplier));
     if (!(mNonDrawCount >= limit && mLoaded)) {
@@ -174,14 +163,14 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
             mVSyncBrokenTestUpdates = 0;
           }
         }
-        if (UpdateApp()) mUpdateAppState = 2;
+        if (UpdateApp()) mUpdateAppState = PumpState::UpdateRan;
         mHasPendingDraw = true;
         didWork = true;
       }
     }
-  } else if (mUpdateAppState == 2) {
+  } else if (mUpdateAppState == PumpState::UpdateRan) {
     didWork = true;
-    mUpdateAppState = 3;
+    mUpdateAppState = PumpState::CycleOver;
     mPendingUpdatesAcc += fraction;
     mPendingUpdatesAcc -= 1.0;
     ProcessSafeDeleteList();
@@ -204,7 +193,7 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
   }
 
   if (!didWork) {
-    mUpdateAppState = 3;
+    mUpdateAppState = PumpState::CycleOver;
     mNonDrawCount = 0;
     if (mHasPendingDraw) {
       DrawFrame();
@@ -285,7 +274,7 @@ void VireoAppBase::UpdateFramesFraction(float fraction) {
 }
 
 bool VireoAppBase::DrawFrame() {
-  if (gRedrawFailing) {
+  if (mRedrawFailing) {
     Redraw(nullptr);
     mHasPendingDraw = false;
     mLastDrawWasEmpty = true;
@@ -293,8 +282,8 @@ bool VireoAppBase::DrawFrame() {
   }
 
   DWORD now = mMilliTime();
-  if (now - gLastScreenSaverCheck > 1000) {
-    gLastScreenSaverCheck = now;
+  if (now - mLastScreenSaverCheck > 1000) {
+    mLastScreenSaverCheck = now;
     UpdateScreenSaverState(now);
   }
   if (gScreenSaverIdleState.mIdle) {
@@ -350,22 +339,22 @@ bool VireoAppBase::DrawFrame() {
 void VireoAppBase::Redraw(const Rect* rect) {
   if (mIsDrawing || mShutdown || !mDDInterface || gScreenSaverIdleState.mIdle) return;
   if (mDDInterface->Redraw(rect)) {
-    if (gRedrawFailing) {
-      gRedrawFailing = false;
-      gLastRecoveryTick = 0;
+    if (mRedrawFailing) {
+      mRedrawFailing = false;
+      mLastRecoveryTick = 0;
     }
     return;
   }
 
-  gRedrawFailing = true;
+  mRedrawFailing = true;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   GetWindowPlacement(mHWnd, &placement);
   DWORD t = mTickCount();
-  if (!mActive && (t - gLastRecoveryTick <= 1000 || !mIsPhysWindowed)) return;
+  if (!mActive && (t - mLastRecoveryTick <= 1000 || !mIsPhysWindowed)) return;
   if (placement.showCmd == static_cast<UINT>(SW_SHOWMINIMIZED) || mMinimized) return;
 
-  gLastRecoveryTick = t;
+  mLastRecoveryTick = t;
   mWidgetManager->mScreenImage = nullptr;
   if ((mWidth >= GetSystemMetrics(SM_CXSCREEN) || mHeight >= GetSystemMetrics(SM_CYSCREEN)) && mIsWindowed) {
     if (mFullScreenFailed) {
@@ -378,14 +367,14 @@ void VireoAppBase::Redraw(const Rect* rect) {
     return;
   }
   int result = InitDisplay();
-  if (result == 6 && mIsPhysWindowed) {
+  if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mIsPhysWindowed) {
     if (mActive) {
       SwitchScreenMode(false);
       mWindowDoesNotFit = true;
     }
-  } else if (result == 7) {
+  } else if (result == DDInterface::RESULT_3D_FAIL) {
     Set3DAcceleration(false, true);
-  } else if (result == 0) {
+  } else if (result == DDInterface::RESULT_OK) {
     ReInitImages();
     mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();

@@ -102,10 +102,10 @@ void VireoAppBase::MakeWindow() {
       (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
     mFullScreenFailed = true;
     SwitchScreenMode(true);
-  } else if (result == DDInterface::RESULT_3D_FAIL || (result != 0 && mDDInterface->mIs3D)) {
+  } else if (result == DDInterface::RESULT_3D_FAIL || (result != DDInterface::RESULT_OK && mDDInterface->mIs3D)) {
     Set3DAcceleration(false, true);
     return;
-  } else if (result != 0) {
+  } else if (result != DDInterface::RESULT_OK) {
     Popup(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
           StringToWString(DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString));
     DoExit(1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
 #include "framework/graphics/PixelSpans.h"
@@ -217,9 +218,9 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
 
 void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
   src->mDrawn = true;
-  if (drawMode == 0) {
+  if (drawMode == Graphics::DRAWMODE_NORMAL) {
     NormalBlt(src, x, y, srcRect, color);
-  } else if (drawMode == 1) {
+  } else if (drawMode == Graphics::DRAWMODE_ADDITIVE) {
     AdditiveBlt(src, x, y, srcRect, color);
   }
 }

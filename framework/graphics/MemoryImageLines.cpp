@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
 #include "framework/graphics/Rect.h"
@@ -38,9 +39,9 @@ static bool LineAsFill(MemoryImage* image, double x1, double y1, double x2, doub
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
-  if (drawMode == 0) {
+  if (drawMode == Graphics::DRAWMODE_NORMAL) {
     NormalDrawLine(x1, y1, x2, y2, color);
-  } else if (drawMode == 1) {
+  } else if (drawMode == Graphics::DRAWMODE_ADDITIVE) {
     AdditiveDrawLine(x1, y1, x2, y2, color);
   }
   BitsChanged();
@@ -48,7 +49,7 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (LineAsFill(this, x1, y1, x2, y2, color, drawMode)) return;
-  if (drawMode == 0) NormalDrawLineAA(x1, y1, x2, y2, color);
+  if (drawMode == Graphics::DRAWMODE_NORMAL) NormalDrawLineAA(x1, y1, x2, y2, color);
   BitsChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelBlend.h"
@@ -219,7 +220,7 @@ bool MemoryImage::GetRotatedBltBounds(float* x, float* y, const Rect& srcRect, c
 void MemoryImage::BltRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                              const Color& color, int drawMode, double angle, float cx, float cy) {
   image->mDrawn = true;
-  if (drawMode != 0 && drawMode != 1) return;
+  if (drawMode != Graphics::DRAWMODE_NORMAL && drawMode != Graphics::DRAWMODE_ADDITIVE) return;
   MemoryImage* src = dynamic_cast<MemoryImage*>(image);
   if (!src) return;
   const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
@@ -240,7 +241,7 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const Rect& srcRect
   };
   const std::uint8_t* T = GetSaturationTable();
   const u32 kr = Clamp8(color.red), kg = Clamp8(color.green), kb = Clamp8(color.blue), ka = Clamp8(color.alpha);
-  if (drawMode == 0) {
+  if (drawMode == Graphics::DRAWMODE_NORMAL) {
     if (IsWhite(color)) {
       draw(NormalWhite{});
     } else {

@@ -162,7 +162,7 @@ TEST(MainLoop, ShutdownFromAnotherThreadRunsAtTheNextTimingStep) {
   EXPECT_FALSE(app.mShutdown);
   EXPECT_TRUE(app.mYieldMainThread);
   app.mPrimaryThreadId = 0;
-  app.mUpdateAppState = 1;
+  app.mUpdateAppState = PumpState::TryUpdate;
   app.TimeStep(true);
   EXPECT_TRUE(app.mShutdown);
   EXPECT_FALSE(app.PumpStep(nullptr));  // exit-to-top
