@@ -195,6 +195,10 @@ void VireoAppBase::Init() {
   if (!mSoundManager)
     mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
   SetSfxVolume(mSfxVolume);
+  // The music back end binds to a window once, when it starts; the main
+  // window is destroyed and made again by every switch between windowed and
+  // full screen, so the music keeps the invisible window, which lives as long
+  // as the process.
   mMusicInterface = CreateMusicInterface(mInvisHWnd);
   SetMusicVolume(mMusicVolume);
 
