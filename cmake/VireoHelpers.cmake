@@ -120,9 +120,19 @@ endfunction()
 
 function(vireo_install_package)
   include(CMakePackageConfigHelpers)
-  install(DIRECTORY "${VIREO_SOURCE_ROOT}/framework" "${VIREO_SOURCE_ROOT}/platform"
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-    FILES_MATCHING PATTERN "*.h" PATTERN "*.inc")
+  # Public headers only: a header that opens with "Internal to <folder>" is
+  # for that folder's own sources (and the tests) and stays out of the package.
+  file(GLOB_RECURSE headers RELATIVE "${VIREO_SOURCE_ROOT}" CONFIGURE_DEPENDS
+    "${VIREO_SOURCE_ROOT}/framework/*.h" "${VIREO_SOURCE_ROOT}/framework/*.inc"
+    "${VIREO_SOURCE_ROOT}/platform/*.h" "${VIREO_SOURCE_ROOT}/platform/*.inc")
+  foreach(header IN LISTS headers)
+    file(STRINGS "${VIREO_SOURCE_ROOT}/${header}" internal LIMIT_COUNT 1 REGEX "^// Internal to ")
+    if(internal)
+      continue()
+    endif()
+    get_filename_component(dir "${header}" DIRECTORY)
+    install(FILES "${VIREO_SOURCE_ROOT}/${header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${dir}")
+  endforeach()
   install(EXPORT VireoTargets NAMESPACE Vireo::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vireo)
   get_property(VIREO_PKG_MODULES GLOBAL PROPERTY VIREO_PKG_MODULES)

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (with ASan and UBSan) and
 # runs each for a few seconds on its committed seed corpus.
-# Usage: tools/run-fuzz.sh [seconds-per-target] [build-dir]
+# Usage: tools/run-fuzz.sh [seconds-per-target]   (the "fuzz" preset, in build-fuzz/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
-build=${2:-"$root/build-fuzz"}
+build="$root/build-fuzz"
 "$root/tools/install-deps.sh"
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIREO_BUILD_FUZZ=ON -DVIREO_SANITIZE=ON \
-  -DVIREO_BUILD_TESTS=OFF -DVIREO_BUILD_BENCH=OFF -DVIREO_BUILD_GAME=OFF
+cd "$root"
+cmake --preset fuzz >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 while read -r target; do
   [ -n "$target" ] || continue

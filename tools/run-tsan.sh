@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Builds the music tests under ThreadSanitizer and runs the one that loads
-# tracks on a second thread while the main thread updates the music.
-# Usage: tools/run-tsan.sh [build-dir]   (TSAN_REPEAT=n runs it n times, 5 by default)
-# Built with clang: g++ 12 instruments the resolvers of the graphics code's
-# target_clones functions, which then run before the sanitizer has started.
+# Builds the threaded tests under ThreadSanitizer (the "tsan" preset) and runs
+# them: the music test that loads tracks on a second thread while the main
+# thread updates the music, and the application-frame tests, whose cursor and
+# loading threads read the frame's state.
+# Usage: tools/run-tsan.sh   (TSAN_REPEAT=n runs the music test n times, 5 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build-tsan"}
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-  -DVIREO_BUILD_BENCH=OFF -DVIREO_BUILD_GAME=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target test_vireo_music
-exe=$(find "$build/tests" -type f -name test_vireo_music -perm -u+x | head -n 1)
+build="$root/build-tsan"
+"$root/tools/install-deps.sh"
+cd "$root"
+cmake --preset tsan >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target test_vireo_music test_vireo_app_frame vireo_testapp
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$home" VIREO_TEST_OUTPUT="$home" \
-  TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
-  "$exe" --gtest_filter='MusicThreadTest.*' --gtest_repeat="${TSAN_REPEAT:-5}"
+run() {
+  local exe
+  exe=$(find "$build/tests" -type f -name "$1" -perm -u+x | head -n 1)
+  shift
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    XDG_DATA_HOME="$home/data" VIREO_TEST_OUTPUT="$home" \
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$exe" "$@"
+}
+run test_vireo_music --gtest_filter='MusicThreadTest.*' --gtest_repeat="${TSAN_REPEAT:-5}"
+run test_vireo_app_frame

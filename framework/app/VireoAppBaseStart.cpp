@@ -1,8 +1,6 @@
 // Start-up, the single-instance guard, the two background threads, the exit
 // path and shutdown.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 #include <thread>

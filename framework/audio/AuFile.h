@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/audio (not installed).
 // AU files (".snd"): a big-endian header, then 8-bit mu-law or 8-bit linear
 // samples.
 

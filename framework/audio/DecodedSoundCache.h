@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/audio (not installed).
 // The per-user cache of decoded sounds: RIFF WAVE files of PCM samples with
 // two extra chunks, "dep " (the source file and its last-write time, so a
 // changed source makes the copy stale) and "xor " (the scramble byte every

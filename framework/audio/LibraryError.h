@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/audio (not installed).
 // The end of the process when a music library or one of its entry points is
 // missing: the message in a box titled "Error", then exit with a failure
 // code (the program cannot play without the library it was built to use).

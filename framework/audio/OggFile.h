@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/audio (not installed).
 // Ogg Vorbis files decoded with Tremor, read through the archive layer.
 
 #include <tremor/ivorbisfile.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/audio (not installed).
 // The chunk walk of a RIFF WAVE file, the decoded-sound cache files
 // included: everything up to the start of the sample data.
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/directx (not installed).
 // A software image holding a source rectangle flipped left to right, so that
 // the mirrored blits can be drawn by the plain ones.
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/directx (not installed).
 // System-font text straight onto a surface image, through the surface's own
 // device context: GDI's antialiasing blends the text with the surface pixels,
 // and the drawing context's draw mode, colourising and scale do not apply.

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/graphics (not installed).
 // The pixel arithmetic shared by the software rasterisers: unsigned 32-bit
 // operations on packed 0xAARRGGBB values, red and blue multiplied together as
 // one pair under 0x00FF00FF, weights 0..256 and products shifted right by 8.

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/graphics (not installed).
 // The inner loops of the straight blits and fills: n pixels of a row at a
 // time. Each is bit-exact with the scalar rule it stands for (noted at each);
 // eight pixels at a time go through 16-bit lanes, built for the processor's

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/resources (not installed).
 // Small string helpers of the resource layer: C-locale case changes for
 // archive keys and extensions, path pieces, and the rule for paths read from
 // data files.

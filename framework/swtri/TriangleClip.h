@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/swtri (not installed).
 // Clipping of one triangle against a rectangle (Sutherland-Hodgman, one edge
 // at a time). Polygons are null-terminated lists of vertex pointers into the
 // caller's array or the clip pool; every list has room for 64 entries.

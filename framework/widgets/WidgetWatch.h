@@ -1,4 +1,5 @@
 #pragma once
+// Internal to framework/widgets (not installed).
 // A pointer to a widget that becomes null when the widget is destroyed. The
 // walks and the input dispatch hold one across a callback that may delete the
 // widget it was made for (a listener deleting its own button), so that they

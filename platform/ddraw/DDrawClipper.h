@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/ddraw (not installed).
 // A clipper: limits blits into a surface to the window it names, which here
 // is the surface's own extent.
 

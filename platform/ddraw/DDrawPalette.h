@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/ddraw (not installed).
 // An 8-bit palette of 256 entries, with alpha in peFlags when made with
 // DDPCAPS_ALPHA.
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/dsound (not installed).
 // A DirectSound buffer: its sample memory (shared, reference-counted, by the
 // buffer it was made from and all its duplicates) and its own play state,
 // which the mixer reads on the audio thread under the mixer lock.

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/dsound (not installed).
 // The DirectSound device object that DirectSoundCreate hands out: it holds
 // the SDL audio device open for as long as it lives.
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/gdi (not installed).
 // Which font files stand in for a Windows face name. One table maps the faces
 // the game names to the families installed here; a face the table does not
 // know goes to fontconfig under its own name. The first file of the result

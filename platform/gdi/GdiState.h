@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/gdi (not installed).
 // The GDI stand-in's own objects behind the handles: fonts over FreeType
 // sizes with a glyph cache, DIB sections, brushes and device contexts. Only
 // the GDI calls use this; every access happens under GdiLock().

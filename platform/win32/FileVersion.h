@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // Version information of program files. Files here carry no version
 // resources, so only the program's own file has one, and only once the
 // program has given its product version (SetProgramProductVersion); the

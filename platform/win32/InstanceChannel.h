@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // How a registered message posted to HWND_BROADCAST reaches the other
 // programs of this user: each program that registers a window message binds
 // a datagram socket "vireo-msg-<pid>.sock" in the runtime folder; a broadcast

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // The folder of this user's runtime files (locks and local sockets):
 // $XDG_RUNTIME_DIR, else /tmp/<uid>. The latter is created private to the
 // user and refused when someone else owns it or may write to it.

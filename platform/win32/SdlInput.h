@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // SDL's events as the window messages Windows would send: mouse messages
 // with client coordinates packed as signed words and the MK_ state in wParam,
 // double clicks (in classes with CS_DBLCLKS) from SDL's click count, the wheel

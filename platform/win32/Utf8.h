@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // UTF-16 units (one per wchar_t, as wide text is kept here) to UTF-8 and
 // back, for the texts handed to SDL and the terminal. Unpaired surrogates and
 // malformed bytes become U+FFFD, so the result is always well-formed.

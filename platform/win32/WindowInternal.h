@@ -1,4 +1,5 @@
 #pragma once
+// Internal to platform/win32 (not installed).
 // What the window, queue and input files of the user interface share: the
 // window records behind the handles. Not for use outside platform/win32.
 

@@ -13,6 +13,17 @@ function(run_step what)
 endfunction()
 
 run_step("install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+# Public headers are installed, those internal to their folder are not.
+foreach(header framework/base/Buffer.h framework/app/VireoAppBase.h platform/win32/Window.h)
+  if(NOT EXISTS "${prefix}/include/${header}")
+    message(FATAL_ERROR "public header not installed: ${header}")
+  endif()
+endforeach()
+foreach(header platform/win32/WindowInternal.h framework/graphics/PixelBlend.h framework/audio/WaveFile.h)
+  if(EXISTS "${prefix}/include/${header}")
+    message(FATAL_ERROR "internal header installed: ${header}")
+  endif()
+endforeach()
 # The consumer's list file is kept under another name so that the test tree's
 # own folder scan does not take it for a group of tests.
 configure_file("${CONSUMER_DIR}/CMakeLists.txt.in" "${WORK_DIR}/src/CMakeLists.txt" COPYONLY)

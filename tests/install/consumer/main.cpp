@@ -1,6 +1,9 @@
 // An outside program built against the installed package.
 #include <cstdio>
 
+// The application object's header pulls in a public header of every
+// subsystem, so it compiles only if none of them needs an uninstalled one.
+#include "framework/app/VireoAppBase.h"
 #include "framework/base/Buffer.h"
 #include "framework/base/StringHelpers.h"
 

@@ -1,0 +1,2 @@
+#include "framework/widgets/List.h"
+#include "tests/framework/app/frame/TestApp.h"

@@ -1,0 +1,3 @@
+#include <SDL.h>
+#include <cstdio>
+#include "framework/graphics/Rect.h"

@@ -1,0 +1,3 @@
+#include "framework/app/VireoAppBase.h"
+#include "framework/base/Buffer.h"
+#include <unistd.h>

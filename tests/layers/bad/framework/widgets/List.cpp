@@ -1,0 +1,2 @@
+#include "framework/resources/XMLParser.h"
+#include "framework/graphics/Image.h"

@@ -1,0 +1,2 @@
+#include "framework/swtri/core/TriangleRaster.h"
+#include "framework/graphics/Image.h"

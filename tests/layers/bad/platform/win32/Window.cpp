@@ -1,0 +1,2 @@
+#include "framework/base/Buffer.h"
+#include "platform/win32/Window.h"
