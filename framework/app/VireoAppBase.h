@@ -480,6 +480,16 @@ class VireoAppBase : public ButtonListener,
     bool PumpStep(bool* updated) override { return mApp->PumpStep(updated); }
     void KillDialog(int id) override { mApp->KillDialog(id); }
     bool Is3DAccelerated() override { return mApp->Is3DAccelerated(); }
+    void CopyToClipboard(const std::string& text) override { mApp->CopyToClipboard(text); }
+    std::string GetClipboard() override { return mApp->GetClipboard(); }
+    bool AllowWideChars() override { return mApp->mWideTextInput; }
+    bool IsTabletPC() override { return mApp->mTabletPC; }
+    HWND GetMainWindow() override { return mApp->mHWnd; }
+    int GetAppWidth() override { return mApp->mWidth; }
+    int GetAppHeight() override { return mApp->mHeight; }
+    bool HasFocus() override { return mApp->mHasFocus; }
+    void SetOverrideCursor(HCURSOR cursor) override { mApp->mOverrideCursor = cursor; }
+    DDInterface* GetDisplayInterface() override { return mApp->mDDInterface; }
 
    private:
     VireoAppBase* mApp;

@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "platform/win32/WinTypes.h"
+
 namespace Vireo {
 
+class DDInterface;
 class DialogListener;
 class Font;
 class Image;
+class WidgetContainer;
 
 class WidgetAppServices {
  public:
@@ -34,10 +38,30 @@ class WidgetAppServices {
   // surfaces; false when the image is not one or cannot be locked.
   virtual bool LockScreenImage(Image* screen) { return false; }
   virtual void UnlockScreenImage(Image* screen) {}
+
+  // The application's clipboard as narrow text; while a demo runs the frame
+  // records what was read and replays it, and copies are dropped.
+  virtual void CopyToClipboard(const std::string& text) {}
+  virtual std::string GetClipboard() { return std::string(); }
+  // Edit fields accept typed characters above 127.
+  virtual bool AllowWideChars() { return true; }
+  // The system is a Tablet PC: edit fields drive the system caret.
+  virtual bool IsTabletPC() { return false; }
+  virtual HWND GetMainWindow() { return nullptr; }
+  virtual int GetAppWidth() { return 800; }
+  virtual int GetAppHeight() { return 600; }
+  // The main window is active and not minimised.
+  virtual bool HasFocus() { return true; }
+  // A platform cursor shown instead of the numbered one; null: none.
+  virtual void SetOverrideCursor(HCURSOR cursor) {}
+  // The display on which new surface images are made; null: none.
+  virtual DDInterface* GetDisplayInterface() { return nullptr; }
 };
 
 // The application object, or null while none exists.
 WidgetAppServices* GetWidgetAppServices();
 void SetWidgetAppServices(WidgetAppServices* app);
+// The application of the widget's manager, else the current one.
+WidgetAppServices* GetWidgetAppServices(WidgetContainer* widget);
 
 }  // namespace Vireo
