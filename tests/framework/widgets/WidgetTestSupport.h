@@ -78,6 +78,13 @@ class TestApp : public WidgetAppServices, public DialogListener {
   bool mLockResult = false;
   int mLocks = 0;
   int mUnlocks = 0;
+  std::string mClipboard;
+  std::vector<std::string> mCopies;
+  bool mWideChars = true;
+  bool mTabletPC = false;
+  bool mAppHasFocus = true;
+  HWND mMainWindow = nullptr;
+  HCURSOR mOverrideCursor = nullptr;
 
   TestApp() { SetWidgetAppServices(this); }
   ~TestApp() override { SetWidgetAppServices(nullptr); }
@@ -98,6 +105,16 @@ class TestApp : public WidgetAppServices, public DialogListener {
     return mLockResult;
   }
   void UnlockScreenImage(Image*) override { ++mUnlocks; }
+  void CopyToClipboard(const std::string& text) override {
+    mCopies.push_back(text);
+    mClipboard = text;
+  }
+  std::string GetClipboard() override { return mClipboard; }
+  bool AllowWideChars() override { return mWideChars; }
+  bool IsTabletPC() override { return mTabletPC; }
+  HWND GetMainWindow() override { return mMainWindow; }
+  bool HasFocus() override { return mAppHasFocus; }
+  void SetOverrideCursor(HCURSOR cursor) override { mOverrideCursor = cursor; }
 
   void DialogButtonPress(int dialogId, int buttonId) override {
     mDialogEvents.push_back(Fmt("press %d %d", dialogId, buttonId));
