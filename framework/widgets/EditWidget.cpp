@@ -322,6 +322,12 @@ void EditWidget::SelectWordAt() {
   const int length = static_cast<int>(disp.size());
   if (mCursorPos >= length) return;
   mAnchorPos = mCursorPos;
+  // A character that belongs to no word is selected alone: scanning from
+  // it would take in the words on both sides of a clicked space.
+  if (!IsPartOfWord(disp[mCursorPos])) {
+    ++mCursorPos;
+    return;
+  }
   while (mAnchorPos > 0 && IsPartOfWord(disp[mAnchorPos - 1])) --mAnchorPos;
   while (mCursorPos < length - 1 && IsPartOfWord(disp[mCursorPos + 1])) ++mCursorPos;
   ++mCursorPos;
