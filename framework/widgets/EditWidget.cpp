@@ -21,18 +21,38 @@ constexpr int kDefaultColors[5][3] = {
 };
 
 // The last index i in [lo, hi] for which test(i) holds, or lo - 1 when none
-// does; test holds for a first run of indices and fails after it.
+// does; test holds for a first run of indices and fails after it. The search
+// gallops out from the end where the answer is expected (the low end unless
+// fromTop), so that the few indices it tests lie near the answer.
 template <typename Test>
-int LastHolding(int lo, int hi, Test test) {
-  int good = lo - 1;
-  while (lo <= hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (test(mid)) {
-      good = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
+int LastHolding(int lo, int hi, bool fromTop, Test test) {
+  int good = lo - 1;  // test holds here (or it is before the range)
+  int bad = hi + 1;   // test fails here (or it is past the range)
+  if (fromTop) {
+    for (long long d = 0; hi - d >= lo; d = d ? d * 2 : 1) {
+      const int k = static_cast<int>(hi - d);
+      if (test(k)) {
+        good = k;
+        break;
+      }
+      bad = k;
     }
+  } else {
+    for (long long d = 0; lo + d <= hi; d = d ? d * 2 : 1) {
+      const int k = static_cast<int>(lo + d);
+      if (!test(k)) {
+        bad = k;
+        break;
+      }
+      good = k;
+    }
+  }
+  while (bad - good > 1) {
+    const int mid = good + (bad - good) / 2;
+    if (test(mid))
+      good = mid;
+    else
+      bad = mid;
   }
   return good;
 }
@@ -65,7 +85,15 @@ void EditWidget::ClampPositions() {
 
 int EditWidget::Width(const std::wstring& text) { return mFont ? mFont->StringWidth(text) : 0; }
 
-int EditWidget::PrefixWidth(int count) { return Width(GetDisplayString().substr(0, std::max(count, 0))); }
+int EditWidget::PrefixWidth(int count) { return SpanWidth(0, count); }
+
+int EditWidget::SpanWidth(int from, int count) {
+  // Measured through one reused buffer: long texts are measured several
+  // times a key, and a copy each time would cost more than the measuring.
+  const std::wstring& disp = GetDisplayString();
+  mMeasureBuffer.assign(disp, std::min<size_t>(from, disp.size()), std::max(count, 0));
+  return Width(mMeasureBuffer);
+}
 
 void EditWidget::ClearMeasureFonts() {
   for (WidthCheck& check : mMeasureFonts) delete check.font;
@@ -113,11 +141,11 @@ int EditWidget::GetCharAt(int x, int) {
   // Each character counts from its middle; the widths grow with i, so the
   // last character whose middle lies left of x is found by halving.
   auto leftOfX = [&](int i) {
-    const int w1 = Width(disp.substr(first, i - first));
-    const int w2 = Width(disp.substr(first, i - first + 1));
+    const int w1 = SpanWidth(first, i - first);
+    const int w2 = SpanWidth(first, i - first + 1);
     return x >= (w1 + w2) / 2 + 5;
   };
-  const int i = LastHolding(first, length - 1, leftOfX);
+  const int i = LastHolding(first, length - 1, false, leftOfX);
   return i >= first ? i + 1 : 0;
 }
 
@@ -142,7 +170,12 @@ void EditWidget::ScrollToCursor(bool bigJump) {
   auto tooFar = [&](int k) { return cursorWidth - PrefixWidth(stepTo(k)) >= room; };
   if (!tooFar(0)) return;
   const int maxSteps = last > start ? (last - start + step - 1) / step : 0;
-  const int k = LastHolding(0, maxSteps, tooFar);
+  // For a font whose widths add up, the difference of two prefixes is the
+  // width of the span between them: a cheap guess, near the cursor, that two
+  // prefix measurements confirm. Any other font takes the full search.
+  auto spanTooFar = [&](int k) { return SpanWidth(stepTo(k), mCursorPos - stepTo(k)) >= room; };
+  int k = LastHolding(0, maxSteps, true, spanTooFar);
+  if (k < 0 || !tooFar(k) || (k < maxSteps && tooFar(k + 1))) k = LastHolding(0, maxSteps, true, tooFar);
   const int target = stepTo(std::min(k + 1, maxSteps));
   if (target != mFirstVisibleChar) {
     mFirstVisibleChar = target;
@@ -224,6 +257,7 @@ void EditWidget::ProcessKey(int keyCode, wchar_t c) {
     const std::wstring clip = app ? ToWString(app->GetClipboard()) : std::wstring();
     if (!clip.empty()) {
       std::wstring inserted;
+      inserted.reserve(clip.size());
       for (wchar_t ch : clip) {
         if (ch == 13 || ch == 10) break;
         if (mFont && mFont->CharWidth(ch) != 0 && mListener->AllowChar(mId, ch)) inserted += ch;

@@ -90,9 +90,12 @@ class EditWidget : public Widget {
   void ClampPositions();
   int Width(const std::wstring& text);
   int PrefixWidth(int count);
+  int SpanWidth(int from, int count);
   bool HasSelection() const { return mAnchorPos != -1 && mAnchorPos != mCursorPos; }
   void EraseSelection();
   void SetCursorNum(int cursorNum);
+
+  std::wstring mMeasureBuffer;
 };
 
 }  // namespace Vireo

@@ -23,6 +23,18 @@ class WideWFont : public FakeFont {
   Font* Duplicate() override { return new WideWFont(*this); }
 };
 
+// Pairs "aW" kern 4 pixels closer: widths of parts do not add up to the whole.
+class KerningFont : public WideWFont {
+ public:
+  int StringWidth(const std::wstring& text) override {
+    int w = WideWFont::StringWidth(text);
+    for (size_t i = 1; i < text.size(); ++i)
+      if (text[i - 1] == L'a' && text[i] == L'W') w -= 4;
+    return w;
+  }
+  Font* Duplicate() override { return new KerningFont(*this); }
+};
+
 struct Field {
   TestApp app;
   Edits listener;
@@ -71,9 +83,10 @@ TEST(EditWidgetTest, ScrollingAndHitTestingMatchTheStepByStepLoops) {
   Edits listener;
   EditWidget edit(1, &listener);
   WideWFont font;
-  edit.SetFont(&font);
+  KerningFont kerning;
   std::mt19937 random(7);
   for (int round = 0; round < 400; ++round) {
+    edit.SetFont(round % 2 ? static_cast<Font*>(&kerning) : &font);
     const int len = static_cast<int>(random() % 60);
     edit.mText.clear();
     for (int i = 0; i < len; ++i) edit.mText += random() % 5 == 0 ? L'W' : L'a';
@@ -89,6 +102,7 @@ TEST(EditWidgetTest, ScrollingAndHitTestingMatchTheStepByStepLoops) {
     }
   }
   // A character wider than the field: the scroll stops at the last one.
+  edit.SetFont(&font);
   edit.Resize(0, 0, 30, 20);
   edit.mText = L"aW";
   edit.mCursorPos = 2;
