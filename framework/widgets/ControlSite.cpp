@@ -39,8 +39,8 @@ HRESULT ControlSite::GetWindow(HWND* window) {
   return E_FAIL;
 }
 
-HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, RECT* position,
-                                      RECT* clip, OLEINPLACEFRAMEINFO* frameInfo) {
+HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, RECT* position, RECT* clip,
+                                      OLEINPLACEFRAMEINFO* frameInfo) {
   if (frame) QueryInterface(IID_IOleInPlaceFrame, reinterpret_cast<void**>(frame));
   if (doc) *doc = nullptr;
   const RECT r = mWidget ? ToRECT(mWidget->GetRect()) : RECT{};

@@ -59,7 +59,7 @@ bool FlashSink::Connect() {
   if (mWidget == nullptr || mWidget->mFlashInterface == nullptr) return false;
   IConnectionPointContainer* container = nullptr;
   if (FAILED(mWidget->mFlashInterface->QueryInterface(IID_IConnectionPointContainer,
-                                                        reinterpret_cast<void**>(&container))) ||
+                                                      reinterpret_cast<void**>(&container))) ||
       container == nullptr)
     return false;
   const HRESULT found = container->FindConnectionPoint(DIID__IShockwaveFlashEvents, &mConnectionPoint);

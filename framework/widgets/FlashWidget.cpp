@@ -158,8 +158,8 @@ double FlashWidget::GetFlashVersion() {
     return 0.0;
   IShockwaveFlash* flash = nullptr;
   long version = 0;
-  const bool ok = SUCCEEDED(object->QueryInterface(IID_IShockwaveFlash, reinterpret_cast<void**>(&flash))) &&
-                  flash && SUCCEEDED(flash->FlashVersion(&version));
+  const bool ok = SUCCEEDED(object->QueryInterface(IID_IShockwaveFlash, reinterpret_cast<void**>(&flash))) && flash &&
+                  SUCCEEDED(flash->FlashVersion(&version));
   ReleaseInterface(flash);
   object->Release();
   return ok ? version / 65536.0 : 0.0;
@@ -227,8 +227,7 @@ void FlashWidget::Draw(Graphics* g) {
     HDC dc = nullptr;
     if (surface == nullptr || FAILED(surface->GetDC(&dc)) || dc == nullptr) return;
     IViewObject* view = nullptr;
-    if (mOleObject && SUCCEEDED(mOleObject->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) &&
-        view) {
+    if (mOleObject && SUCCEEDED(mOleObject->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) && view) {
       const Point p = GetAbsolutePosition();
       IntersectClipRect(dc, mDirtyRect.x - p.x, mDirtyRect.y - p.y, mDirtyRect.x + mDirtyRect.width - p.x,
                         mDirtyRect.y + mDirtyRect.height - p.y);

@@ -26,9 +26,9 @@ class FlashWidget : public Widget {
 
   int mState = STATE_STOPPED;
   int mId;
-  FlashListener* mListener;  // may be null
-  HMODULE mCOMLibrary = nullptr;  // "flash.ocx" when it was loaded
-  ControlSite* mControlSite;      // one reference held
+  FlashListener* mListener;         // may be null
+  HMODULE mCOMLibrary = nullptr;    // "flash.ocx" when it was loaded
+  ControlSite* mControlSite;        // one reference held
   FlashSink* mFlashSink = nullptr;  // one reference held
   IShockwaveFlash* mFlashInterface = nullptr;
   IOleObject* mOleObject = nullptr;

@@ -108,7 +108,8 @@ inline constexpr GUID IID_IOleInPlaceSite = {0x00000119, 0x0000, 0x0000, {0xC0, 
 // {0000010D-0000-0000-C000-000000000046}
 inline constexpr GUID IID_IViewObject = {0x0000010D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {9C2CAD80-3424-11CF-B670-00AA004CD6D8}
-inline constexpr GUID IID_IOleInPlaceSiteEx = {0x9C2CAD80, 0x3424, 0x11CF, {0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8}};
+inline constexpr GUID IID_IOleInPlaceSiteEx = {
+    0x9C2CAD80, 0x3424, 0x11CF, {0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8}};
 // {922EADA0-3424-11CF-B670-00AA004CD6D8}
 inline constexpr GUID IID_IOleInPlaceSiteWindowless = {
     0x922EADA0, 0x3424, 0x11CF, {0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8}};
@@ -121,7 +122,6 @@ inline constexpr GUID IID_IConnectionPointContainer = {
 // {B196B286-BAB4-101A-B69C-00AA00341D07}
 inline constexpr GUID IID_IConnectionPoint = {
     0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-
 
 struct IDispatch : IUnknown {
   virtual HRESULT GetTypeInfoCount(UINT* count) = 0;

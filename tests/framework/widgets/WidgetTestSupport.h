@@ -85,6 +85,7 @@ class TestApp : public WidgetAppServices, public DialogListener {
   bool mAppHasFocus = true;
   HWND mMainWindow = nullptr;
   HCURSOR mOverrideCursor = nullptr;
+  DDInterface* mDisplay = nullptr;
 
   TestApp() { SetWidgetAppServices(this); }
   ~TestApp() override { SetWidgetAppServices(nullptr); }
@@ -115,6 +116,7 @@ class TestApp : public WidgetAppServices, public DialogListener {
   HWND GetMainWindow() override { return mMainWindow; }
   bool HasFocus() override { return mAppHasFocus; }
   void SetOverrideCursor(HCURSOR cursor) override { mOverrideCursor = cursor; }
+  DDInterface* GetDisplayInterface() override { return mDisplay; }
 
   void DialogButtonPress(int dialogId, int buttonId) override {
     mDialogEvents.push_back(Fmt("press %d %d", dialogId, buttonId));
