@@ -489,7 +489,19 @@ class VireoAppBase : public ButtonListener,
     int GetAppHeight() override { return mApp->mHeight; }
     bool HasFocus() override { return mApp->mHasFocus; }
     void SetOverrideCursor(HCURSOR cursor) override { mApp->mOverrideCursor = cursor; }
-    DDInterface* GetDisplayInterface() override { return mApp->mDDInterface; }
+    MemoryImage* CreateSurfaceImage(int width, int height) override {
+      DDImage* image = new DDImage(mApp->mDDInterface);
+      image->Create(width, height);
+      image->SetImageMode(false, false);
+      return image;
+    }
+    IDirectDrawSurface* GetImageSurface(MemoryImage* image) override {
+      DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
+      return surfaceImage ? surfaceImage->GetSurface() : nullptr;
+    }
+    void ImageSurfaceChanged(MemoryImage* image) override {
+      if (DDImage* surfaceImage = dynamic_cast<DDImage*>(image)) surfaceImage->DeleteNonSurfaceData();
+    }
 
    private:
     VireoAppBase* mApp;

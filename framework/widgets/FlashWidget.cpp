@@ -3,8 +3,8 @@
 #include "framework/base/PathHelpers.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/base/SystemHelpers.h"
-#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ControlSite.h"
 #include "framework/widgets/FlashSink.h"
 #include "framework/widgets/WidgetAppServices.h"
@@ -175,9 +175,7 @@ void FlashWidget::CleanupImages() {
 void FlashWidget::RebuildImages() {
   CleanupImages();
   WidgetAppServices* app = GetWidgetAppServices(this);
-  mImage = new DDImage(app ? app->GetDisplayInterface() : nullptr);
-  mImage->Create(mWidth, mHeight);
-  mImage->SetImageMode(false, false);
+  if (app) mImage = app->CreateSurfaceImage(mWidth, mHeight);
   if (mWindowlessObject) {
     const RECT r{mX, mY, mX + mWidth, mY + mHeight};
     mWindowlessObject->SetObjectRects(&r, &r);
@@ -219,11 +217,12 @@ void FlashWidget::Update() {
 }
 
 void FlashWidget::Draw(Graphics* g) {
-  if (mImage == nullptr) return;
+  WidgetAppServices* app = GetWidgetAppServices(this);
+  if (mImage == nullptr || app == nullptr) return;
   if (mFlashDirty) {
     Graphics background(mImage);
     DrawBackground(&background);
-    IDirectDrawSurface* surface = mImage->GetSurface();
+    IDirectDrawSurface* surface = app->GetImageSurface(mImage);
     HDC dc = nullptr;
     if (surface == nullptr || FAILED(surface->GetDC(&dc)) || dc == nullptr) return;
     IViewObject* view = nullptr;
@@ -237,7 +236,7 @@ void FlashWidget::Draw(Graphics* g) {
     }
     surface->ReleaseDC(dc);
     // The control painted the surface: the memory copy is read back from it.
-    mImage->DeleteNonSurfaceData();
+    app->ImageSurfaceChanged(mImage);
     mFlashDirty = false;
   }
   g->DrawImage(mImage, 0, 0);

@@ -17,8 +17,8 @@
 namespace Vireo {
 
 class ControlSite;
-class DDImage;
 class FlashSink;
+class MemoryImage;
 
 class FlashWidget : public Widget {
  public:
@@ -33,7 +33,9 @@ class FlashWidget : public Widget {
   IShockwaveFlash* mFlashInterface = nullptr;
   IOleObject* mOleObject = nullptr;
   IOleInPlaceObjectWindowless* mWindowlessObject = nullptr;
-  DDImage* mImage = nullptr;  // the render image, from the first resize
+  // The render image, from the first resize: a surface image of the
+  // display, made through the application.
+  MemoryImage* mImage = nullptr;
   int mPauseCount = 0;
   bool mPausedForFocus = false;
   Rect mDirtyRect;  // in the widget's parent coordinates

@@ -6,14 +6,15 @@
 
 #include <string>
 
+#include "platform/ddraw/DDraw.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vireo {
 
-class DDInterface;
 class DialogListener;
 class Font;
 class Image;
+class MemoryImage;
 class WidgetContainer;
 
 class WidgetAppServices {
@@ -54,8 +55,15 @@ class WidgetAppServices {
   virtual bool HasFocus() { return true; }
   // A platform cursor shown instead of the numbered one; null: none.
   virtual void SetOverrideCursor(HCURSOR cursor) {}
-  // The display on which new surface images are made; null: none.
-  virtual DDInterface* GetDisplayInterface() { return nullptr; }
+  // A new image of the display's kind, with a DirectDraw surface behind
+  // it, owned by the caller; null without a display.
+  virtual MemoryImage* CreateSurfaceImage(int width, int height) { return nullptr; }
+  // The surface of such an image, made when it has none yet; null when it
+  // cannot be made.
+  virtual IDirectDrawSurface* GetImageSurface(MemoryImage* image) { return nullptr; }
+  // The surface was drawn into directly: the image's other copies are
+  // dropped, so that they are read back from it.
+  virtual void ImageSurfaceChanged(MemoryImage* image) {}
 };
 
 // The application object, or null while none exists.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -116,7 +117,20 @@ class TestApp : public WidgetAppServices, public DialogListener {
   HWND GetMainWindow() override { return mMainWindow; }
   bool HasFocus() override { return mAppHasFocus; }
   void SetOverrideCursor(HCURSOR cursor) override { mOverrideCursor = cursor; }
-  DDInterface* GetDisplayInterface() override { return mDisplay; }
+  MemoryImage* CreateSurfaceImage(int width, int height) override {
+    if (!mDisplay) return nullptr;
+    DDImage* image = new DDImage(mDisplay);
+    image->Create(width, height);
+    image->SetImageMode(false, false);
+    return image;
+  }
+  IDirectDrawSurface* GetImageSurface(MemoryImage* image) override {
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
+    return surfaceImage ? surfaceImage->GetSurface() : nullptr;
+  }
+  void ImageSurfaceChanged(MemoryImage* image) override {
+    if (DDImage* surfaceImage = dynamic_cast<DDImage*>(image)) surfaceImage->DeleteNonSurfaceData();
+  }
 
   void DialogButtonPress(int dialogId, int buttonId) override {
     mDialogEvents.push_back(Fmt("press %d %d", dialogId, buttonId));
