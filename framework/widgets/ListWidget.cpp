@@ -287,7 +287,7 @@ void ListWidget::Draw(Graphics* g) {
     else if (i == mSelectIdx && selectColor)
       text->SetColor(GetColor(5));
     else
-      text->SetColor(mLineColors[i]);
+      text->SetColor(static_cast<size_t>(i) < mLineColors.size() ? mLineColors[i] : GetColor(2));
     if (!mFont) continue;
     const int sw = mFont->StringWidth(mLines[i]);
     const int x = mJustify == 0 ? 4 : mJustify == 1 ? (w - sw) / 2 : w - sw - 4;
