@@ -229,7 +229,8 @@ void EditWidget::ProcessKey(int keyCode, wchar_t c) {
     }
     if (!HasSelection()) {
       mText.insert(mText.begin() + mCursorPos, ch);
-      if (mCursorPos != mLastModifyIdx + 1) undoPoint = true;
+      // After an undo (-1) the next edit starts a new step, also at position 0.
+      if (mLastModifyIdx == -1 || mCursorPos != mLastModifyIdx + 1) undoPoint = true;
       mLastModifyIdx = mCursorPos;
       mAnchorPos = -1;
     } else {

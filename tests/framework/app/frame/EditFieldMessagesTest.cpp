@@ -148,6 +148,7 @@ TEST_F(EditFieldMessages, ScriptsLeaveTextCursorAnchorUndoAndClipboard) {
        ""},
       {"three letters undone at once", L"", 0, -1, "", "'abc ^Z", L"", 0, -1, L"abc", ""},
       {"and done again", L"", 0, -1, "", "'abc ^Z ^Z", L"abc", 3, -1, L"", ""},
+      {"after an undo typing at 0 is a step of its own", L"", 0, -1, "", "'abc ^Z ^Z ^Z 'x ^Z", L"", 0, -1, L"x", ""},
       {"backspace at 0 changes nothing", L"abc", 0, -1, "", "<BS>", L"abc", 0, -1, nullptr, ""},
       {"a backspace joins the typing's step", L"", 0, -1, "", "'ab <BS> ^Z", L"", 0, -1, nullptr, ""},
       {"deletes at one place are one step", L"abcdef", 1, -1, "", "<DEL> <DEL> <DEL> ^Z", L"abcdef", 1, -1, L"aef", ""},
