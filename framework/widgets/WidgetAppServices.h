@@ -49,8 +49,9 @@ class WidgetAppServices {
   // The system is a Tablet PC: edit fields drive the system caret.
   virtual bool IsTabletPC() { return false; }
   virtual HWND GetMainWindow() { return nullptr; }
-  virtual int GetAppWidth() { return 800; }
-  virtual int GetAppHeight() { return 600; }
+  // The application's width and height.
+  virtual int GetAppWidth() { return 0; }
+  virtual int GetAppHeight() { return 0; }
   // The main window is active and not minimised.
   virtual bool HasFocus() { return true; }
   // A platform cursor shown instead of the numbered one; null: none.

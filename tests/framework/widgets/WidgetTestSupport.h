@@ -115,6 +115,8 @@ class TestApp : public WidgetAppServices, public DialogListener {
   bool AllowWideChars() override { return mWideChars; }
   bool IsTabletPC() override { return mTabletPC; }
   HWND GetMainWindow() override { return mMainWindow; }
+  int GetAppWidth() override { return 800; }
+  int GetAppHeight() override { return 600; }
   bool HasFocus() override { return mAppHasFocus; }
   void SetOverrideCursor(HCURSOR cursor) override { mOverrideCursor = cursor; }
   MemoryImage* CreateSurfaceImage(int width, int height) override {
