@@ -110,7 +110,7 @@ class VireoAppBase : public ButtonListener,
   bool mNoSoundNeeded = false;
   bool mWantFMod = false;
   bool mCmdLineParsed = false;
-  bool mWideTextInput = false;
+  bool mWideTextInput = true;  // edit fields take typed characters up to 65535, not 127
   HANDLE mMutex = nullptr;
   bool mOnlyAllowOneCopyToRun = true;
   UINT mNotifyGameMessage = 0;
