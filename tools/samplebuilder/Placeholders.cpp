@@ -1,0 +1,191 @@
+#include "tools/samplebuilder/Placeholders.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false;
+constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true;
+
+// A colour of the name's own: the same name always gets the same colour.
+std::uint32_t ColourOf(const std::string& name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  // Mid-range channels, so that black text reads on every one of them.
+  const std::uint32_t r = 96 + (h & 0x7F), g = 96 + ((h >> 8) & 0x7F), b = 96 + ((h >> 16) & 0x7F);
+  return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+std::u32string Widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
+
+// The label split at underscores into lines that fit the width.
+std::vector<std::u32string> LabelLines(GlyphRenderer& text, const std::string& label, int width) {
+  std::vector<std::u32string> lines;
+  std::u32string line;
+  std::size_t start = 0;
+  while (start <= label.size()) {
+    std::size_t end = label.find('_', start);
+    if (end == std::string::npos) end = label.size();
+    const std::u32string part = Widen(label.substr(start, end - start));
+    const std::u32string joined = line.empty() ? part : line + U"_" + part;
+    if (!line.empty() && text.TextWidth(false, joined) > width) {
+      lines.push_back(line);
+      line = part;
+    } else {
+      line = joined;
+    }
+    start = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The characters of the bitmap fonts: ASCII, Latin-1 and the Cyrillic
+// letters that the profile name field accepts.
+std::vector<char16_t> FontCharacters() {
+  std::vector<char16_t> chars;
+  for (char16_t c = 0x20; c <= 0x7E; ++c) chars.push_back(c);
+  for (char16_t c = 0xA0; c <= 0xFF; ++c) chars.push_back(c);
+  for (char16_t c = 0x410; c <= 0x44F; ++c) chars.push_back(c);
+  return chars;
+}
+
+// A character as the descriptor language writes it in a list.
+std::u16string Quoted(char16_t c) {
+  if (c == u'\'') return u"\"'\"";
+  if (c == u'\\') return u"'\\\\'";
+  return std::u16string(u"'") + c + u"'";
+}
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace
+
+const std::vector<SampleResource>& SampleResources() {
+  static const std::vector<SampleResource> table = {
+#define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
+  {#name, #kind, #group, file, width, height, rows, cols, kAlpha_##flags, kBold_##flags},
+#include "game/app/ResourceTable.inc"
+  };
+  return table;
+}
+
+std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image) {
+  const std::uint32_t colour = ColourOf(image.name);
+  const int w = std::max(image.width, 1), h = std::max(image.height, 1);
+  Canvas canvas(w, h, image.alpha ? 0 : colour);
+  if (image.alpha) {
+    // An ellipse filling the picture: opaque inside, transparent outside.
+    const double rx = w / 2.0, ry = h / 2.0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+        if (dx * dx + dy * dy <= 1.0) canvas.pixels[static_cast<std::size_t>(y) * w + x] = colour;
+      }
+  } else {
+    // A darker frame marks the picture's edges.
+    const std::uint32_t frame = 0xFF000000u | ((colour >> 1) & 0x7F7F7F);
+    canvas.FillRect(0, 0, w, 1, frame);
+    canvas.FillRect(0, h - 1, w, 1, frame);
+    canvas.FillRect(0, 0, 1, h, frame);
+    canvas.FillRect(w - 1, 0, 1, h, frame);
+  }
+  std::string label = image.name;
+  if (label.rfind("IMAGE_", 0) == 0) label = label.substr(6);
+  const int size = std::clamp(h / 8, 8, 28);
+  const GlyphRenderer::Metrics m = text.SetSize(false, size);
+  const std::vector<std::u32string> lines = LabelLines(text, label, w - 4);
+  int y = (h - static_cast<int>(lines.size()) * m.height) / 2 + m.ascent;
+  for (const std::u32string& line : lines) {
+    text.Draw(canvas, false, line, (w - text.TextWidth(false, line)) / 2, y, 0xFF000000u);
+    y += m.height;
+  }
+  return canvas.EncodePNG();
+}
+
+BitmapFont MakeBitmapFont(GlyphRenderer& text, const SampleResource& font, const std::string& pictureName) {
+  const std::vector<char16_t> chars = FontCharacters();
+  const GlyphRenderer::Metrics m = text.SetSize(font.bold, font.width);
+  // Cells of one advance each, packed in rows of the picture.
+  constexpr int kPictureWidth = 512;
+  struct Cell {
+    int x, y, width;
+  };
+  std::vector<Cell> cells;
+  std::vector<GlyphRenderer::Glyph> glyphs(chars.size());
+  int x = 0, y = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    text.Render(font.bold, chars[i], &glyphs[i]);
+    const int width = std::max(glyphs[i].advance, 1);
+    if (x + width > kPictureWidth) {
+      x = 0;
+      y += m.height;
+    }
+    cells.push_back({x, y, width});
+    x += width;
+  }
+  Canvas canvas(kPictureWidth, y + m.height, 0x00FFFFFFu);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const GlyphRenderer::Glyph& g = glyphs[i];
+    const Cell& cell = cells[i];
+    // White glyphs whose alpha is their coverage, cut to their cell.
+    for (int gy = 0; gy < g.rows; ++gy)
+      for (int gx = 0; gx < g.width; ++gx) {
+        const int px = cell.x + g.left + gx, py = cell.y + m.ascent - g.top + gy;
+        if (px < cell.x || px >= cell.x + cell.width || py < cell.y || py >= cell.y + m.height) continue;
+        const std::uint32_t a = g.coverage[static_cast<std::size_t>(gy) * g.width + gx];
+        std::uint32_t& p = canvas.pixels[static_cast<std::size_t>(py) * kPictureWidth + px];
+        p = std::max(p >> 24, a) << 24 | 0xFFFFFF;
+      }
+  }
+
+  std::u16string d;
+  d += u"# ";
+  d += Ascii(font.name);
+  d += u": glyphs rendered for the sample installation.\r\n";
+  d += u"SetDefaultPointSize " + Ascii(std::to_string(font.width)) + u";\r\n";
+  d += u"CreateLayer Main;\r\nLayerSetImage Main '" + Ascii(pictureName) + u"';\r\n";
+  std::u16string list, rects, widths;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    list += Quoted(chars[i]) + u" ";
+    rects += Ascii("(" + std::to_string(cells[i].x) + " " + std::to_string(cells[i].y) + " " +
+                   std::to_string(cells[i].width) + " " + std::to_string(m.height) + ") ");
+    widths += Ascii(std::to_string(glyphs[i].advance) + " ");
+  }
+  d += u"Define Chars (" + list + u");\r\n";
+  d += u"LayerSetImageMap Main Chars (" + rects + u");\r\n";
+  d += u"LayerSetCharWidths Main Chars (" + widths + u");\r\n";
+  d += u"LayerSetAscent Main " + Ascii(std::to_string(m.ascent)) + u";\r\n";
+  d += u"LayerSetPointSize Main " + Ascii(std::to_string(font.width)) + u";\r\n";
+
+  BitmapFont out;
+  out.descriptor = {0xFF, 0xFE};  // UTF-16LE, for the Cyrillic letters
+  for (char16_t c : d) {
+    out.descriptor.push_back(static_cast<std::uint8_t>(c));
+    out.descriptor.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  out.picture = canvas.EncodePNG();
+  return out;
+}
+
+std::string MakeManifest() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!-- Made by the sample builder from the game's resource table. -->\n";
+  xml += "<ResourceManifest>\n";
+  std::string group;
+  for (const SampleResource& r : SampleResources()) {
+    if (group != r.group) {
+      if (!group.empty()) xml += "  </Resources>\n";
+      group = r.group;
+      xml += "  <Resources id=\"" + group + "\">\n";
+    }
+    const std::string kind = r.kind;
+    const char* tag = kind == "FONT" ? "Font" : kind == "IMAGE" ? "Image" : "Sound";
+    xml += std::string("    <") + tag + " id=\"" + r.name + "\" path=\"" + r.file + "\"";
+    if (kind == "IMAGE" && r.rows > 1) xml += " rows=\"" + std::to_string(r.rows) + "\"";
+    if (kind == "IMAGE" && r.cols > 1) xml += " cols=\"" + std::to_string(r.cols) + "\"";
+    xml += "/>\n";
+  }
+  xml += "  </Resources>\n</ResourceManifest>\n";
+  return xml;
+}

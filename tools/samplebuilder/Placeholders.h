@@ -1,0 +1,39 @@
+#pragma once
+// The sample pictures, fonts and manifest, all made from the game's resource
+// table: a labelled placeholder for every image (a flat colour of its own
+// with its name written on it; images hit-tested by alpha are an opaque
+// ellipse on a transparent ground), a bitmap font for every font, and
+// "properties/resources.xml" listing the 797 resources in their groups and
+// id order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/samplebuilder/GlyphRenderer.h"
+
+struct SampleResource {
+  const char* name;
+  const char* kind;  // "FONT", "IMAGE" or "SOUND"
+  const char* group;
+  const char* file;
+  int width;
+  int height;
+  int rows;
+  int cols;
+  bool alpha;
+  bool bold;
+};
+const std::vector<SampleResource>& SampleResources();
+
+std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image);
+
+// The font's descriptor (UTF-16LE text, read by the font's own parser from
+// disk) and its glyph picture, which the descriptor names by file name.
+struct BitmapFont {
+  std::vector<std::uint8_t> descriptor;
+  std::vector<std::uint8_t> picture;
+};
+BitmapFont MakeBitmapFont(GlyphRenderer& text, const SampleResource& font, const std::string& pictureName);
+
+std::string MakeManifest();
