@@ -33,7 +33,8 @@ class MetaReader {
   std::int32_t ReadInt32() {
     std::uint8_t bytes[4] = {};
     Take(bytes, 4);
-    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[3]) << 24);
   }
   void Take(void* out, std::size_t count) {
     const std::size_t n = count < Left() ? count : Left();
@@ -138,8 +139,8 @@ void GameParams::Clear() {
 }
 
 int GameParams::GetCount(int table) const {
-  const std::size_t counts[] = {mInts.size(),    mFloats.size(), mDoubles.size(), mBooleans.size(), mStrings.size(),
-                                mPoints.size(),  mFPoints.size(), mRects.size(),  mFRects.size(),   mArrayDescs.size()};
+  const std::size_t counts[] = {mInts.size(),   mFloats.size(),  mDoubles.size(), mBooleans.size(), mStrings.size(),
+                                mPoints.size(), mFPoints.size(), mRects.size(),   mFRects.size(),   mArrayDescs.size()};
   return table >= 0 && table < 10 ? static_cast<int>(counts[table]) : 0;
 }
 

@@ -63,13 +63,19 @@ class GameParams {
   float GetFloat(int id) const { return InRange(id, mFloats) ? mFloats[id] : Bad("float", id, 0.0f); }
   double GetDouble(int id) const { return InRange(id, mDoubles) ? mDoubles[id] : Bad("double", id, 0.0); }
   bool GetBoolean(int id) const { return InRange(id, mBooleans) ? mBooleans[id] != 0 : Bad("boolean", id, false); }
-  const std::wstring& GetString(int id) const { return InRange(id, mStrings) ? mStrings[id] : BadRef("string", id, kUnknown); }
-  const Vireo::Point& GetPoint(int id) const { return InRange(id, mPoints) ? mPoints[id] : BadRef("point", id, kZeroPoint); }
+  const std::wstring& GetString(int id) const {
+    return InRange(id, mStrings) ? mStrings[id] : BadRef("string", id, kUnknown);
+  }
+  const Vireo::Point& GetPoint(int id) const {
+    return InRange(id, mPoints) ? mPoints[id] : BadRef("point", id, kZeroPoint);
+  }
   const Vireo::FPoint& GetFPoint(int id) const {
     return InRange(id, mFPoints) ? mFPoints[id] : BadRef("fpoint", id, kZeroFPoint);
   }
   const Vireo::Rect& GetRect(int id) const { return InRange(id, mRects) ? mRects[id] : BadRef("rect", id, kZeroRect); }
-  const Vireo::FRect& GetFRect(int id) const { return InRange(id, mFRects) ? mFRects[id] : BadRef("frect", id, kZeroFRect); }
+  const Vireo::FRect& GetFRect(int id) const {
+    return InRange(id, mFRects) ? mFRects[id] : BadRef("frect", id, kZeroFRect);
+  }
 
   // The array's first element inside its typed table, typed by its
   // descriptor; null for an id out of range or a descriptor that is not sound

@@ -21,16 +21,34 @@ class ParamTestHook {
  public:
   explicit ParamTestHook(GameParams* params) : mParams(params) {}
 
-  void SetInt(int id, std::int32_t value) { Add([=](GameParams& p) { Put(p.mInts, id, value); }); }
-  void SetFloat(int id, float value) { Add([=](GameParams& p) { Put(p.mFloats, id, value); }); }
-  void SetDouble(int id, double value) { Add([=](GameParams& p) { Put(p.mDoubles, id, value); }); }
+  void SetInt(int id, std::int32_t value) {
+    Add([=](GameParams& p) { Put(p.mInts, id, value); });
+  }
+  void SetFloat(int id, float value) {
+    Add([=](GameParams& p) { Put(p.mFloats, id, value); });
+  }
+  void SetDouble(int id, double value) {
+    Add([=](GameParams& p) { Put(p.mDoubles, id, value); });
+  }
   // The stored byte: any value other than 0 reads as true.
-  void SetBoolean(int id, std::uint8_t stored) { Add([=](GameParams& p) { Put(p.mBooleans, id, stored); }); }
-  void SetString(int id, const std::wstring& value) { Add([=](GameParams& p) { Put(p.mStrings, id, value); }); }
-  void SetPoint(int id, Vireo::Point value) { Add([=](GameParams& p) { Put(p.mPoints, id, value); }); }
-  void SetFPoint(int id, Vireo::FPoint value) { Add([=](GameParams& p) { Put(p.mFPoints, id, value); }); }
-  void SetRect(int id, Vireo::Rect value) { Add([=](GameParams& p) { Put(p.mRects, id, value); }); }
-  void SetFRect(int id, Vireo::FRect value) { Add([=](GameParams& p) { Put(p.mFRects, id, value); }); }
+  void SetBoolean(int id, std::uint8_t stored) {
+    Add([=](GameParams& p) { Put(p.mBooleans, id, stored); });
+  }
+  void SetString(int id, const std::wstring& value) {
+    Add([=](GameParams& p) { Put(p.mStrings, id, value); });
+  }
+  void SetPoint(int id, Vireo::Point value) {
+    Add([=](GameParams& p) { Put(p.mPoints, id, value); });
+  }
+  void SetFPoint(int id, Vireo::FPoint value) {
+    Add([=](GameParams& p) { Put(p.mFPoints, id, value); });
+  }
+  void SetRect(int id, Vireo::Rect value) {
+    Add([=](GameParams& p) { Put(p.mRects, id, value); });
+  }
+  void SetFRect(int id, Vireo::FRect value) {
+    Add([=](GameParams& p) { Put(p.mFRects, id, value); });
+  }
 
   // Array id holds these elements (bool elements make a boolean array).
   void SetArray(int id, const std::vector<std::int32_t>& e) { AddArray(id, PARAM_INT, e, &GameParams::mInts); }

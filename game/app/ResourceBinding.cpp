@@ -18,8 +18,7 @@ namespace {
 const std::vector<int>& NameOrder(ResourceGroup group) {
   static const auto orders = [] {
     std::array<std::vector<int>, 4> byGroup;
-    for (int id = 0; id < RESOURCE_ID_MAX; ++id)
-      byGroup[static_cast<int>(GetResourceInfo(id)->group)].push_back(id);
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id) byGroup[static_cast<int>(GetResourceInfo(id)->group)].push_back(id);
     for (auto& ids : byGroup)
       std::sort(ids.begin(), ids.end(),
                 [](int a, int b) { return std::strcmp(GetStringIdById(a), GetStringIdById(b)) < 0; });

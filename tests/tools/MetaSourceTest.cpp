@@ -2,9 +2,9 @@
 // exactly the bytes written out by hand below, and faulty sources are refused
 // with their line.
 
-#include "tools/metawriter/MetaSource.h"
-
 #include <gtest/gtest.h>
+
+#include "tools/metawriter/MetaSource.h"
 
 namespace {
 

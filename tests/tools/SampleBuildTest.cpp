@@ -36,8 +36,9 @@ TEST(SampleBuild, TwoBuildsInDifferentFoldersAreByteIdentical) {
   fs::create_directories(first.parent_path());
   fs::create_directories(second.parent_path());
   for (const fs::path& target : {first, second}) {
-    const std::string command = std::string("'") + SAMPLEBUILDER + "' '" + SAMPLE_SOURCES + "' '" + OGGENCODE + "' '" +
-                                target.string() + "' > /dev/null";
+    // Under the sanitizers the font libraries' own caches would read as leaks.
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + SAMPLEBUILDER + "' '" + SAMPLE_SOURCES +
+                                "' '" + OGGENCODE + "' '" + target.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   const auto a = ReadTree(first), b = ReadTree(second);

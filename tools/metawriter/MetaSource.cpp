@@ -8,7 +8,8 @@ namespace MetaSource {
 
 namespace {
 
-const char* const kTypeNames[] = {"", "int", "float", "double", "boolean", "string", "point", "fpoint", "rect", "frect"};
+const char* const kTypeNames[] = {"",       "int",   "float",  "double", "boolean",
+                                  "string", "point", "fpoint", "rect",   "frect"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -62,7 +63,9 @@ bool ParseNumber(const std::string& text, double* out) {
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void PutI32(std::vector<std::uint8_t>& out, double v) { PutU32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(v))); }
+void PutI32(std::vector<std::uint8_t>& out, double v) {
+  PutU32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));
+}
 void PutF32(std::vector<std::uint8_t>& out, double v) {
   const float f = static_cast<float>(v);
   std::uint32_t bits;
@@ -169,7 +172,8 @@ bool Parse(const std::string& text, Table* table, std::string* error) {
     if (words.size() < 2) return fail(start, "an entry needs a type, an index and a value");
     if (!words[0].quoted && words[0].text == "array") {
       entry.isArray = true;
-      if (words.size() < 3 || !typeOf(words[2], &entry.type)) return fail(start, "array needs an id and an element type");
+      if (words.size() < 3 || !typeOf(words[2], &entry.type))
+        return fail(start, "array needs an id and an element type");
       w = 3;
     } else {
       if (!typeOf(words[0], &entry.type)) return fail(start, "unknown type \"" + words[0].text + "\"");
@@ -191,7 +195,8 @@ bool Parse(const std::string& text, Table* table, std::string* error) {
         if (w + size > words.size()) return fail(start, "a value needs " + std::to_string(size) + " numbers");
         for (int k = 0; k < size; ++k, ++w) {
           double n;
-          if (words[w].quoted || !ParseNumber(words[w].text, &n)) return fail(start, "bad number \"" + words[w].text + "\"");
+          if (words[w].quoted || !ParseNumber(words[w].text, &n))
+            return fail(start, "bad number \"" + words[w].text + "\"");
           if (IsIntegral(entry.type)) {
             const double lo = entry.type == Boolean ? 0 : -2147483648.0;
             const double hi = entry.type == Boolean ? 255 : 2147483647.0;

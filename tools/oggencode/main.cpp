@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   if (!file) return Fail("cannot write " + temporary);
   bool written = true;
   auto writePage = [&](const ogg_page& page) {
-    written = written && std::fwrite(page.header, 1, page.header_len, file) == static_cast<std::size_t>(page.header_len);
+    written =
+        written && std::fwrite(page.header, 1, page.header_len, file) == static_cast<std::size_t>(page.header_len);
     written = written && std::fwrite(page.body, 1, page.body_len, file) == static_cast<std::size_t>(page.body_len);
   };
 

@@ -23,8 +23,8 @@ class GlyphRenderer {
   const std::string& Error() const { return mError; }
 
   struct Metrics {
-    int ascent = 0;   // pixels above the base line
-    int height = 0;   // ascent plus descent
+    int ascent = 0;  // pixels above the base line
+    int height = 0;  // ascent plus descent
   };
   struct Glyph {
     int advance = 0;  // pixels to the next pen position

@@ -66,7 +66,9 @@ std::vector<std::uint8_t> Wav(const std::vector<std::int16_t>& samples, int chan
 }
 
 // The phase step of a frequency in 1/4096 turns per sample, 16 fraction bits.
-std::uint32_t PhaseStep(int hertz) { return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hertz) << 28) / kRate); }
+std::uint32_t PhaseStep(int hertz) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hertz) << 28) / kRate);
+}
 
 }  // namespace
 

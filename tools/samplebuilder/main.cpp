@@ -74,8 +74,8 @@ bool Run(const std::vector<std::string>& args) {
 // The files the framework reads from disk itself stay out of the archive:
 // settings.ini (the profile-string calls) and the font descriptors.
 bool ReadFromDiskOnly(const std::string& name) {
-  return name == "settings.ini" || (name.rfind("fonts/", 0) == 0 && name.size() > 4 &&
-                                    name.compare(name.size() - 4, 4, ".txt") == 0);
+  return name == "settings.ini" ||
+         (name.rfind("fonts/", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The game's application object: what its constructor sets on the
 // framework, its two registry values, and the start-up globals.
 
-#include "game/app/GameApp.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/base/SystemHelpers.h"
 #include "framework/graphics/Color.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameParams.h"
 #include "game/app/MusicTrackFiles.h"
 #include "game/app/ParamTestHook.h"
@@ -87,7 +86,8 @@ TEST(StartupGlobals, HoldTheirValuesBeforeAnythingRuns) {
   EXPECT_EQ(Vireo::GetAppDataFolder(), "");
   EXPECT_EQ(Vireo::Color::Black.alpha, 255);
   EXPECT_EQ(Vireo::Color::Black.red + Vireo::Color::Black.green + Vireo::Color::Black.blue, 0);
-  EXPECT_EQ(Vireo::Color::White.red + Vireo::Color::White.green + Vireo::Color::White.blue + Vireo::Color::White.alpha, 4 * 255);
+  EXPECT_EQ(Vireo::Color::White.red + Vireo::Color::White.green + Vireo::Color::White.blue + Vireo::Color::White.alpha,
+            4 * 255);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The parameter table: the META format, its fallbacks, the checks that keep a
 // damaged file inside its bytes, the array accessor and the test hook.
 
-#include "game/app/GameParams.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "tests/game/app/GameTestSupport.h"
 
@@ -19,16 +18,16 @@ bool Load(GameParams& p, const MetaBytes& m, std::string* error = nullptr) {
 
 TEST(GameParams, EveryTableReadsItsValuesAndFallsBackOutOfRange) {
   MetaBytes m;
-  m.Header().I32(2).I32(7).I32(-9);              // ints
-  m.I32(1).F32(0.5f);                            // floats
-  m.I32(1).F64(2.25);                            // doubles
-  m.I32(3).Raw({0, 1, 2});                       // booleans: any non-zero byte is true
+  m.Header().I32(2).I32(7).I32(-9);                  // ints
+  m.I32(1).F32(0.5f);                                // floats
+  m.I32(1).F64(2.25);                                // doubles
+  m.I32(3).Raw({0, 1, 2});                           // booleans: any non-zero byte is true
   m.I32(3).I32(12).Units({'a', 'b', 0, 0, 'c', 0});  // "ab", "", "c"
-  m.I32(1).I32(3).I32(-4);                       // points
-  m.I32(1).F64(1.5).F64(-2.5);                   // fpoints
-  m.I32(1).I32(1).I32(2).I32(3).I32(4);          // rects
-  m.I32(1).F64(0.5).F64(1.5).F64(2.5).F64(3.5);  // frects
-  m.I32(1).I32(PARAM_INT).I32(0).I32(2);         // array 0: both ints
+  m.I32(1).I32(3).I32(-4);                           // points
+  m.I32(1).F64(1.5).F64(-2.5);                       // fpoints
+  m.I32(1).I32(1).I32(2).I32(3).I32(4);              // rects
+  m.I32(1).F64(0.5).F64(1.5).F64(2.5).F64(3.5);      // frects
+  m.I32(1).I32(PARAM_INT).I32(0).I32(2);             // array 0: both ints
   GameParams p;
   ASSERT_TRUE(Load(p, m));
   EXPECT_EQ(p.GetInt(0), 7);
@@ -192,16 +191,17 @@ TEST(GameParams, UnsoundDescriptorsGiveNoPointerAndSizeMinusOne) {
       EXPECT_EQ(p.GetArray(i), nullptr);
     }
     EXPECT_EQ(p.GetArrayElement<std::int32_t>(i, 0, -77), cases[i].sound && cases[i].count && cases[i].type == PARAM_INT
-                                                               ? cases[i].first + 1
-                                                               : cases[i].type == PARAM_RECT ? 1 : -77);
+                                                              ? cases[i].first + 1
+                                                          : cases[i].type == PARAM_RECT ? 1
+                                                                                        : -77);
   }
 }
 
 TEST(GameParams, TheArrayAccessorStaysInsideTheArrayBytes) {
   MetaBytes m;
   m.Header().I32(4).I32(10).I32(20).I32(30).I32(40);  // ints
-  m.I32(0).I32(0).I32(3).Raw({1, 0, 2});             // booleans
-  m.I32(2).I32(8).Units({'a', 0, 'b', 0});           // strings
+  m.I32(0).I32(0).I32(3).Raw({1, 0, 2});              // booleans
+  m.I32(2).I32(8).Units({'a', 0, 'b', 0});            // strings
   m.I32(0).I32(0);
   m.I32(2).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).I32(7).I32(8);  // rects
   m.I32(0);

@@ -1,10 +1,9 @@
 // The settings file: sections in file order, and the start-up's scan for the
 // three keys, in which the first section to give a key a non-empty value wins.
 
-#include "game/app/IniFile.h"
-
 #include <gtest/gtest.h>
 
+#include "game/app/IniFile.h"
 #include "tests/game/app/GameTestSupport.h"
 
 namespace alembra::test {

@@ -3,8 +3,6 @@
 // the cases of a missing resource, where binding stops at the first missing
 // name in name order.
 
-#include "game/app/ResourceBinding.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "framework/resources/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/app/ParamTestHook.h"
+#include "game/app/ResourceBinding.h"
 #include "game/app/ResourceId.h"
 #include "tests/game/app/GameTestSupport.h"
 
@@ -50,8 +49,8 @@ class BindingApp : public TestGameApp {
 // The manager with its image records open, to take an image away.
 class OpenManager : public Vireo::ResourceManager {
  public:
-  using ResourceManager::ResourceManager;
   using ResourceManager::mImageMap;
+  using ResourceManager::ResourceManager;
 };
 
 class ResourceBinding : public TestFolder {

@@ -1,12 +1,12 @@
 // The resource id table: names and numbers both ways, the kinds and groups by
 // id, the families game code indexes by arithmetic, and ids outside the table.
 
-#include "game/app/ResourceId.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include "game/app/ResourceId.h"
 
 namespace {
 
