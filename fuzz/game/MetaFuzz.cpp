@@ -6,20 +6,34 @@
 
 #include "game/app/GameParams.h"
 
+namespace {
+
+volatile long long gSink = 0;
+void Use(long long v) { gSink = gSink ^ v; }
+void Use(double v) { gSink = gSink ^ (v != 0); }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   GameParams params;
   if (!params.LoadFromBytes(data, size)) return 0;
-  volatile long long sink = 0;
   for (int id = -1; id < 64; ++id) {
-    sink += params.GetInt(id) + static_cast<long long>(params.GetFloat(id)) + params.GetBoolean(id);
-    sink += static_cast<long long>(params.GetString(id).size()) + params.GetRect(id).width;
-    sink += static_cast<long long>(params.GetFRect(id).height) + params.GetPoint(id).x;
-    sink += params.GetArraySize(id);
+    Use(static_cast<long long>(params.GetInt(id)));
+    Use(static_cast<double>(params.GetFloat(id)));
+    Use(params.GetDouble(id));
+    Use(static_cast<long long>(params.GetBoolean(id)));
+    Use(static_cast<long long>(params.GetString(id).size()));
+    Use(static_cast<long long>(params.GetPoint(id).x));
+    Use(params.GetFPoint(id).y);
+    Use(static_cast<long long>(params.GetRect(id).height));
+    Use(params.GetFRect(id).width);
+    Use(static_cast<long long>(params.GetArraySize(id)));
     for (int i = -1; i < 8; ++i) {
-      sink += params.GetArrayElement<std::int32_t>(id, i) + params.GetArrayElement<bool>(id, i);
-      sink += static_cast<long long>(params.GetArrayElement<double>(id, i) != 0);
-      sink += params.GetArrayElement<Vireo::FRect>(id, i).x != 0;
-      sink += static_cast<long long>(params.GetArrayElement<std::wstring>(id, i).size());
+      Use(static_cast<long long>(params.GetArrayElement<std::int32_t>(id, i)));
+      Use(static_cast<long long>(params.GetArrayElement<bool>(id, i)));
+      Use(params.GetArrayElement<double>(id, i));
+      Use(params.GetArrayElement<Vireo::FRect>(id, i).x);
+      Use(static_cast<long long>(params.GetArrayElement<std::wstring>(id, i).size()));
     }
   }
   return 0;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
+#include "platform/win32/CodePage.h"
 #include "tests/game/app/GameTestSupport.h"
 
 namespace alembra::test {
@@ -293,6 +295,7 @@ TEST_F(GameParamsLoad, FailuresShowTheirTextAndLeaveTheTableEmpty) {
       {"good.met", true, nullptr},
       {"empty.met", false, "Reading empty.met: bad opening signature!"},
   };
+  crt::setlocale(LC_ALL, "C");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     app.mPopups.clear();
@@ -300,6 +303,9 @@ TEST_F(GameParamsLoad, FailuresShowTheirTextAndLeaveTheTableEmpty) {
     EXPECT_EQ(params.Load(), c.ok);
     EXPECT_EQ(params.GetInt(0), c.ok ? 5 : 0);
     EXPECT_EQ(params.GetString(21), L"Unknown");
+    // Every load, failed or not, selects the Cyrillic code page first.
+    EXPECT_EQ(crt::GetLocaleCodePage(), 1251u);
+    crt::setlocale(LC_ALL, "C");
     if (c.popup) {
       ASSERT_EQ(app.mPopups.size(), 1u);
       EXPECT_EQ(app.mPopups[0], c.popup);
