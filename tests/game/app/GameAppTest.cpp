@@ -41,6 +41,9 @@ TEST(GameApp, ConstructorSetsTheGameOnTheFramework) {
 TEST(GameApp, RegistryValuesAndTheFirstRun) {
   {
     TestGameApp fresh;
+    // The test's registry folder outlives a run: start from no values.
+    fresh.RegistryEraseValue(L"CRC32");
+    fresh.RegistryEraseValue(L"SystemCursor");
     fresh.ReadFromRegistry();
     EXPECT_TRUE(fresh.mFirstRun);
     EXPECT_EQ(fresh.mProfilesChecksum, GameApp::kNoProfilesChecksum);
