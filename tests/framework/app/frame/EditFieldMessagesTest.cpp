@@ -182,6 +182,19 @@ TEST_F(EditFieldMessages, ScriptsLeaveTextCursorAnchorUndoAndClipboard) {
   }
 }
 
+// The frame takes wide characters from the start, so a player can type the
+// Cyrillic a profile name may hold; above 65535 there is nothing to type.
+TEST_F(EditFieldMessages, WideCharactersAreTypedFromTheStart) {
+  ASSERT_TRUE(app_->mWideTextInput);
+  edit_->mText = L"";
+  edit_->mCursorPos = 0;
+  Run("#1046 #255 #128");
+  EXPECT_EQ(edit_->mText, std::wstring(L"\x0416\x00FF\x0080"));
+  app_->mWideTextInput = false;
+  Run("#1046 'a");
+  EXPECT_EQ(edit_->mText, std::wstring(L"\x0416\x00FF\x0080" L"a"));
+}
+
 TEST_F(EditFieldMessages, PasswordCopyLimitsAndVetoes) {
   // A password field copies its password characters.
   edit_->mPasswordChar = L'*';
