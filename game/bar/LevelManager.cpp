@@ -1,0 +1,6 @@
+#include "game/bar/LevelManager.h"
+
+LevelManager& GetLevelManager() {
+  static LevelManager manager;
+  return manager;
+}
