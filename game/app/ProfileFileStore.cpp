@@ -1,0 +1,47 @@
+#include "game/app/ProfileFileStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "framework/base/Buffer.h"
+#include "framework/base/FileHelpers.h"
+#include "game/app/GameApp.h"
+#include "platform/win32/NativePath.h"
+
+namespace ProfileFileStore {
+
+bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer) {
+  if (!app.WriteBufferToFile(path, &buffer)) return false;
+  if (app.mPlayingDemoBuffer) return true;
+  std::vector<std::uint8_t> written;
+  if (!ReadDisk(path, &written)) return false;
+  const std::uint8_t* data = buffer.GetDataPtr();
+  const auto size = static_cast<std::size_t>(buffer.GetDataLen());
+  return written.size() == size && (size == 0 || std::equal(written.begin(), written.end(), data));
+}
+
+bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes) {
+  std::ifstream in(win32::NativePath(path), std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool ExistsOnDisk(const std::string& path) { return Vireo::FileExists(path); }
+
+bool Rename(const std::string& from, const std::string& to) {
+  return std::rename(win32::NativePath(from).c_str(), win32::NativePath(to).c_str()) == 0;
+}
+
+bool MoveAside(const std::string& path) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string aside = path + ".refused" + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (Vireo::FileExists(aside)) continue;
+    return Rename(path, aside);
+  }
+  return false;
+}
+
+}  // namespace ProfileFileStore

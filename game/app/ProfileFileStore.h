@@ -1,0 +1,33 @@
+#pragma once
+// The disk operations under the profile saves and loads: a write whose every
+// byte is checked, whole-file reads, renames and the moving aside of refused
+// files, on Windows-style paths. Internal to game/app.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameApp;
+
+namespace Vireo {
+class Buffer;
+}
+
+namespace ProfileFileStore {
+
+// Writes the buffer as the file at path, creating its folders. It goes
+// through the application's file write, which takes part in demos (during
+// replay nothing is written and the recorded result comes back); outside
+// replay the file is then read back and compared, since that write may
+// report success once the file opened, whatever the disk took.
+bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer);
+// The file's bytes from the disk itself (no archive, no demo).
+bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes);
+bool ExistsOnDisk(const std::string& path);
+// Renames over an existing target; false when the source stays.
+bool Rename(const std::string& from, const std::string& to);
+// Renames the file to the first free name of "<path>.refused",
+// "<path>.refused.1", ...; false when it could not be moved.
+bool MoveAside(const std::string& path);
+
+}  // namespace ProfileFileStore
