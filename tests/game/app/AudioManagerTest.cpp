@@ -184,3 +184,26 @@ TEST_F(AudioManagerTest, BeforeTheConfigurationNothingPlays) {
 
 }  // namespace
 }  // namespace alembra::test
+
+#ifdef VIREO_SAMPLE_SOURCES
+namespace alembra::test {
+namespace {
+
+TEST(SampleVolumeConfig, GivesEverySoundOfTheGameAnEntry) {
+  std::ifstream in(std::string(VIREO_SAMPLE_SOURCES) + "/Vol.cfg", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  AudioManager audio;
+  audio.ParseVolumeConfig(text.data(), text.size());
+  std::vector<std::string> names;
+  for (const SoundEntry& e : audio.Entries()) names.push_back(e.name);
+  std::vector<std::string> sounds;
+  for (int id = 0; id < RESOURCE_ID_MAX; ++id)
+    if (GetResourceInfo(id)->kind == ResourceKind::Sound) sounds.push_back(GetStringIdById(id));
+  std::sort(names.begin(), names.end());
+  std::sort(sounds.begin(), sounds.end());
+  EXPECT_EQ(names, sounds);
+}
+
+}  // namespace
+}  // namespace alembra::test
+#endif
