@@ -106,7 +106,8 @@ bool ProfileManager::SaveProfiles() {
   const std::string path = ProfilesPath();
   const std::string written = NewFilePath(path);
   // One write of the application's file layer per save, so that a demo
-  // records (and its replay returns) one result, as it always has.
+  // records (and its replay returns) one result, as it always has; the
+  // registry write below likewise writes nothing during a replay.
   if (!ProfileFileStore::WriteChecked(*app, written, buffer)) return WriteFailed(path);
   if (!Step(SaveStep::NewFileWritten)) return false;
   if (!app->mPlayingDemoBuffer) {

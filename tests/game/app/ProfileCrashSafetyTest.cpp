@@ -168,6 +168,7 @@ TEST_F(ProfileCrashSafety, DemoReplayTouchesNoDisk) {
   manager.SaveProfiles();
   app.mPlayingDemoBuffer = false;
   EXPECT_EQ(Bytes(Path()), before);
+  EXPECT_EQ(LoadAfresh(), 1);  // the registry still names the file on the disk
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(mDir / "appdata" / "Save"))
     names.push_back(e.path().filename().string());
