@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FileReplacement.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/ReadOnlyFile.h"
 #include "platform/win32/RuntimeFolder.h"
 
 namespace {
@@ -160,51 +163,67 @@ bool Decode(const std::vector<BYTE>& in, Values* values) {
   return true;
 }
 
-enum class Load { Missing, Ok, Damaged };
+// Missing: no store file (a key without values). Damaged: bytes that are not
+// an intact store (read as no values, kept aside before the next write).
+// Unreadable: anything else (no permission, not a regular file, a link that
+// leaves the store, beyond the size cap): an error, and never replaced.
+enum class Load { Missing, Ok, Damaged, Unreadable };
+
+// Far above any store of settings; what a FIFO or a device would feed
+// without end never gets this far, as only regular files are opened.
+constexpr size_t kMaxStoreSize = 16u << 20;
+
+// The file to open for a store file name: itself, or what a link inside
+// the store's folder leads to; "" for a link leading anywhere else.
+std::string InsideStore(const std::string& file) {
+  char resolved[PATH_MAX];
+  if (realpath(file.c_str(), resolved) == nullptr) return errno == ENOENT ? file : "";
+  char folder[PATH_MAX];
+  const std::string parent = file.substr(0, file.rfind('/'));
+  if (realpath(parent.c_str(), folder) == nullptr) return "";
+  const std::string inside = std::string(folder) + "/";
+  return std::strncmp(resolved, inside.c_str(), inside.size()) == 0 ? std::string(resolved) : "";
+}
 
 Load ReadStore(const std::string& file, Values* values) {
   values->clear();
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Load::Missing;
-  std::vector<BYTE> bytes;
-  BYTE buffer[8192];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
+  if (file.empty()) return Load::Unreadable;
+  const std::string target = InsideStore(file);
+  if (target.empty()) return Load::Unreadable;
+  std::vector<unsigned char> bytes;
+  switch (win32::ReadRegularFile(target, kMaxStoreSize, bytes, false)) {
+    case win32::FileOpenResult::Ok: break;
+    case win32::FileOpenResult::Missing: return Load::Missing;
+    default: return Load::Unreadable;
   }
-  close(fd);
   return Decode(bytes, values) ? Load::Ok : Load::Damaged;
-}
-
-bool WriteAll(int fd, const BYTE* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 bool WriteStore(const std::string& file, const Values& values) {
   const std::vector<BYTE> bytes = Encode(values);
-  const std::string temp = file + ".tmp-" + std::to_string(getpid());
-  unlink(temp.c_str());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  // A store that could not be read back is never written.
+  if (bytes.size() > kMaxStoreSize) return false;
+  win32::FileReplacement out(file, 0600);
   const size_t half = bytes.size() / 2;
-  bool ok = WriteAll(fd, bytes.data(), half);
-  if (ok && gWriteHook != nullptr) gWriteHook();
-  ok = ok && WriteAll(fd, bytes.data() + half, bytes.size() - half) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), file.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
+  if (out.Write(bytes.data(), half) && gWriteHook != nullptr) gWriteHook();
+  out.Write(bytes.data() + half, bytes.size() - half);
+  return out.Commit();
+}
+
+// Keeps a damaged store file aside under the first free numbered name
+// ("<name>.damaged", "<name>.damaged.1", ...), never over an earlier copy.
+bool KeepDamaged(const std::string& file) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string copy = file + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (link(file.c_str(), copy.c_str()) == 0) return true;
+    if (errno == EEXIST) continue;
+    // A file system without hard links: a rename to a name seen free (the
+    // store's lock keeps other writers of this store away).
+    struct stat st;
+    if (lstat(copy.c_str(), &st) == 0) continue;
+    return errno == ENOENT && rename(file.c_str(), copy.c_str()) == 0;
   }
-  return true;
+  return false;
 }
 
 // Temporary files of writers that died before their rename.
@@ -229,17 +248,20 @@ LSTATUS Modify(const KeyObject& key, Change change) {
   if (file.empty()) return ERROR_ACCESS_DENIED;
   const std::string folder = StoreFolder(key.root);
   if (!MakeFolders(folder)) return ERROR_ACCESS_DENIED;
-  int lock = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int lock = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (lock < 0) return ERROR_ACCESS_DENIED;
   flock(lock, LOCK_EX);
   RemoveDeadWritersFiles(folder, file);
   Values values;
   const Load load = ReadStore(file, &values);
   LSTATUS result = ERROR_SUCCESS;
-  if (load == Load::Missing && !key.path.empty()) {
+  if (load == Load::Unreadable || (load == Load::Damaged && !KeepDamaged(file))) {
+    // Writing now would replace values that could not be read with a store
+    // of one value.
+    result = ERROR_ACCESS_DENIED;
+  } else if (load == Load::Missing && !key.path.empty()) {
     result = ERROR_FILE_NOT_FOUND;  // the key was deleted meanwhile
   } else {
-    if (load == Load::Damaged) rename(file.c_str(), (file + ".damaged").c_str());
     result = change(values);
     if (result == ERROR_SUCCESS && !WriteStore(file, values)) result = ERROR_ACCESS_DENIED;
   }
@@ -332,7 +354,7 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* 
   if (LSTATUS status = OpenValues(key, KEY_QUERY_VALUE, &k); status != ERROR_SUCCESS) return status;
   if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
   Values values;
-  ReadStore(FileOf(k.root, k.path), &values);
+  if (ReadStore(FileOf(k.root, k.path), &values) == Load::Unreadable) return ERROR_ACCESS_DENIED;
   auto it = values.find(Fold(valueName != nullptr ? valueName : ""));
   if (it == values.end()) return ERROR_FILE_NOT_FOUND;
   const Value& v = it->second;

@@ -5,8 +5,12 @@
 // "vireo/registry/<root>/", named after the key path with letter case folded,
 // since key and value names ignore case as on Windows. Every write replaces
 // the file through a temporary file and a rename, so a write that dies half
-// way leaves the old values; a file that is damaged reads as a key without
-// values (and is kept beside as "<name>.damaged" when it is next written).
+// way leaves the old values. A file that is damaged reads as a key without
+// values and is kept aside before the next write, under the first free name
+// of "<name>.damaged", "<name>.damaged.1", ... A store that cannot be read
+// (no permission, not a regular file, a link leading out of the store's
+// folder, larger than any store) is an error for reads and writes alike: a
+// write never replaces values it could not read.
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -150,7 +151,7 @@ TEST(Registry, AWriterKilledHalfWayLeavesTheOldValue) {
   ASSERT_TRUE(ReadDword(path, "InProgress", &value));
   EXPECT_EQ(value, 1u);
   // The dead writer's half file is gone too.
-  const std::string half = win32::RegistryFileOf(path.c_str()) + ".tmp-" + std::to_string(child);
+  const std::string half = win32::RegistryFileOf(path.c_str()) + ".tmp-" + std::to_string(child) + "-0";
   EXPECT_NE(access(half.c_str(), F_OK), 0);
 }
 
@@ -161,6 +162,7 @@ TEST(Registry, ADamagedStoreFileReadsAsEmptyAndIsReplacedOnWrite) {
   RegCloseKey(key);
   const std::string file = win32::RegistryFileOf(path.c_str());
   ASSERT_FALSE(file.empty());
+  std::system(("rm -f '" + file + "'.damaged*").c_str());  // copies an earlier run kept
 
   std::string bytes;
   {
@@ -189,7 +191,9 @@ TEST(Registry, ADamagedStoreFileReadsAsEmptyAndIsReplacedOnWrite) {
     ASSERT_TRUE(ReadDword(path, "ScreenMode", &value));
     EXPECT_EQ(value, 1u);
   }
-  EXPECT_EQ(access((file + ".damaged").c_str(), F_OK), 0);
+  // Each damaged file was kept aside, none over another.
+  for (const char* copy : {".damaged", ".damaged.1", ".damaged.2", ".damaged.3", ".damaged.4"})
+    EXPECT_EQ(access((file + copy).c_str(), F_OK), 0) << copy;
 }
 
 }  // namespace
