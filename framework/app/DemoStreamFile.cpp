@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/app/DemoStream.h"
+#include "framework/base/FileHelpers.h"
 #include "platform/win32/NativePath.h"
 
 namespace Vireo {
@@ -253,11 +254,10 @@ std::vector<std::uint8_t> DemoStream::BuildFile(const std::string& productVersio
 }
 
 bool DemoStream::WriteFile(const std::string& path, const std::string& productVersion, int updateCount) const {
-  std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "w+b");
-  if (file == nullptr) return false;
+  // A demo recorded over an old one that fails half way leaves the old one,
+  // never a cut file that still loads.
   const std::vector<std::uint8_t> bytes = BuildFile(productVersion, updateCount);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
+  return ReplaceFileBytes(path, bytes.data(), bytes.size());
 }
 
 }  // namespace Vireo

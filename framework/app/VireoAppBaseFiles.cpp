@@ -40,11 +40,7 @@ class PakFiles : public DemoFileSystem {
 
   bool Write(const std::string& path, const std::uint8_t* data, int count) override {
     MakeDirectories(GetFileDir(path, false));
-    std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "w+b");
-    if (file == nullptr) return false;
-    if (count > 0) std::fwrite(data, 1, static_cast<std::size_t>(count), file);
-    std::fclose(file);
-    return true;
+    return ReplaceFileBytes(path, data, count > 0 ? static_cast<std::size_t>(count) : 0);
   }
 };
 

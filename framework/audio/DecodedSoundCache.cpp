@@ -1,7 +1,5 @@
 #include "framework/audio/DecodedSoundCache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,8 +7,10 @@
 
 #include "framework/base/FileHelpers.h"
 #include "framework/base/PathHelpers.h"
+#include "platform/win32/FileReplacement.h"
 #include "platform/win32/FileTime.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -39,10 +39,6 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool IsPlainRelativeName(const std::string& name) {
@@ -60,11 +56,11 @@ void MakeCacheFolders(const std::string& cachePath) { MakeDirectories(GetFileDir
 
 bool GetSourceFileTime(const std::string& path, FILETIME& time) {
   time = FILETIME{0, 0};
-  struct stat st;
+  win32::FileStamp stamp;
   // Straight to the disk, not through the archive: an archive entry has no
   // time of its own here and counts as 0 at both ends.
-  if (::stat(win32::NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  time = UnixTimeToFileTime(st.st_mtim);
+  if (!win32::GetRegularFileStamp(win32::NativePath(path), &stamp)) return false;
+  time = UnixTimeToFileTime(stamp.modified);
   return true;
 }
 
@@ -101,21 +97,17 @@ bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX
   PutTag(head, "data");
   PutU32(head, size);
 
-  const std::string disk = win32::NativePath(cachePath);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(disk.c_str(), "wb"));
-  if (!file) return false;
-  bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
+  win32::FileReplacement file(win32::NativePath(cachePath));
+  bool ok = file.Write(head.data(), head.size());
   // Scramble through a small block: the samples themselves may be playing.
   std::uint8_t block[16384];
   for (std::uint32_t done = 0; ok && done < size;) {
     const std::uint32_t n = std::min<std::uint32_t>(sizeof block, size - done);
     for (std::uint32_t i = 0; i < n; ++i) block[i] = samples[done + i] ^ scramble;
-    ok = std::fwrite(block, 1, n, file.get()) == n;
+    ok = file.Write(block, n);
     done += n;
   }
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok) std::remove(disk.c_str());
-  return ok;
+  return ok && file.Commit();
 }
 
 }  // namespace Vireo

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "platform/win32/FileFind.h"
+#include "platform/win32/FileReplacement.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/FileTime.h"
+#include "platform/win32/NativePath.h"
 
 namespace Vireo {
 
@@ -45,6 +47,10 @@ bool Deltree(const std::string& path) {
   FindClose(h);
   if (!RemoveDirectoryA(path.c_str())) ok = false;
   return ok;
+}
+
+bool ReplaceFileBytes(const std::string& path, const void* data, std::size_t size) {
+  return win32::ReplaceFileContents(win32::NativePath(path), data, size);
 }
 
 std::int64_t GetFileDate(const std::string& path) {

@@ -1,10 +1,12 @@
 // JPEG through libjpeg: a source manager over the archive layer, colour
 // files decoded straight into 0xAARRGGBB words, grey files widened.
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "framework/base/FileHelpers.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 #include "platform/win32/NativePath.h"
@@ -158,13 +160,12 @@ Image* ReadJPEGImage(const std::string& fileName) {
 
 bool WriteJPEGImage(const std::string& fileName, const Image* image) {
   if (!image || !image->bits || image->width <= 0 || image->height <= 0) return false;
-  // A plain disk file; the name may be written with "\\" as on Windows.
-  std::FILE* f = std::fopen(win32::NativePath(fileName).c_str(), "wb");
-  if (!f) return false;
   struct Write {
     jpeg_compress_struct cinfo;
     JPEGError err;
     std::vector<JSAMPLE> row;
+    unsigned char* bytes = nullptr;  // encoded in memory first
+    unsigned long size = 0;
   };
   auto s = std::make_unique<Write>();
   s->cinfo.err = jpeg_std_error(&s->err.mgr);
@@ -172,7 +173,7 @@ bool WriteJPEGImage(const std::string& fileName, const Image* image) {
   volatile bool ok = false;
   if (!setjmp(s->err.jump)) {
     jpeg_create_compress(&s->cinfo);
-    jpeg_stdio_dest(&s->cinfo, f);
+    jpeg_mem_dest(&s->cinfo, &s->bytes, &s->size);
     s->cinfo.image_width = static_cast<JDIMENSION>(image->width);
     s->cinfo.image_height = static_cast<JDIMENSION>(image->height);
     s->cinfo.input_components = 3;
@@ -195,8 +196,11 @@ bool WriteJPEGImage(const std::string& fileName, const Image* image) {
     ok = true;
   }
   jpeg_destroy_compress(&s->cinfo);
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
+  // A plain disk file; the name may be written with "\\" as on Windows. A
+  // failed write leaves the old file whole.
+  const bool written = ok && Vireo::ReplaceFileBytes(fileName, s->bytes, s->size);
+  std::free(s->bytes);
+  return written;
 }
 
 }  // namespace ImageLib

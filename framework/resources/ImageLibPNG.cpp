@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/base/FileHelpers.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 #include "platform/win32/NativePath.h"
@@ -24,6 +25,11 @@ void PNGReadData(png_structp png, png_bytep data, png_size_t length) {
 // libpng's messages go nowhere: the callers report a failed load themselves.
 void PNGSilent(png_structp, png_const_charp) {}
 void PNGError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PNGAppend(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+void PNGFlushNothing(png_structp) {}
 
 // State that must survive a longjmp out of libpng.
 struct PNGRead {
@@ -75,15 +81,14 @@ Image* ReadPNGImage(const std::string& fileName) {
 
 bool WritePNGImage(const std::string& fileName, const Image* image) {
   if (!image || !image->bits || image->width <= 0 || image->height <= 0) return false;
-  // A plain disk file; the name may be written with "\\" as on Windows.
-  std::FILE* f = std::fopen(win32::NativePath(fileName).c_str(), "wb");
-  if (!f) return false;
+  // Encoded in memory first: a failed write leaves the old file whole.
+  std::vector<std::uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGError, &PNGSilent);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;
   if (png && info) {
     if (!setjmp(png_jmpbuf(png))) {
-      png_init_io(png, f);
+      png_set_write_fn(png, &bytes, &PNGAppend, &PNGFlushNothing);
       png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
                    PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_color_8 sig{8, 8, 8, 8, 8};
@@ -97,8 +102,8 @@ bool WritePNGImage(const std::string& fileName, const Image* image) {
     }
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
+  // A plain disk file; the name may be written with "\\" as on Windows.
+  return ok && Vireo::ReplaceFileBytes(fileName, bytes.data(), bytes.size());
 }
 
 }  // namespace ImageLib

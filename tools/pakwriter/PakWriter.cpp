@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "framework/resources/PakInterface.h"
+#include "platform/win32/FileReplacement.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ std::vector<std::uint8_t> PakWriter::Build(bool endRecord) const {
 }
 
 bool PakWriter::Write(const std::string& path) const {
-  std::vector<std::uint8_t> bytes = Build();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
+  // The archive being replaced may be the one the game reads: a failed write
+  // leaves it whole.
+  const std::vector<std::uint8_t> bytes = Build();
+  return win32::ReplaceFileContents(path, bytes.data(), bytes.size());
 }
