@@ -33,7 +33,7 @@ void MakeCacheFolders(const std::string& cachePath);
 bool GetSourceFileTime(const std::string& path, FILETIME& time);
 
 // Writes one cache file. The samples are not changed. False when the file
-// cannot be written completely (a partial file is removed).
+// cannot be written completely; the file it replaces is then left as it was.
 bool WriteDecodedSoundCacheFile(const std::string& cachePath, const WAVEFORMATEX& format, const std::string& sourcePath,
                                 const FILETIME& sourceTime, std::uint8_t scramble, const std::uint8_t* samples,
                                 std::uint32_t size);

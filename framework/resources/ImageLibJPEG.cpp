@@ -1,8 +1,8 @@
 // JPEG through libjpeg: a source manager over the archive layer, colour
 // files decoded straight into 0xAARRGGBB words, grey files widened.
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
