@@ -1,15 +1,11 @@
 #include "framework/resources/PakInterface.h"
 
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
+#include "framework/base/OutputDebugFormat.h"
 #include "framework/base/PathHelpers.h"
 #include "framework/resources/TextHelpers.h"
 #include "platform/win32/NativePath.h"
@@ -19,7 +15,10 @@ namespace {
 PakInterfaceBase* gPublished = nullptr;
 
 bool IsReadMode(const char* mode) {
-  return strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0;
+  std::string m;
+  for (const char* c = mode; *c && m.size() < 3; ++c)
+    m += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  return m == "r" || m == "rb" || m == "rt";
 }
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
@@ -54,24 +53,35 @@ bool PakNormalizePath(const char* name, std::string& out) {
       if (same) p = name + n;
     }
   }
-  bool lastSep = false;
-  for (; *p; ++p) {
-    char c = *p;
-    if (c == '\\' || c == '/') {
-      if (!lastSep) out += '\\';
-      lastSep = true;
-    } else if (c == '.' && lastSep && p[1] == '.') {
-      if (!out.empty()) out.pop_back();
-      size_t prev = out.rfind('\\');
-      out.erase(prev == std::string::npos ? 0 : prev + 1);
-      ++p;  // the second "."; the last character still counts as a separator
-    } else {
-      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-      lastSep = false;
+  auto isSep = [](char c) { return c == '\\' || c == '/'; };
+  const bool leading = isSep(*p);
+  std::vector<std::string> parts;
+  bool trailing = false;
+  while (*p) {
+    while (isSep(*p)) ++p;
+    if (*p == 0) {
+      trailing = true;
+      break;
     }
-    if (out.size() > kPakMaxName) return false;
+    const char* start = p;
+    while (*p && !isSep(*p)) ++p;
+    std::string part(start, p);
+    if (part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    for (char& c : part)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    parts.push_back(std::move(part));
   }
-  return true;
+  if (leading) out += '\\';
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += parts[i];
+  }
+  if (trailing && !parts.empty()) out += '\\';
+  return out.size() <= kPakMaxName;
 }
 
 PakInterface::PakInterface() {
@@ -80,50 +90,32 @@ PakInterface::PakInterface() {
 
 PakInterface::~PakInterface() {
   if (gPublished == this) gPublished = nullptr;
-  for (auto& a : mArchives) {
-    if (a->view) munmap(const_cast<std::uint8_t*>(a->view), a->size);
-    if (a->fd >= 0) close(a->fd);
-  }
 }
 
 bool PakInterface::AddPakFile(const std::string& path) {
-  int fd = open(win32::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-    close(fd);
-    return false;
-  }
-  std::size_t fileSize = static_cast<std::size_t>(st.st_size);
-  // Offsets and sizes are signed 32-bit fields: a larger file cannot be addressed.
-  if (static_cast<std::uint64_t>(st.st_size) > static_cast<std::uint64_t>(INT32_MAX)) {
-    close(fd);
-    return false;
-  }
-  void* view = mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (view == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
+  std::string selfKey;
+  if (!PakNormalizePath(path.c_str(), selfKey)) return false;
   auto archive = std::make_unique<PakArchive>();
-  archive->fd = fd;
-  archive->view = static_cast<const std::uint8_t*>(view);
-  archive->size = fileSize;
+  if (archive->file.Open(win32::NativePath(path)) != win32::FileOpenResult::Ok ||
+      !archive->file.Stamp(&archive->stamp) || archive->stamp.size == 0)
+    return false;
+  // Offsets and sizes are signed 32-bit fields: a larger file cannot be addressed.
+  if (archive->stamp.size > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  archive->path = path;
   PakArchive* a = archive.get();
   mArchives.push_back(std::move(archive));
 
-  PakEntry& self = mEntries[Vireo::StringToUpper(path)];
+  // The archive's own entry is keyed as every lookup is, so that its
+  // directory is read through it whatever the spelling of the path.
+  PakEntry& self = mEntries[selfKey];
   self.archive = a;
   self.name = path;
   self.start = 0;
-  self.size = static_cast<std::int32_t>(fileSize);
+  self.size = static_cast<std::int32_t>(a->stamp.size);
   self.fileTime = 0;
 
-  PakFileHandle* h = FOpen(path.c_str(), "rb");
-  if (!h) return false;
-  bool ok = ReadDirectory(h, a);
-  FClose(h);
-  return ok;
+  PakFileHandle h{&self, 0, nullptr};
+  return ReadDirectory(&h, a);
 }
 
 bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
@@ -138,9 +130,14 @@ bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
   };
   std::vector<Record> records;
   std::int64_t offset = 0;
+  bool endRecord = false;
   for (;;) {
     std::uint8_t flags;
-    if (FRead(&flags, 1, 1, h) != 1 || (flags & 0x80)) break;
+    if (FRead(&flags, 1, 1, h) != 1) break;
+    if (flags & 0x80) {
+      endRecord = true;
+      break;
+    }
     std::uint8_t len;
     if (FRead(&len, 1, 1, h) != 1) return false;
     Record r;
@@ -155,12 +152,16 @@ bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
     offset += size;
     records.push_back(std::move(r));
   }
+  // A header alone is no archive: a cut file, not an empty one.
+  if (!endRecord && records.empty()) return false;
   // Every entry must lie inside the file; the data area starts where the
   // directory ended.
   std::int64_t dataStart = FTell(h);
-  if (dataStart + offset > static_cast<std::int64_t>(archive->size)) return false;
+  if (dataStart + offset > static_cast<std::int64_t>(archive->stamp.size)) return false;
   for (Record& r : records) {
-    PakEntry& e = mEntries[Vireo::StringToUpper(r.name)];
+    std::string key;
+    if (!PakNormalizePath(r.name.c_str(), key)) continue;
+    PakEntry& e = mEntries[key];
     e.archive = archive;
     e.name = std::move(r.name);
     e.fileTime = r.time;
@@ -177,12 +178,40 @@ const PakEntry* PakInterface::FindEntry(const std::string& name) const {
   return it == mEntries.end() ? nullptr : &it->second;
 }
 
+bool PakInterface::Unchanged(PakArchive& archive) {
+  if (archive.changed) return false;
+  win32::FileStamp now;
+  if (archive.file.Stamp(&now) && now == archive.stamp) return true;
+  archive.changed = true;
+  Vireo::OutputDebugFormat(L"%hs changed on disk while in use: its entries are no longer read\n", archive.path.c_str());
+  return false;
+}
+
+std::size_t PakInterface::ReadEntry(const PakEntry& entry, std::int32_t offset, std::uint8_t* dest, std::size_t size) {
+  PakArchive& archive = *entry.archive;
+  if (!Unchanged(archive)) return 0;
+  std::size_t got =
+      archive.file.ReadAt(static_cast<std::uint64_t>(entry.start) + static_cast<std::uint64_t>(offset), dest, size);
+  // Bytes read while the file was being changed are not the entry's.
+  if (!Unchanged(archive) || got < size) {
+    if (got < size) archive.changed = true;
+    return 0;
+  }
+  for (std::size_t i = 0; i < got; ++i) dest[i] ^= kPakKey;
+  return got;
+}
+
 PakFileHandle* PakInterface::FOpen(const char* name, const char* mode) {
   if (IsReadMode(mode)) {
     std::string key;
     if (PakNormalizePath(name, key)) {
       auto it = mEntries.find(key);
-      if (it != mEntries.end()) return new PakFileHandle{&it->second, 0, nullptr};
+      if (it != mEntries.end()) {
+        // An entry of an archive changed underneath is refused, not read
+        // from wherever its directory once pointed.
+        if (!Unchanged(*it->second.archive)) return nullptr;
+        return new PakFileHandle{&it->second, 0, nullptr};
+      }
     }
   }
   std::FILE* f = PakOpenDiskFile(name, mode);
@@ -217,24 +246,59 @@ std::int32_t PakInterface::FTell(PakFileHandle* h) {
   return h->pos;
 }
 
+namespace {
+
+constexpr std::size_t kPakCacheSize = 4096;
+
+}  // namespace
+
 std::size_t PakInterface::FRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* h) {
   if (!h->entry) return std::fread(dest, elemSize, count, h->file);
   if (elemSize == 0 || count == 0) return 0;
   std::size_t left = static_cast<std::size_t>(h->entry->size - h->pos);
   std::size_t bytes;
   if (__builtin_mul_overflow(elemSize, count, &bytes) || bytes >= left) bytes = left;
-  const std::uint8_t* src = h->entry->archive->view + h->entry->start + h->pos;
-  std::uint8_t* out = static_cast<std::uint8_t*>(dest);
-  for (std::size_t i = 0; i < bytes; ++i) out[i] = src[i] ^ kPakKey;
+  auto* out = static_cast<std::uint8_t*>(dest);
+  std::size_t done = 0;
+  // What the cache already holds first, then the rest straight from the file.
+  const std::int32_t cacheEnd = h->cacheStart + static_cast<std::int32_t>(h->cache.size());
+  if (h->pos >= h->cacheStart && h->pos < cacheEnd) {
+    done = std::min(bytes, static_cast<std::size_t>(cacheEnd - h->pos));
+    std::memcpy(out, h->cache.data() + (h->pos - h->cacheStart), done);
+  }
+  if (done < bytes) {
+    const std::int32_t at = h->pos + static_cast<std::int32_t>(done);
+    const std::size_t got = ReadEntry(*h->entry, at, out + done, bytes - done);
+    if (got < bytes - done) {
+      // A read error: what could not be read is not delivered.
+      h->pos += static_cast<std::int32_t>(done);
+      return done / elemSize;
+    }
+    done = bytes;
+  }
   h->pos += static_cast<std::int32_t>(bytes);
   return bytes / elemSize;
 }
 
+int PakInterface::CachedByte(PakFileHandle* h) {
+  if (h->pos >= h->entry->size) return -1;
+  const std::int32_t cacheEnd = h->cacheStart + static_cast<std::int32_t>(h->cache.size());
+  if (h->pos < h->cacheStart || h->pos >= cacheEnd) {
+    const std::size_t n = std::min(kPakCacheSize, static_cast<std::size_t>(h->entry->size - h->pos));
+    h->cache.resize(n);
+    h->cacheStart = h->pos;
+    if (ReadEntry(*h->entry, h->pos, h->cache.data(), n) != n) {
+      h->cache.clear();
+      return -1;
+    }
+  }
+  return h->cache[static_cast<std::size_t>(h->pos - h->cacheStart)];
+}
+
 int PakInterface::FGetC(PakFileHandle* h) {
   if (!h->entry) return std::getc(h->file);
-  const std::uint8_t* base = h->entry->archive->view + h->entry->start;
-  while (h->pos < h->entry->size) {
-    int c = base[h->pos++] ^ kPakKey;
+  for (int c; (c = CachedByte(h)) >= 0;) {
+    ++h->pos;
     if (c != '\r') return c;
   }
   return -1;

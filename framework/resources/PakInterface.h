@@ -9,7 +9,12 @@
 //   u8 flags (bit 7: end of directory), u8 name length, name ("\" separated),
 //   u32 size, u64 file time; the entries' contents follow back to back.
 // Archives are untrusted input: a directory whose entries reach past the end
-// of the file, or whose offsets do not fit the 32-bit fields, is refused.
+// of the file, or whose offsets do not fit the 32-bit fields, or a header
+// with neither an entry nor the end record, is refused. An archive may also
+// change on disk while the program runs: entries are read with bounds
+// checked against the file as it is now, and once the file is seen cut short
+// or rewritten its entries no longer open or read (a read error), since its
+// directory no longer describes it.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,12 +24,14 @@
 #include <vector>
 
 #include "platform/win32/FileFind.h"
+#include "platform/win32/ReadOnlyFile.h"
 #include "platform/win32/WinTypes.h"
 
 struct PakArchive {
-  int fd = -1;                         // the archive file, open for reading
-  const std::uint8_t* view = nullptr;  // read-only mapping of the whole file
-  std::size_t size = 0;
+  win32::ReadOnlyFile file;  // open for reading
+  win32::FileStamp stamp;    // the file as its directory was read
+  std::string path;
+  bool changed = false;  // seen cut short or rewritten since
 };
 
 struct PakEntry {
@@ -45,6 +52,9 @@ struct PakFileHandle {
   PakEntry* entry = nullptr;  // null for a file on disk
   std::int32_t pos = 0;
   std::FILE* file = nullptr;  // null for an archive entry
+  // The entry's bytes from cacheStart, unscrambled, for small reads.
+  std::vector<std::uint8_t> cache;
+  std::int32_t cacheStart = 0;
 };
 
 // The one-byte obfuscation key of the format; it protects nothing.
@@ -101,6 +111,12 @@ class PakInterface : public PakInterfaceBase {
 
  private:
   bool ReadDirectory(PakFileHandle* handle, PakArchive* archive);
+  // Reads an entry's bytes from its archive into dest (unscrambled); fewer
+  // than asked, down to 0, when the archive was cut short or rewritten.
+  std::size_t ReadEntry(const PakEntry& entry, std::int32_t offset, std::uint8_t* dest, std::size_t size);
+  bool Unchanged(PakArchive& archive);
+  // The byte at the handle's position, through its cache; -1 at the end.
+  int CachedByte(PakFileHandle* handle);
   bool FindNextEntry(PakFindHandle* find, WIN32_FIND_DATAA* data);
 
   std::vector<std::unique_ptr<PakArchive>> mArchives;
@@ -110,10 +126,14 @@ class PakInterface : public PakInterfaceBase {
 // Longest normalised name, terminator excluded (the 260-byte path limit).
 inline constexpr std::size_t kPakMaxName = 259;
 
-// Normalises a name into an archive key: "/" and "\" become one "\", ".."
-// removes the previous component, a to z are upper-cased, and an absolute
-// name inside the current folder becomes relative. False when the result
-// would exceed kPakMaxName (no archive entry can have such a name).
+// Normalises a name into an archive key, the one form the archive's own
+// entry, its directory and every lookup share: "/" and "\" become one "\",
+// a "." component goes, a ".." component removes the one before it (one
+// with nothing before it stays: the name leads out of the folder), a to z
+// are upper-cased, and an absolute name inside the current folder becomes
+// relative. Dots inside a component ("..foo") are ordinary characters. False
+// when the result would exceed kPakMaxName (no archive entry can have such a
+// name).
 bool PakNormalizePath(const char* name, std::string& out);
 
 // The process-wide instance, or null when none is published. The instance

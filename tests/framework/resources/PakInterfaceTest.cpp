@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -219,6 +220,7 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWithoutEntries) {
       {"offsets overflow 32 bits", withU32(firstSize, 0x7FFFFFFFu)},
       {"record cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 8 + 2 + 3)},
       {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 6)},
+      {"header alone, no entry and no end record", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,17 +236,119 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWithoutEntries) {
   EXPECT_FALSE(pak.AddPakFile("empty.pak"));
 }
 
-TEST_F(PakTest, NormalisationKeepsToItsLimit) {
+TEST_F(PakTest, NormalisationTakesDotsAsWholeComponentsOnly) {
+  const std::string cwd = std::filesystem::current_path().string();
+  // clang-format off
+  const struct {
+    std::string name;
+    const char* key;
+  } cases[] = {
+      {"a/./b//c\\..\\d", "A\\B\\D"},
+      {"./data/x.txt", "DATA\\X.TXT"},
+      {"data\\..foo.txt", "DATA\\..FOO.TXT"},
+      {"data\\foo..\\x", "DATA\\FOO..\\X"},
+      {"data\\.hidden", "DATA\\.HIDDEN"},
+      {"data\\.", "DATA"},
+      {"data\\sub\\..\\..\\x", "X"},
+      {"..\\x", "..\\X"},                  // leads out of the folder: never an entry
+      {"a\\..\\..\\main.pak", "..\\MAIN.PAK"},
+      {"images\\", "IMAGES\\"},
+      {cwd + "/Data/X.txt", "DATA\\X.TXT"},
+      {"/elsewhere/x", "\\ELSEWHERE\\X"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string key;
+    EXPECT_TRUE(PakNormalizePath(c.name.c_str(), key));
+    EXPECT_EQ(key, c.key);
+  }
   std::string key;
-  EXPECT_TRUE(PakNormalizePath("a/./b//c\\..\\d", key));
-  EXPECT_EQ(key, "A\\.\\B\\D");
-  EXPECT_TRUE(PakNormalizePath("..\\x", key));
-  EXPECT_EQ(key, "..\\X");
   EXPECT_TRUE(PakNormalizePath(std::string(259, 'a').c_str(), key));
   EXPECT_FALSE(PakNormalizePath(std::string(5000, 'a').c_str(), key));
+  // Within the limit once its ".." components are taken off.
+  EXPECT_TRUE(PakNormalizePath((std::string(300, 'a') + "\\..\\b").c_str(), key));
+  EXPECT_EQ(key, "B");
   // A long name is no archive entry and falls through to the disk.
   PakInterface pak;
   EXPECT_EQ(pak.FOpen(std::string(5000, 'a').c_str(), "rb"), nullptr);
+}
+
+TEST_F(PakTest, EverySpellingOfTheArchiveAndOfAnEntryReachesTheSameEntry) {
+  PakWriter w;
+  w.Add("Data\\level.txt", Bytes("level one"));
+  w.Add("data/slash.txt", Bytes("slashed"));
+  const std::string cwd = std::filesystem::current_path().string();
+  for (const std::string& archive :
+       {std::string("packs/main.pak"), std::string("packs\\main.pak"), std::string("./packs//main.pak"),
+        cwd + "/packs/main.pak", std::string("PACKS\\MAIN.PAK")}) {
+    SCOPED_TRACE(archive);
+    std::filesystem::create_directories("packs");
+    ASSERT_TRUE(w.Write("packs/main.pak"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile(archive));
+    for (const char* name : {"data/level.txt", "DATA\\LEVEL.TXT", "./data//level.txt", "x\\..\\data\\level.txt"}) {
+      SCOPED_TRACE(name);
+      PakFileHandle* h = pak.FOpen(name, "rb");
+      ASSERT_NE(h, nullptr);
+      EXPECT_NE(h->entry, nullptr);
+      EXPECT_EQ(ReadAll(pak, h), Bytes("level one"));
+      pak.FClose(h);
+    }
+    // A directory name written with "/" is the same entry.
+    EXPECT_NE(pak.FindEntry("data\\slash.txt"), nullptr);
+    // The archive's own entry, by another spelling than it was added by.
+    EXPECT_NE(pak.FindEntry("packs/MAIN.pak"), nullptr);
+    EXPECT_EQ(pak.FindEntry("data\\..level.txt"), nullptr);
+  }
+}
+
+// The archive cut short or rewritten while the program has it open: reads
+// fail and opens are refused, nothing crashes, and no byte of the new file
+// is served as an entry's.
+TEST_F(PakTest, AnArchiveChangedWhileOpenGivesReadErrors) {
+  std::string big(20000, 0);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  PakWriter w;
+  w.Add("first.txt", Bytes("first entry\nsecond line\n"));
+  w.Add("big.bin", Bytes(big));
+  const std::vector<std::uint8_t> archive = w.Build();
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> now;
+  } cases[] = {
+      {"cut to its header", std::vector<std::uint8_t>(archive.begin(), archive.begin() + 8)},
+      {"cut half way", std::vector<std::uint8_t>(archive.begin(), archive.begin() + archive.size() / 2)},
+      {"emptied", {}},
+      {"rewritten in place", std::vector<std::uint8_t>(archive.size(), 0x55)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("main.pak", archive);
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("main.pak"));
+    PakFileHandle* first = pak.FOpen("first.txt", "rb");
+    PakFileHandle* bigOne = pak.FOpen("big.bin", "rb");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(bigOne, nullptr);
+    char word[6] = {};
+    ASSERT_EQ(pak.FRead(word, 1, 5, first), 5u);  // read before the change
+    EXPECT_STREQ(word, "first");
+
+    WriteFile("main.pak", c.now);
+    // A rewrite a moment later than the archive was read.
+    const auto later = std::filesystem::last_write_time("main.pak") + std::chrono::seconds(5);
+    std::filesystem::last_write_time("main.pak", later);
+
+    std::vector<std::uint8_t> got(big.size());
+    EXPECT_EQ(pak.FRead(got.data(), 1, got.size(), bigOne), 0u);
+    char line[64];
+    EXPECT_EQ(pak.FGetS(line, sizeof line, first), nullptr);
+    EXPECT_EQ(pak.FGetC(first), -1);
+    EXPECT_EQ(pak.FOpen("big.bin", "rb"), nullptr);
+    pak.FClose(first);
+    pak.FClose(bigOne);
+  }
 }
 
 TEST(StringToUpper, ChangesOnlyAToZ) {
