@@ -18,4 +18,9 @@ bool ReplayKeyTarget(int ch, int totalUpdates, int frameTime, int* target);
 // hours, minutes and seconds of two digits each.
 std::wstring MarkerEntryText(const std::string& name, int markerUpdate, int totalUpdates, int frameTime);
 
+// The number of a numbered demo file "<base><number>.dmo"; false for any
+// other name, and for a number whose successor would not fit an int (the
+// next recording takes the highest number plus one).
+bool ParseDemoFileNumber(const std::string& fileName, const std::string& baseName, int* number);
+
 }  // namespace Vireo

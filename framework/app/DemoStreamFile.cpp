@@ -190,10 +190,19 @@ bool DemoStream::ReadHeader(const std::uint8_t* data, std::size_t size, const st
       return false;
     }
   }
+  // The replay controls count in updates up to the total: a total beyond the
+  // signed 32-bit range, or a marker outside 0..total, is no recording.
   std::uint32_t total = 0;
-  if (!in.U32(&total) || in.Left() < 1 || in.Left() > static_cast<std::size_t>(INT32_MAX / 8)) {
+  if (!in.U32(&total) || total > static_cast<std::uint32_t>(INT32_MAX) || in.Left() < 1 ||
+      in.Left() > static_cast<std::size_t>(INT32_MAX / 8)) {
     error = kInvalid;
     return false;
+  }
+  for (const DemoMarker& marker : markers) {
+    if (marker.mUpdateCount < 0 || static_cast<std::uint32_t>(marker.mUpdateCount) > total) {
+      error = kInvalid;
+      return false;
+    }
   }
   const std::size_t streamSize = in.Left();
   const std::uint8_t* stream = in.Take(streamSize);

@@ -3,9 +3,9 @@
 // program with a message.
 
 #include <csignal>
-#include <cstdio>
 #include <set>
 
+#include "framework/app/DemoNavigation.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/base/SystemHelpers.h"
@@ -123,13 +123,7 @@ int VireoAppBase::RotateDemoFiles(const std::string& baseName, int keepCount, bo
   std::set<int> numbers;
   do {
     int number = 0;
-    // The name must be exactly the base, a number and ".dmo".
-    char check[8] = {};
-    std::string fileName = data.cFileName;
-    if (fileName.size() > baseName.size() &&
-        std::sscanf(fileName.c_str() + baseName.size(), "%d%7s", &number, check) == 2 && std::string(check) == ".dmo" &&
-        fileName.compare(0, baseName.size(), baseName) == 0)
-      numbers.insert(number);
+    if (ParseDemoFileNumber(data.cFileName, baseName, &number)) numbers.insert(number);
   } while (FindNextFileA(find, &data));
   FindClose(find);
   if (numbers.empty()) return 0;

@@ -1,6 +1,7 @@
 // Replay controls and the screen-saver mode of the application object.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "framework/app/DemoNavigation.h"
@@ -39,7 +40,7 @@ void VireoAppBase::ReplayKeys(int ch) {
     case 'm': mFastForwardToMarker = true; break;
     case 'N':
     case 'n':
-      mFastForwardToUpdateNum = mUpdateCount + 1;
+      mFastForwardToUpdateNum = mUpdateCount < INT_MAX ? mUpdateCount + 1 : mUpdateCount;
       mFastForwardStep = true;
       break;
     case 'P':

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "framework/app/DemoNavigation.h"
 
 namespace Vireo {
@@ -10,7 +13,7 @@ TEST(DemoNavigationTest, JumpTimes) {
                                                {"abc", 0}, {"2x:10", 130}, {"::", 0}};
   for (auto [text, seconds] : cases) EXPECT_EQ(ParseJumpTime(text), seconds) << text;
   EXPECT_EQ(JumpToTimeTarget("0", 9000, 10), 8900);  // time 0 is one second before the end
-  EXPECT_EQ(JumpToTimeTarget("1:30", 9000, 10), 9000 - 9100);
+  EXPECT_EQ(JumpToTimeTarget("1:30", 9000, 10), 0);  // before the start: from the start
 }
 
 TEST(DemoNavigationTest, ReplayKeyTargets) {
@@ -23,8 +26,61 @@ TEST(DemoNavigationTest, ReplayKeyTargets) {
   }
   int t = 0;
   EXPECT_TRUE(ReplayKeyTarget('4', 9000, 10, &t));
-  EXPECT_LT(t, 0);  // before the start: the replay simply goes on
+  EXPECT_EQ(t, 0);  // before the start: the replay simply goes on
   EXPECT_FALSE(ReplayKeyTarget('3', 9000, 10, &t));
+}
+
+// Totals and times at the ends of their ranges (the overflow cases run under
+// UBSan with the rest of the suite): targets stay within 0..total.
+TEST(DemoNavigationTest, ExtremeTotalsAndTimesStayWithinTheRecording) {
+  constexpr int kMax = INT32_MAX;
+  // clang-format off
+  const struct { const char* text; int total; int frameTime; int target; } jumps[] = {
+      {"0", kMax, 10, kMax - 100},
+      {"99999999999:99", kMax, 1, 0},
+      {"-99999999999", kMax, 1, kMax},
+      {"-5", kMax, 1, kMax},
+      {"0", 0, 10, 0},
+      {"1", 100, 0, 0},
+      {"0", -7, 10, 0},
+  };
+  // clang-format on
+  for (const auto& j : jumps) EXPECT_EQ(JumpToTimeTarget(j.text, j.total, j.frameTime), j.target) << j.text;
+  for (char key : {'0', '4', '9'}) {
+    for (int total : {0, 1, kMax}) {
+      int t = -1;
+      ASSERT_TRUE(ReplayKeyTarget(key, total, 1, &t));
+      EXPECT_GE(t, 0);
+      EXPECT_LE(t, total);
+    }
+  }
+  EXPECT_EQ(MarkerEntryText("M", 0, kMax, 1000), L"M (596523:14:07)");
+}
+
+TEST(DemoNavigationTest, NumberedDemoNamesAndNumbersThatWouldOverflow) {
+  // clang-format off
+  const struct { const char* name; bool numbered; int number; } cases[] = {
+      {"vireoapp7.dmo", true, 7},
+      {"vireoapp0.dmo", true, 0},
+      {"vireoapp2147483646.dmo", true, 2147483646},
+      {"vireoapp2147483647.dmo", false, 0},  // the next recording could not be numbered
+      {"vireoapp99999999999999999999.dmo", false, 0},
+      {"vireoapp-3.dmo", false, 0},
+      {"vireoapp+3.dmo", false, 0},
+      {"vireoapp.dmo", false, 0},
+      {"vireoapp7.dmo.bak", false, 0},
+      {"vireoapp7x.dmo", false, 0},
+      {"other7.dmo", false, 0},
+      {"vireoapp", false, 0},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    int number = -1;
+    EXPECT_EQ(ParseDemoFileNumber(c.name, "vireoapp", &number), c.numbered) << c.name;
+    if (c.numbered) {
+      EXPECT_EQ(number, c.number) << c.name;
+    }
+  }
 }
 
 TEST(DemoNavigationTest, MarkerEntries) {

@@ -219,7 +219,7 @@ TEST(DemoStreamTest, WrittenFileReadsBack) {
   demo.WriteDisplayState(0, false, 75);
   const std::string path =
       std::string(std::getenv("VIREO_TEST_OUTPUT") ? std::getenv("VIREO_TEST_OUTPUT") : ".") + "/written.dmo";
-  ASSERT_TRUE(demo.WriteFile(path, "v", 9));
+  ASSERT_TRUE(demo.WriteFile(path, "v", 2000));
   DemoStream replay;
   std::string error;
   ASSERT_TRUE(replay.ReadFile(path, "v", error)) << error;
@@ -227,7 +227,7 @@ TEST(DemoStreamTest, WrittenFileReadsBack) {
   EXPECT_EQ(replay.Markers()[0].mName, "Level 2");
   EXPECT_EQ(replay.Markers()[0].mUpdateCount, 1234);
   EXPECT_EQ(replay.Markers()[1].mUpdateCount, 5);
-  EXPECT_EQ(replay.GetTotalUpdates(), 9);
+  EXPECT_EQ(replay.GetTotalUpdates(), 2000);
   std::remove(path.c_str());
   EXPECT_FALSE(replay.ReadFile(path, "v", error));
   EXPECT_EQ(error, "Demo file not found: " + path);
@@ -551,6 +551,49 @@ TEST(DemoStreamTest, RoundTripOfARandomRun) {
   ASSERT_TRUE(replay.ReadHeader(file.data(), file.size(), "v", error)) << error;
   replay.SetPlaying(true);
   EXPECT_EQ(ReplayAll(replay, now + 1), expected);
+}
+
+}  // namespace
+}  // namespace Vireo
+
+namespace Vireo {
+namespace {
+
+// Header numbers the replay controls compute with: a total beyond the
+// signed 32-bit range, or a marker outside 0..total, is refused at load.
+TEST(DemoStreamTest, TotalsAndMarkersOutsideTheirRangeAreRefused) {
+  // clang-format off
+  const struct { const char* what; std::uint32_t total; int marker; bool loads; } cases[] = {
+      {"the largest total", 0x7FFFFFFFu, 5, true},
+      {"a total of 2^31", 0x80000000u, 5, false},
+      {"a total of 2^32 - 1", 0xFFFFFFFFu, 5, false},
+      {"a marker at the end", 100, 100, true},
+      {"a marker at the start", 100, 0, true},
+      {"a marker past the end", 100, 101, false},
+      {"a marker before the start", 100, -1, false},
+      {"a marker at the largest int", 100, INT32_MAX, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoStream demo;
+    demo.SetRecording(true);
+    demo.Markers().push_back({"m", c.marker});
+    demo.WriteDisplayState(0, false, 60);
+    std::vector<std::uint8_t> bytes = demo.BuildFile("v", 1);
+    // magic, version, seed, the version string, then the marker block's size.
+    const std::size_t markersAt = 4 + 4 + 4 + 2 + 1;
+    const std::size_t totalAt = markersAt + 4 + (bytes[markersAt] | bytes[markersAt + 1] << 8);
+    for (int i = 0; i < 4; ++i) bytes[totalAt + i] = static_cast<std::uint8_t>(c.total >> (8 * i));
+    DemoStream replay;
+    std::string error;
+    EXPECT_EQ(replay.ReadHeader(bytes.data(), bytes.size(), "v", error), c.loads) << error;
+    if (c.loads) {
+      EXPECT_EQ(static_cast<std::uint32_t>(replay.GetTotalUpdates()), c.total);
+    } else {
+      EXPECT_EQ(error, "Invalid demo file.");
+    }
+  }
 }
 
 }  // namespace
