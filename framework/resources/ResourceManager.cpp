@@ -112,6 +112,7 @@ bool ResourceManager::ParseResourceManifest() {
 
 bool ResourceManager::ParseResources() {
   XMLItem item;
+  bool inGroup = false;  // groups sort a section's records one level deep
   while (mXMLParser->NextItem(&item)) {
     if (item.type == XMLITEM_START) {
       bool ok;
@@ -123,8 +124,11 @@ bool ResourceManager::ParseResources() {
         ok = ParseFontResource(&item);
       else if (item.value == L"SetDefaults")
         ok = ParseSetDefaults(&item);
-      else if (item.value == L"Group")
+      else if (item.value == L"Group" && !inGroup) {
+        inGroup = true;
         continue;
+      } else if (item.value == L"Group")
+        return Fail("Group Inside Group");
       else
         return Fail("Invalid Section '" + WStringToString(item.value) + "'");
       if (!ok) return false;
@@ -133,7 +137,10 @@ bool ResourceManager::ParseResources() {
     } else if (item.type == XMLITEM_TEXT) {
       return Fail("Element Not Expected '" + WStringToString(item.value) + "'");
     } else if (item.type == XMLITEM_END) {
-      if (item.value == L"Group") continue;
+      if (item.value == L"Group") {
+        inGroup = false;
+        continue;
+      }
       return true;
     }
   }

@@ -49,7 +49,7 @@ bool XMLParser::OpenFile(const std::string& fileName) {
   if (mDecoder == DECODE_BYTES && mBufferLen >= 3 && mBuffer[0] == 0xEF && mBuffer[1] == 0xBB && mBuffer[2] == 0xBF)
     mDecoder = DECODE_UTF8;
   mFileName = fileName;
-  mSection.clear();
+  mOpen.clear();
   mLineNum = 1;
   mHasFailed = false;
   mErrorText.clear();
@@ -150,7 +150,7 @@ int XMLParser::NextChar() {
 bool XMLParser::NextItem(XMLItem* item) {
   for (;;) {
     item->type = XMLITEM_NONE;
-    item->section = mSection;
+    item->depth = static_cast<int>(mOpen.size());
     item->value.clear();
     item->attributes.clear();
     item->attributeOrder.clear();
@@ -242,16 +242,15 @@ bool XMLParser::NextItem(XMLItem* item) {
             mPushBack.push_back(L'<');
             key.clear();
           }
-          if (!mSection.empty()) mSection += L'/';
-          mSection += item->value;
+          if (mOpen.size() >= static_cast<std::size_t>(kXMLMaxDepth)) return Fail(L"Elements Nested Too Deeply");
+          mOpen.push_back(item->value);
           break;
         }
         if (item->type == XMLITEM_END) {
-          size_t slash = mSection.rfind(L'/');
-          if (slash == std::wstring::npos && mSection.empty()) return Fail(L"Unexpected End");
-          std::wstring last = slash == std::wstring::npos ? mSection : mSection.substr(slash + 1);
+          if (mOpen.empty()) return Fail(L"Unexpected End");
+          const std::wstring& last = mOpen.back();
           if (item->value != last) return Fail(L"End '" + item->value + L"' Doesn't Match Start '" + last + L"'");
-          mSection.erase(slash == std::wstring::npos ? 0 : slash);
+          mOpen.pop_back();
           break;
         }
         return Fail(L"Unexpected '>'");

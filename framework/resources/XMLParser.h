@@ -26,12 +26,16 @@ using XMLAttributeMap = std::map<std::wstring, std::wstring>;
 
 struct XMLItem {
   XMLItemType type = XMLITEM_NONE;
-  std::wstring section;      // enclosing element names joined by "/"
+  int depth = 0;             // elements open around the item
   std::wstring value;        // element name, text, or instruction target
   std::wstring instruction;  // the rest of a processing instruction
   XMLAttributeMap attributes;
   std::vector<std::wstring> attributeOrder;  // names in the order added
 };
+
+// Deeper nesting is refused ("Elements Nested Too Deeply" at its line): no
+// file of the framework comes near it, and each level costs memory.
+inline constexpr int kXMLMaxDepth = 256;
 
 class XMLParser {
  public:
@@ -66,7 +70,7 @@ class XMLParser {
   int mLineNum = 0;
   PakFileHandle* mFile = nullptr;
   std::vector<wchar_t> mPushBack;
-  std::wstring mSection;
+  std::vector<std::wstring> mOpen;  // the open elements, outermost first
   Decoder mDecoder = DECODE_BYTES;
   bool mFirstChar = false;
   bool mByteSwap = false;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <map>
 
 #include "framework/graphics/MemoryImage.h"
@@ -148,6 +149,8 @@ TEST_F(ResourceManagerTest, ParseErrorsCarryLineAndFile) {
       {head + "<Image path=\"a\" alphaimage=\"x/../../b\"/>", "Invalid path specified. on Line 3 in File 'm.xml'"},
       {head + "<SetDefaults path=\"..\"/><Sound path=\"s\"/>", "Invalid path specified. on Line 3 in File 'm.xml'"},
       {head + "<Image path=\"a\"/><Image path=\"b\"/></Resources>\n<Resources id=\"h\"><Sound path=\"a\"/>", ""},
+      {head + "<Group>\n<Image path=\"a\"/></Group><Group><Sound path=\"s\"/></Group>", ""},
+      {head + "<Group>\n<Group><Image path=\"a\"/>", "Group Inside Group on Line 4 in File 'm.xml'"},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -155,6 +158,18 @@ TEST_F(ResourceManagerTest, ParseErrorsCarryLineAndFile) {
     WriteText("m.xml", c.xml);
     EXPECT_EQ(manager.ParseResourcesFile("m.xml"), c.error.empty()) << c.xml;
     EXPECT_EQ(manager.GetErrorText(), c.error) << c.xml;
+  }
+  // 300,000 nested groups: refused at the second, in a moment.
+  std::string deep = head;
+  for (int i = 0; i < 300000; ++i) deep += "<Group>\n";
+  WriteText("deep.xml", deep);
+  {
+    FakeHost host;
+    ResourceManager manager(&host);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(manager.ParseResourcesFile("deep.xml"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(manager.GetErrorText(), "Group Inside Group on Line 4 in File 'deep.xml'");
   }
   ResourceManager manager(&mHost);
   EXPECT_FALSE(manager.ParseResourcesFile("missing.xml"));

@@ -1,3 +1,6 @@
+#include <chrono>
+
+#include "framework/base/StringHelpers.h"
 #include "framework/resources/XMLParser.h"
 #include "tests/framework/resources/TestFolder.h"
 
@@ -84,21 +87,42 @@ TEST_F(XMLTest, ItemsAndErrorTexts) {
   for (const Case& c : cases) EXPECT_EQ(Items(c.xml), c.items) << c.xml;
 }
 
-TEST_F(XMLTest, SectionsFollowTheOpenElements) {
+TEST_F(XMLTest, DepthFollowsTheOpenElements) {
   WriteText("s.xml", "<ResourceManifest><Resources id=\"x\"><Image/></Resources></ResourceManifest>");
   Vireo::XMLParser p;
   ASSERT_TRUE(p.OpenFile("s.xml"));
   Vireo::XMLItem item;
-  std::vector<std::wstring> sections;
-  while (p.NextItem(&item)) sections.push_back(item.section);
-  std::vector<std::wstring> want = {L"",
-                                    L"ResourceManifest",
-                                    L"ResourceManifest/Resources",
-                                    L"ResourceManifest/Resources/Image",
-                                    L"ResourceManifest/Resources",
-                                    L"ResourceManifest"};
-  EXPECT_EQ(sections, want);
+  std::vector<int> depths;
+  while (p.NextItem(&item)) depths.push_back(item.depth);
+  EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 3, 2, 1}));
   EXPECT_FALSE(p.HasFailed());
+}
+
+// Nesting is bounded, and a parse costs time in step with the file: 300,000
+// nested elements are refused at the limit's line long before the end (the
+// time is the bounded "no hang" kind, far above what the parse needs).
+TEST_F(XMLTest, NestingDeeperThanTheLimitIsRefusedAtItsLine) {
+  for (int levels : {Vireo::kXMLMaxDepth, Vireo::kXMLMaxDepth + 1, 300000}) {
+    SCOPED_TRACE(levels);
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<g>\n";
+    for (int i = 0; i < levels; ++i) xml += "</g>";
+    WriteText("deep.xml", xml);
+    const auto start = std::chrono::steady_clock::now();
+    Vireo::XMLParser p;
+    ASSERT_TRUE(p.OpenFile("deep.xml"));
+    Vireo::XMLItem item;
+    while (p.NextItem(&item)) {
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    if (levels <= Vireo::kXMLMaxDepth) {
+      EXPECT_FALSE(p.HasFailed()) << Vireo::WStringToString(p.GetErrorText());
+    } else {
+      EXPECT_TRUE(p.HasFailed());
+      EXPECT_EQ(p.GetErrorText(), L"Elements Nested Too Deeply");
+      EXPECT_EQ(p.GetCurrentLineNum(), Vireo::kXMLMaxDepth + 1);
+    }
+  }
 }
 
 TEST_F(XMLTest, Encodings) {
