@@ -67,8 +67,14 @@ bool ReadWaveHeader(SoundFile& file, WaveHeader& header) {
     } else if (std::memcmp(chunk, "xor ", 4) == 0) {
       if (size < 1 || !ReadExactly(file, &header.scramble, 1)) return false;
     }
-    // No padding byte follows a chunk of odd size.
     if (!file.Seek(start + static_cast<long>(size), SEEK_SET)) return false;
+    // A chunk of odd size is followed by a padding byte (0, where a chunk
+    // name never starts); some writers, this program's cache among them,
+    // leave it out. The music loaders take the same rule.
+    std::uint8_t pad = 0;
+    if ((size & 1) && file.Tell() < fileSize && (!ReadExactly(file, &pad, 1) || pad != 0) &&
+        !file.Seek(start + static_cast<long>(size), SEEK_SET))
+      return false;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "framework/audio/AuFile.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
+#include "platform/bass/PcmSource.h"
 #include "platform/fmod/FMod.h"
 #include "tests/framework/audio/AudioTestSupport.h"
 
@@ -21,6 +22,9 @@ class SoundLoadingTest : public AudioTest {
 TEST_F(SoundLoadingTest, WaveFiles) {
   const Bytes pcm = Samples16({1, -2, 3, -4});
   const Bytes odd = {1, 2, 3};
+  Bytes OddFmt = FmtBody(1, 2, 11025, 8);
+  OddFmt.push_back(0x77);  // one extra byte, then the pad
+  OddFmt.push_back(0);
   struct Case {
     const char* what;
     Bytes file;
@@ -33,7 +37,9 @@ TEST_F(SoundLoadingTest, WaveFiles) {
       {"plain", Riff({{"fmt ", FmtBody(1, 1, 44100, 16)}, {"data", pcm}}), true, 1, 44100, 16},
       {"odd chunk without padding", Riff({{"fmt ", FmtBody(1, 2, 11025, 8)}, {"LIST", odd}, {"data", pcm}}), true, 2,
        11025, 8},
-      {"odd chunk with padding byte", Riff({{"LIST", {1, 2, 3, 0}, 3}, {"data", pcm}}), false, 0, 0, 0},
+      {"odd chunk with padding byte", Riff({{"LIST", {1, 2, 3, 0}, 3}, {"data", pcm}}), true, 1, 22050, 16},
+      {"odd fmt chunk with padding byte", Riff({{"fmt ", OddFmt, 17}, {"data", pcm}}), true, 2, 11025, 8},
+      {"odd chunk padded with a non-zero byte", Riff({{"LIST", {1, 2, 3, 9}, 3}, {"data", pcm}}), false, 0, 0, 0},
       {"no fmt chunk", Riff({{"data", pcm}}), true, 1, 22050, 16},
       {"format tag 3", Riff({{"fmt ", FmtBody(3, 1, 44100, 32)}, {"data", pcm}}), false, 0, 0, 0},
       {"six channels", Riff({{"fmt ", FmtBody(1, 6, 44100, 16)}, {"data", Bytes(24, 0)}}), false, 0, 0, 0},
@@ -63,6 +69,24 @@ TEST_F(SoundLoadingTest, WaveFiles) {
     EXPECT_EQ(SamplesOf(7), pcm);
   }
   EXPECT_FALSE(Exists(dir + "/appdata/cached/s.wav"));  // WAV files are never cached
+}
+
+// A valid file with the pad byte after an odd-sized chunk loads alike as a
+// sound effect and as music.
+TEST_F(SoundLoadingTest, ThePadByteIsSkippedAlikeByEveryLoader) {
+  const Bytes pcm = Samples16({7, -8});
+  Bytes fmt = FmtBody(1, 1, 8000, 16);
+  fmt.push_back(0x01);  // one extra byte, then the pad
+  fmt.push_back(0);
+  for (const Bytes& file : {Riff({{"LIST", {1, 2, 3, 0}, 3}, {"fmt ", FmtBody(1, 1, 8000, 16)}, {"data", pcm}}),
+                            Riff({{"fmt ", fmt, 17}, {"data", pcm}})}) {
+    WriteFile("p.wav", file);
+    EXPECT_TRUE(Manager().LoadSoundInto(3, "p"));
+    EXPECT_EQ(SamplesOf(3), pcm);
+    Vireo::WaveLayout layout;
+    ASSERT_TRUE(Vireo::ParseWave(file.data(), file.size(), layout));
+    EXPECT_EQ(Bytes(layout.samples, layout.samples + layout.bytes), pcm);
+  }
 }
 
 TEST_F(SoundLoadingTest, WaveIsTriedBeforeOgg) {
