@@ -1,5 +1,6 @@
 #include "framework/app/DemoNavigation.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -9,15 +10,16 @@
 namespace Vireo {
 
 int ParseJumpTime(const std::string& text) {
+  constexpr long long kLimit = 1000000000LL;
   long long seconds = 0;
   std::size_t start = 0;
   while (true) {
     const std::size_t colon = text.find(':', start);
     const std::string piece = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    seconds = seconds * 60 + std::strtol(piece.c_str(), nullptr, 10);
-    // An absurd time stays an absurd but defined number.
-    if (seconds > 1000000000LL) seconds = 1000000000LL;
-    if (seconds < -1000000000LL) seconds = -1000000000LL;
+    // An absurd time stays an absurd but defined number: each piece and the
+    // sum are kept within a billion seconds either way.
+    const long long value = std::clamp<long long>(std::strtol(piece.c_str(), nullptr, 10), -kLimit, kLimit);
+    seconds = std::clamp(seconds * 60 + value, -kLimit, kLimit);
     if (colon == std::string::npos) break;
     start = colon + 1;
   }

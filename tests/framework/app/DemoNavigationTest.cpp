@@ -40,6 +40,7 @@ TEST(DemoNavigationTest, ExtremeTotalsAndTimesStayWithinTheRecording) {
       {"99999999999:99", kMax, 1, 0},
       {"-99999999999", kMax, 1, kMax},
       {"-5", kMax, 1, kMax},
+      {"99999999999999999999:1", kMax, 1, 0},  // a piece beyond any long
       {"0", 0, 10, 0},
       {"1", 100, 0, 0},
       {"0", -7, 10, 0},
