@@ -50,7 +50,12 @@ FileReplacement::FileReplacement(std::string path, unsigned mode) : mPath(std::m
   if (mFd < 0) {
     mTemp.clear();
     mFailed = true;
+    return;
   }
+  // A file replaced keeps its permissions: a private file stays private.
+  struct stat old;
+  if (::stat(mPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(mFd, old.st_mode & 07777) != 0)
+    mFailed = true;
 }
 
 FileReplacement::~FileReplacement() {

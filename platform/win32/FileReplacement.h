@@ -15,7 +15,8 @@ namespace win32 {
 
 class FileReplacement {
  public:
-  // mode: the permissions of a new file (the umask applies).
+  // mode: the permissions of a new file (the umask applies); a file
+  // replaced keeps its own.
   explicit FileReplacement(std::string path, unsigned mode = 0666);
   // A replacement never committed removes its temporary file; the target
   // stays as it was.
