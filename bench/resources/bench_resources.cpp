@@ -91,6 +91,35 @@ void BM_ArchiveRead_fread(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveRead_fread)->Name("ArchiveRead/fread");
 
+// Byte by byte, as the text readers go through an entry: the archive's
+// reads come through its small per-handle cache.
+void BM_ArchiveGetc(benchmark::State& state) {
+  GetFiles();
+  for (auto _ : state) {
+    PakFileHandle* h = PakFOpen("packed/data.bin", "rb");
+    int sum = 0;
+    for (int c; (c = PakFGetC(h)) >= 0;) sum += c;
+    PakFClose(h);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
+}
+BENCHMARK(BM_ArchiveGetc)->Name("ArchiveGetc/vireo");
+
+void BM_ArchiveGetc_getc(benchmark::State& state) {
+  const Files& files = GetFiles();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(files.loose.c_str(), "rb");
+    int sum = 0;
+    for (int c; (c = std::getc(f)) != EOF;)
+      if (c != '\r') sum += c;
+    std::fclose(f);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataSize);
+}
+BENCHMARK(BM_ArchiveGetc_getc)->Name("ArchiveGetc/getc");
+
 void BM_DecodePNG(benchmark::State& state) {
   const Files& files = GetFiles();
   for (auto _ : state) {
