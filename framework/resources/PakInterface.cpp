@@ -178,6 +178,23 @@ const PakEntry* PakInterface::FindEntry(const std::string& name) const {
   return it == mEntries.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Eight bytes at a time: the archive's bulk reads are bound by this loop.
+void Unscramble(std::uint8_t* bytes, std::size_t size) {
+  constexpr std::uint64_t kWord = 0x0101010101010101ull * kPakKey;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    w ^= kWord;
+    std::memcpy(bytes + i, &w, 8);
+  }
+  for (; i < size; ++i) bytes[i] ^= kPakKey;
+}
+
+}  // namespace
+
 bool PakInterface::Unchanged(PakArchive& archive) {
   if (archive.changed) return false;
   win32::FileStamp now;
@@ -197,7 +214,7 @@ std::size_t PakInterface::ReadEntry(const PakEntry& entry, std::int32_t offset, 
     if (got < size) archive.changed = true;
     return 0;
   }
-  for (std::size_t i = 0; i < got; ++i) dest[i] ^= kPakKey;
+  Unscramble(dest, got);
   return got;
 }
 
@@ -248,7 +265,7 @@ std::int32_t PakInterface::FTell(PakFileHandle* h) {
 
 namespace {
 
-constexpr std::size_t kPakCacheSize = 4096;
+constexpr std::size_t kPakCacheSize = 16384;
 
 }  // namespace
 
@@ -297,11 +314,18 @@ int PakInterface::CachedByte(PakFileHandle* h) {
 
 int PakInterface::FGetC(PakFileHandle* h) {
   if (!h->entry) return std::getc(h->file);
-  for (int c; (c = CachedByte(h)) >= 0;) {
+  for (;;) {
+    // Straight from the cache while it holds the position.
+    const std::size_t offset = static_cast<std::size_t>(h->pos - h->cacheStart);
+    int c;
+    if (h->pos >= h->cacheStart && offset < h->cache.size()) {
+      c = h->cache[offset];
+    } else if ((c = CachedByte(h)) < 0) {
+      return -1;
+    }
     ++h->pos;
     if (c != '\r') return c;
   }
-  return -1;
 }
 
 int PakInterface::UnGetC(int c, PakFileHandle* h) {
