@@ -318,7 +318,10 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM sam, PHKEY result) 
   if (!Resolve(key, subKey, &root, &path)) return ERROR_INVALID_HANDLE;
   if (!path.empty()) {
     const std::string file = FileOf(root, path);
-    if (file.empty() || access(file.c_str(), F_OK) != 0) return ERROR_FILE_NOT_FOUND;
+    if (file.empty()) return ERROR_FILE_NOT_FOUND;
+    // Only a key that is not there is "not found"; a store that cannot even
+    // be looked at is an error of its own.
+    if (access(file.c_str(), F_OK) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   }
   *result = NewHandle(root, path, sam);
   return ERROR_SUCCESS;
@@ -340,7 +343,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam
     const std::string file = FileOf(root, path.substr(0, i));
     if (file.empty()) return ERROR_INVALID_PARAMETER;
     if (access(file.c_str(), F_OK) == 0) continue;
-    if (!WriteStore(file, Values{})) return ERROR_ACCESS_DENIED;
+    // Only a missing key is made; one that cannot be looked at is left alone.
+    if (errno != ENOENT || !WriteStore(file, Values{})) return ERROR_ACCESS_DENIED;
     created = true;
   }
   if (disposition != nullptr) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

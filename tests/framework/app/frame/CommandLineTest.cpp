@@ -140,6 +140,19 @@ TEST_F(NumberedDemos, PlayCountsBackFromTheNewest) {
   }
 }
 
+TEST_F(NumberedDemos, NumbersThatWouldOverflowAreIgnored) {
+  Make({3});
+  for (const char* name : {"vireoapp2147483647.dmo", "vireoapp99999999999.dmo", "vireoapp-4.dmo"})
+    std::fclose(std::fopen((folder_ + name).c_str(), "w"));
+  TestApp app;
+  app.ParseCommandLineParam("-recnum=9");
+  EXPECT_EQ(app.mDemoFileName, Name(4));
+  app.mRecordingDemoBuffer = false;
+  TestApp player;
+  player.ParseCommandLineParam("-playnum=2147483647");
+  EXPECT_TRUE(player.mPlayingDemoBuffer);
+}
+
 TEST_F(NumberedDemos, LaterOptionDecidesThePath) {
   Make({2});
   TestApp app;
