@@ -21,8 +21,8 @@ class DemoFileSystem {
   virtual bool Exists(const std::string& path) = 0;
   // The whole file; false when it does not open.
   virtual bool Read(const std::string& path, std::vector<std::uint8_t>& bytes) = 0;
-  // Creates the missing folders, then writes the file on disk with "w+b";
-  // true when it could be opened.
+  // Creates the missing folders, then replaces the file on disk whole; true
+  // only when every write succeeded (the old file is kept otherwise).
   virtual bool Write(const std::string& path, const std::uint8_t* data, int count) = 0;
 };
 

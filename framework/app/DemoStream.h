@@ -103,7 +103,8 @@ class DemoStream {
   bool ReadFile(const std::string& path, const std::string& productVersion, std::string& error);
   // The file's bytes for a recording that ends at the given update.
   std::vector<std::uint8_t> BuildFile(const std::string& productVersion, int updateCount) const;
-  // "w+b"; false when the file cannot be opened.
+  // Replaces the file whole; false, with the old file as it was, when any
+  // write fails.
   bool WriteFile(const std::string& path, const std::string& productVersion, int updateCount) const;
 
   std::uint32_t GetSeed() const { return mSeed; }
