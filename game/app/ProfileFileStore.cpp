@@ -1,6 +1,5 @@
 #include "game/app/ProfileFileStore.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,13 +12,7 @@
 namespace ProfileFileStore {
 
 bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer) {
-  if (!app.WriteBufferToFile(path, &buffer)) return false;
-  if (app.mPlayingDemoBuffer) return true;
-  std::vector<std::uint8_t> written;
-  if (!ReadDisk(path, &written)) return false;
-  const std::uint8_t* data = buffer.GetDataPtr();
-  const auto size = static_cast<std::size_t>(buffer.GetDataLen());
-  return written.size() == size && (size == 0 || std::equal(written.begin(), written.end(), data));
+  return app.WriteBufferToFile(path, &buffer);
 }
 
 bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes) {

@@ -17,9 +17,8 @@ namespace ProfileFileStore {
 
 // Writes the buffer as the file at path, creating its folders. It goes
 // through the application's file write, which takes part in demos (during
-// replay nothing is written and the recorded result comes back); outside
-// replay the file is then read back and compared, since that write may
-// report success once the file opened, whatever the disk took.
+// replay nothing is written and the recorded result comes back) and replaces
+// the file only once every byte, the flush and the close succeeded.
 bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer);
 // The file's bytes from the disk itself (no archive, no demo).
 bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes);
