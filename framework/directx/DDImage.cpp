@@ -272,32 +272,6 @@ void DDImage::ReadSurface(const Rect& rect, std::uint32_t* bits) {
   }
 }
 
-void DDImage::WriteSurface(const Rect& rect, const std::uint32_t* bits) {
-  const DDSURFACEDESC& d = mLockedSurfaceDesc;
-  const DDInterface& dd = *mDDInterface;
-  const ToSurface convert{dd.mRedBits,
-                          dd.mGreenBits,
-                          dd.mBlueBits,
-                          dd.mRedShift,
-                          dd.mGreenShift,
-                          dd.mBlueShift,
-                          d.ddpfPixelFormat.dwRBitMask,
-                          d.ddpfPixelFormat.dwGBitMask,
-                          d.ddpfPixelFormat.dwBBitMask};
-  const DWORD bitCount = d.ddpfPixelFormat.dwRGBBitCount;
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    BYTE* row = static_cast<BYTE*>(d.lpSurface) + static_cast<std::size_t>(y) * d.lPitch;
-    const std::uint32_t* in = bits + static_cast<std::size_t>(y) * mWidth;
-    if (bitCount == 16) {
-      WORD* out = reinterpret_cast<WORD*>(row);
-      for (int x = rect.x; x < rect.x + rect.width; ++x) out[x] = static_cast<WORD>(convert(in[x]));
-    } else if (bitCount == 32) {
-      DWORD* out = reinterpret_cast<DWORD*>(row);
-      for (int x = rect.x; x < rect.x + rect.width; ++x) out[x] = convert(in[x]);
-    }
-  }
-}
-
 std::uint32_t* DDImage::GetBits() {
   if (mBits) return mBits.get();
   if (mSurface == nullptr) return MemoryImage::GetBits();
@@ -328,40 +302,6 @@ std::uint32_t* DDImage::GetBits() {
   return mBits.get();
 }
 
-bool DDImage::DrawIntoSurface(const Rect& dirty, const std::function<void()>& draw) {
-  if (mNoLock || mDDInterface == nullptr || !ValidChannels(mDDInterface)) return false;
-  if (!LockSurface()) return false;
-  const DWORD bitCount = mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount;
-  if (bitCount != 16 && bitCount != 32) {
-    UnlockSurface();
-    return false;
-  }
-  Rect area = dirty.Intersection(Rect(0, 0, mWidth, mHeight));
-  const bool hadBits = mBits != nullptr;
-  if (!hadBits) {
-    // Only the pixels the drawing can touch are read; the rest of the scratch
-    // buffer is never written back.
-    const std::size_t n = PixelCount();
-    if (!mScratch) {
-      mScratch = std::make_unique<std::uint32_t[]>(n + 1);
-      mScratch[n] = kEndMarker;
-    }
-    mBits = std::move(mScratch);
-    ReadSurface(area, mBits.get());
-  }
-  mDrawingIntoSurface = true;
-  draw();
-  mDrawingIntoSurface = false;
-  if (mBits) WriteSurface(area, mBits.get());
-  UnlockSurface();
-  if (!hadBits) {
-    mScratch = std::move(mBits);
-    if (!mSurfaceSet) mScratch.reset();  // only long-lived screens keep theirs
-  }
-  DeleteNonSurfaceData();
-  return true;
-}
-
 void DDImage::DeleteSurface() {
   if (mSurface == nullptr) return;
   if (!mBits && !mPalette && mTextureData == nullptr) GetBits();
@@ -388,7 +328,7 @@ void DDImage::CommitBits() {
 void DDImage::BitsChanged() {
   MemoryImage::BitsChanged();
   mNoColorKeyLeft = false;
-  if (mDrawingIntoSurface || mSurface == nullptr) return;
+  if (mSurface == nullptr) return;
   // The memory pixels are the newer copy: the surface goes without a read-back.
   if (mLockCount > 0) mSurface->Unlock(nullptr);
   mLockCount = 0;

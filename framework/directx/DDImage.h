@@ -79,7 +79,8 @@ class DDImage : public MemoryImage {
   void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                         int drawMode, bool fastStretch) override;
 
-  // The rasterisers that draw into the locked surface (DDImageSurfaceDraw.cpp).
+  // The rasterisers that draw into the locked surface (DDImageFill.cpp,
+  // DDImageLines.cpp, DDImageBlit.cpp, DDImageStretch.cpp, DDImageRotate.cpp).
   void NormalFillRect(const Rect& rect, const Color& color);
   void AdditiveFillRect(const Rect& rect, const Color& color);
   void NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
@@ -110,18 +111,11 @@ class DDImage : public MemoryImage {
   // pixels, as ChooseRoute says (DDImageDraw.cpp).
   template <class SurfaceDraw, class MemoryDraw>
   void DrawRouted(bool surfaceDrawable, SurfaceDraw&& surface, MemoryDraw&& memory);
-  // Runs a memory drawing operation on the surface's pixels within dirty:
-  // those pixels are read into memory, drawn, and written back. False when the
-  // surface cannot be locked.
-  bool DrawIntoSurface(const Rect& dirty, const std::function<void()>& draw);
   void ReadSurface(const Rect& rect, std::uint32_t* bits);
-  void WriteSurface(const Rect& rect, const std::uint32_t* bits);
 
  private:
   bool FillSurface();
-  bool mDrawingIntoSurface = false;  // BitsChanged keeps the surface meanwhile
-  bool mNoColorKeyLeft = false;      // every key value is used by a visible pixel
-  std::unique_ptr<std::uint32_t[]> mScratch;
+  bool mNoColorKeyLeft = false;  // every key value is used by a visible pixel
 };
 
 }  // namespace Vireo

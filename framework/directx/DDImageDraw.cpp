@@ -110,8 +110,26 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
       [&] { MemoryImage::FillRect(rect, color, drawMode); });
 }
 
+// A horizontal or vertical line drawn on the surface is a one-pixel-wide fill
+// with the same colour and mode; a line whose ends are equal is one pixel.
+static bool LineAsFill(DDImage& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+  const auto trunc = [](double v) { return static_cast<int>(v); };
+  if (y1 == y2) {
+    const int left = trunc(std::min(x1, x2));
+    image.FillRect(Rect(left, trunc(y1), trunc(std::max(x1, x2)) - left + 1, trunc(y2 - y1 + 1.0)), color, drawMode);
+    return true;
+  }
+  if (x1 == x2) {
+    const int top = trunc(std::min(y1, y2));
+    image.FillRect(Rect(trunc(x1), top, trunc(x2 - x1 + 1.0), trunc(std::max(y1, y2)) - top + 1), color, drawMode);
+    return true;
+  }
+  return false;
+}
+
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (IsD3DTarget()) return;
+  if (IsSurfaceDrawable() && LineAsFill(*this, x1, y1, x2, y2, color, drawMode)) return;
   CommitBits();
   DrawRouted(
       IsSurfaceDrawable(),
@@ -126,6 +144,7 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
   if (IsD3DTarget()) return;
+  if (IsSurfaceDrawable() && LineAsFill(*this, x1, y1, x2, y2, color, drawMode)) return;
   CommitBits();
   DrawRouted(
       IsSurfaceDrawable(),
@@ -190,42 +209,34 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
   BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
+// The rotated blit draws nothing at all while software drawing is off, on any
+// road.
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                          int drawMode, double angle, float centerX, float centerY) {
   src->mDrawn = true;
-  if (IsD3DTarget()) return;
+  if (mNoLock) return;
   CommitBits();
-  DrawRouted(
-      IsSurfaceDrawable(),
-      [&] { SurfaceBltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY); },
-      [&] { MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY); });
+  if (IsD3DTarget()) return;
+  if (IsSurfaceDrawable())
+    SurfaceBltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
+  else
+    MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                          const Color& color, int drawMode, bool fastStretch) {
   src->mDrawn = true;
-  if (IsD3DTarget()) return;
   CommitBits();
-  DrawRouted(
-      IsSurfaceDrawable(),
-      [&] { SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false); },
-      [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch); });
+  if (IsD3DTarget()) return;
+  SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                const Color& color, int drawMode, bool fastStretch) {
   src->mDrawn = true;
-  if (IsD3DTarget()) return;
   CommitBits();
-  DrawRouted(
-      IsSurfaceDrawable(),
-      [&] { SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true); },
-      [&] {
-        std::unique_ptr<MemoryImage> mirrored = MirroredCopy(src, srcRect);
-        if (mirrored)
-          MemoryImage::StretchBlt(mirrored.get(), destRect, Rect(0, 0, srcRect.width, srcRect.height), clipRect, color,
-                                  drawMode, fastStretch);
-      });
+  if (IsD3DTarget()) return;
+  SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
 }
 
 void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {

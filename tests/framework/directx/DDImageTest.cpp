@@ -267,7 +267,8 @@ TEST_F(DDImageTest, MirroredBltFlipsTheSourceOnSurfaceAndInMemory) {
   auto inMemory = MakeImage(3, 1, {0x80000000, 0x80000000, 0x80000000});
   onSurface->BltMirror(source.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
   inMemory->BltMirror(source.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
-  EXPECT_EQ(SurfacePixels(onSurface->mSurface), (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF}));
+  // Opaque runs are copied native pixels, the source's alpha in the top byte.
+  EXPECT_EQ(SurfacePixels(onSurface->mSurface), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
   EXPECT_EQ(inMemory->mSurface, nullptr);
   // The same as a plain blit of the source reversed by hand.
   MemoryImage reversed(nullptr), expected(nullptr);
