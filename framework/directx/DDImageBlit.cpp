@@ -7,6 +7,9 @@
 // and each loop a template over the element type, the direction of the
 // destination walk, the source form and the rule.
 
+#include <cstring>
+#include <type_traits>
+
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/directx/SurfaceRaster.h"
@@ -21,6 +24,11 @@ namespace {
 
 enum class RunClass { Skip, Store, Blend };
 
+// The store of an opaque run of native pixels as they are.
+struct StoreNative {
+  u32 operator()(u32 s) const { return s; }
+};
+
 // Walks the rectangle run by run: the class of a run comes from its first
 // pixel; a stored run becomes store(s) pixel by pixel, a blended one
 // blend(d, s). Dir -1 moves the destination right to left (the mirrored
@@ -31,16 +39,22 @@ void RunWalk(const Target& t, int x, int y, int w, int h, Src src, const std::ui
   P* row = t.At<P>(Dir > 0 ? x : x + w - 1, y);
   const std::ptrdiff_t step = t.Step<P>();
   for (int j = 0; j < h; ++j, row += step, src.NextRow(), runs += runPitch) {
+    P* __restrict d = row;  // no row of the surface is also the source's memory
     int i = 0;
     while (i < w) {
       const int n = std::min<int>(runs[i], w - i);
       switch (classify(src[i])) {
         case RunClass::Skip: break;
         case RunClass::Store:
-          for (int k = i; k < i + n; ++k) row[Dir * k] = static_cast<P>(store(src[k]));
+          if constexpr (std::is_same_v<Store, StoreNative> && std::is_same_v<P, u32> && Dir > 0 &&
+                        std::is_same_v<Src, PixelRows>) {
+            std::memcpy(d + i, src.p + i, sizeof(u32) * static_cast<std::size_t>(n));
+          } else {
+            for (int k = i; k < i + n; ++k) d[Dir * k] = static_cast<P>(store(src[k]));
+          }
           break;
         case RunClass::Blend:
-          for (int k = i; k < i + n; ++k) row[Dir * k] = static_cast<P>(blend(static_cast<u32>(row[Dir * k]), src[k]));
+          for (int k = i; k < i + n; ++k) d[Dir * k] = static_cast<P>(blend(static_cast<u32>(d[Dir * k]), src[k]));
           break;
       }
       i += n;
@@ -53,8 +67,11 @@ template <class P, class Src, class Rule>
 void PixelWalk(const Target& t, int x, int y, int w, int h, Src src, Rule rule) {
   P* row = t.At<P>(x, y);
   const std::ptrdiff_t step = t.Step<P>();
-  for (int j = 0; j < h; ++j, row += step, src.NextRow())
-    for (int i = 0; i < w; ++i) row[i] = static_cast<P>(rule(static_cast<u32>(row[i]), src[i]));
+  for (int j = 0; j < h; ++j, row += step, src.NextRow()) {
+    // No row of the surface is also the source's memory.
+    P* __restrict d = row;
+    for (int i = 0; i < w; ++i) d[i] = static_cast<P>(rule(static_cast<u32>(d[i]), src[i]));
+  }
 }
 
 // The three alpha classes of a native pixel; for a colourised blit a run of
@@ -72,7 +89,7 @@ struct ClassByAlpha {
 template <int Dir, class Src>
 void NormalRuns(const Target& t, int x, int y, int w, int h, const Src& src, const std::uint8_t* runs, int runPitch,
                 const Color& color) {
-  const auto identity = [](u32 s) { return s; };
+  const StoreNative identity;
   if (IsOpaqueWhite(color)) {
     const ClassByAlpha classify{true};
     if (t.bitCount == 32) {
@@ -108,23 +125,26 @@ template <int Dir, class Src>
 void AdditiveRuns(const Target& t, const AddTables& T, int x, int y, int w, int h, const Src& src,
                   const std::uint8_t* runs, int runPitch, const Color& color) {
   const auto classify = [](u32 s) { return (s & 0xFFFFFF) == 0 ? RunClass::Skip : RunClass::Blend; };
-  const auto identity = [](u32 s) { return s; };
+  const StoreNative identity;
   const auto walk = [&](const auto& rule) {
     ByBitCount(t, [&](auto pixel) {
       RunWalk<decltype(pixel), Dir>(t, x, y, w, h, src, runs, runPitch, classify, identity, rule);
     });
   };
-  if (IsOpaqueWhite(color)) {
-    walk(AddWhite{&T});
-  } else {
-    const u32 ca = C8(color.alpha);
-    walk(AddTinted{&T, {C8(color.red) * ca / 255, C8(color.green) * ca / 255, C8(color.blue) * ca / 255}});
-  }
+  ByAddLayout(T, [&](auto tables) {
+    if (IsOpaqueWhite(color)) {
+      walk(AddWhite<decltype(tables)>{tables});
+    } else {
+      const u32 ca = C8(color.alpha);
+      walk(AddTinted<decltype(tables)>{
+          tables, {C8(color.red) * ca / 255, C8(color.green) * ca / 255, C8(color.blue) * ca / 255}});
+    }
+  });
 }
 
 }  // namespace
 
-void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
+VIREO_SURFACE_CLONES void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
   image->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(image);
   if (src == nullptr) return;
@@ -179,7 +199,11 @@ void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const C
         ByBitCount(t, [&](auto pixel) {
           using P = decltype(pixel);
           if (keyed)
-            PixelWalk<P>(t, x, y, w, h, rows, [](u32 d, u32 s) { return (s >> 24) != 0 ? s : d; });
+            PixelWalk<P>(t, x, y, w, h, rows, [](u32 d, u32 s) {
+              // A select by mask rather than a branch, so that the loop vectorises.
+              const u32 keep = ((s >> 24) != 0) - 1u;
+              return (s & ~keep) | (d & keep);
+            });
           else
             PixelWalk<P>(t, x, y, w, h, rows, [](u32, u32 s) { return s; });
         });
@@ -196,7 +220,8 @@ void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const C
   });
 }
 
-void DDImage::NormalBltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
+VIREO_SURFACE_CLONES void DDImage::NormalBltMirror(Image* image, int x, int y, const Rect& srcRect,
+                                                   const Color& color) {
   image->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(image);
   if (src == nullptr) return;
@@ -214,8 +239,8 @@ void DDImage::NormalBltMirror(Image* image, int x, int y, const Rect& srcRect, c
 
 // The additive blits, plain and mirrored: black runs skipped, every other
 // pixel added through the saturation tables.
-static void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const Rect& srcRect, const Color& color,
-                            bool mirror) {
+VIREO_SURFACE_CLONES static void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const Rect& srcRect,
+                                                 const Color& color, bool mirror) {
   image->mDrawn = true;
   if (dest.mNoLock || dest.mDDInterface == nullptr) return;
   auto* src = dynamic_cast<MemoryImage*>(image);

@@ -3,6 +3,8 @@
 // saturation tables), one loop per bit count and case. The colour is packed
 // once per call; 32-bit pixels come out with 0 in their top byte.
 
+#include <algorithm>
+
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/directx/SurfaceRaster.h"
@@ -11,7 +13,7 @@ namespace Vireo {
 
 using namespace SurfaceRaster;
 
-void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
+VIREO_SURFACE_CLONES void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
   OnLockedSurface(*this, true, [&](const Target& t) {
     const u32 c[3] = {C8(color.red), C8(color.green), C8(color.blue)};
     const u32 a = C8(color.alpha);
@@ -23,7 +25,9 @@ void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
       if (a == 255) {
         u32 packed = 0;
         for (int i = 0; i < 3; ++i) packed |= PackChannel(c[i], t.mask[i], kSixteen ? t.mask[i] : 0);
-        ForRect<P>(t, rect, [=](u32) { return packed; });
+        // A store that reads nothing: whole rows at once.
+        for (int y = 0; y < rect.height; ++y)
+          std::fill_n(t.At<P>(rect.x, rect.y + y), std::max(rect.width, 0), static_cast<P>(packed));
         return;
       }
       const u32 p = kSixteen ? 128 : 127;
@@ -40,7 +44,7 @@ void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
   });
 }
 
-void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
+VIREO_SURFACE_CLONES void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
   if (mDDInterface == nullptr) return;
   OnLockedSurface(*this, true, [&](const Target& t) {
     const AddTables T(*mDDInterface, t);
@@ -51,9 +55,12 @@ void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
     for (int i = 0; i < 3; ++i) add[i] = ((c[i] * a) / 255) >> (8 - T.width[i]);
     ByBitCount(t, [&](auto pixel) {
       using P = decltype(pixel);
-      ForRect<P>(t, rect, [&](u32 d) {
-        return T.Put(0, T.Channel(0, d) + add[0]) | T.Put(1, T.Channel(1, d) + add[1]) |
-               T.Put(2, T.Channel(2, d) + add[2]);
+      ByAddLayout(T, [&](auto tables) {
+        const u32 a0 = add[0], a1 = add[1], a2 = add[2];
+        ForRect<P>(t, rect, [=](u32 d) {
+          return tables.Put(0, tables.Channel(0, d) + a0) | tables.Put(1, tables.Channel(1, d) + a1) |
+                 tables.Put(2, tables.Channel(2, d) + a2);
+        });
       });
     });
   });

@@ -175,8 +175,9 @@ void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, d
 
 }  // namespace
 
-void DDImage::SurfaceBltRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
+VIREO_SURFACE_CLONES void DDImage::SurfaceBltRotated(Image* image, float x, float y, const Rect& srcRect,
+                                                     const Rect& clipRect, const Color& color, int drawMode,
+                                                     double angle, float centerX, float centerY) {
   FRect D;
   float bx = x, by = y;
   const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));

@@ -82,17 +82,21 @@ void NearestStretch(const Target& t, const DDInterface& display, const Rect& d, 
     }
     const AddTables T(display, t);
     if (!T.valid) return;
-    if (white)
-      NearestRows<P, Dir>(t, d, src, f, NearestAdd<AddWhite>{{&T}});
-    else
-      NearestRows<P, Dir>(t, d, src, f, NearestAdd<AddTinted>{{&T, {k[0], k[1], k[2]}}});
+    ByAddLayout(T, [&](auto tables) {
+      using X = decltype(tables);
+      if (white)
+        NearestRows<P, Dir>(t, d, src, f, NearestAdd<AddWhite<X>>{{tables}});
+      else
+        NearestRows<P, Dir>(t, d, src, f, NearestAdd<AddTinted<X>>{{tables, {k[0], k[1], k[2]}}});
+    });
   });
 }
 
 }  // namespace
 
-void DDImage::SurfaceStretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                                const Color& color, int drawMode, bool fastStretch, bool mirror) {
+VIREO_SURFACE_CLONES void DDImage::SurfaceStretchBlt(Image* image, const Rect& destRect, const Rect& srcRect,
+                                                     const Rect& clipRect, const Color& color, int drawMode,
+                                                     bool fastStretch, bool mirror) {
   auto* src = dynamic_cast<MemoryImage*>(image);
   auto* ddSrc = dynamic_cast<DDImage*>(image);
   FRect f;

@@ -17,6 +17,15 @@
 #include "framework/graphics/Rect.h"
 #include "platform/ddraw/DDraw.h"
 
+// Each rasteriser is compiled for AVX2 and for the base instruction set, with
+// every loop inlined into it, and the loader picks one (as it does for the
+// software image's span loops).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VIREO_SURFACE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define VIREO_SURFACE_CLONES
+#endif
+
 namespace Vireo {
 
 class DDInterface;
@@ -118,15 +127,58 @@ struct AddTables {
   u32 Channel(int c, u32 d) const { return (d & mask[c]) >> shift[c]; }
 };
 
+// The display's own layouts (8-8-8, 5-6-5, 5-5-5) as constants: the additive
+// rules then saturate by the tables' own rule, entry i = min(i, max), with a
+// comparison instead of a load, and the loops around them vectorise.
+template <u32 R, u32 G, u32 B, int SR, int SG, int SB>
+struct FixedTables {
+  static constexpr u32 mask[3] = {R, G, B};
+  static constexpr int shift[3] = {SR, SG, SB};
+  static constexpr u32 Put(int c, u32 index) {
+    const u32 max = mask[c] >> shift[c];
+    return (index < max ? index : max) << shift[c];
+  }
+  static constexpr u32 Channel(int c, u32 d) { return (d & mask[c]) >> shift[c]; }
+};
+using Tables888 = FixedTables<0xFF0000, 0xFF00, 0xFF, 16, 8, 0>;
+using Tables565 = FixedTables<0xF800, 0x07E0, 0x1F, 11, 5, 0>;
+using Tables555 = FixedTables<0x7C00, 0x03E0, 0x1F, 10, 5, 0>;
+
+// Runs f with the fixed tables when the surface and the display have one of
+// those layouts, else with the display's tables.
+template <class F>
+void ByAddLayout(const AddTables& T, F&& f) {
+  const auto is = [&](auto fixed) {
+    using X = decltype(fixed);
+    for (int c = 0; c < 3; ++c)
+      if (T.mask[c] != X::mask[c] || T.shift[c] != X::shift[c] || (1u << T.width[c]) - 1 != (X::mask[c] >> X::shift[c]))
+        return false;
+    return true;
+  };
+  if (is(Tables888{}))
+    f(Tables888{});
+  else if (is(Tables565{}))
+    f(Tables565{});
+  else if (is(Tables555{}))
+    f(Tables555{});
+  else
+    f(T);
+}
+
 // Every pixel of the rectangle becomes rule(old pixel); rows from the top,
 // each from left to right.
 template <class P, class Rule>
 void ForRect(const Target& t, const Rect& r, Rule rule) {
-  if (r.width <= 0 || r.height <= 0) return;
+  // The sizes are copied: a store through row could otherwise change them as
+  // far as the compiler knows, and the loop would not vectorise.
+  const int w = r.width, h = r.height;
+  if (w <= 0 || h <= 0) return;
   P* row = t.At<P>(r.x, r.y);
   const std::ptrdiff_t step = t.Step<P>();
-  for (int y = 0; y < r.height; ++y, row += step)
-    for (int x = 0; x < r.width; ++x) row[x] = static_cast<P>(rule(static_cast<u32>(row[x])));
+  for (int y = 0; y < h; ++y, row += step) {
+    P* __restrict d = row;
+    for (int x = 0; x < w; ++x) d[x] = static_cast<P>(rule(static_cast<u32>(d[x])));
+  }
 }
 
 // The entry and lock protocol of every surface rasteriser: nothing while the

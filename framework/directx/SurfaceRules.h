@@ -113,22 +113,20 @@ struct Straight32 {
 
 // Additive: each channel of the native source added through the tables,
 // scaled by the premultiplied colour unless it is opaque white.
+// Tables is AddTables or one of the fixed layouts.
+template <class Tables>
 struct AddWhite {
-  const AddTables* T;
-  u32 operator()(u32 d, u32 s) const {
-    u32 out = 0;
-    for (int c = 0; c < 3; ++c) out |= T->Put(c, ((d & T->mask[c]) + (s & T->mask[c])) >> T->shift[c]);
-    return out;
-  }
+  Tables T;
+  // The channels written out, so that fixed layouts become constants.
+  u32 One(int c, u32 d, u32 s) const { return T.Put(c, ((d & T.mask[c]) + (s & T.mask[c])) >> T.shift[c]); }
+  u32 operator()(u32 d, u32 s) const { return One(0, d, s) | One(1, d, s) | One(2, d, s); }
 };
+template <class Tables>
 struct AddTinted {
-  const AddTables* T;
+  Tables T;
   u32 k[3];
-  u32 operator()(u32 d, u32 s) const {
-    u32 out = 0;
-    for (int c = 0; c < 3; ++c) out |= T->Put(c, T->Channel(c, d) + ((T->Channel(c, s) * k[c]) >> 8));
-    return out;
-  }
+  u32 One(int c, u32 d, u32 s) const { return T.Put(c, T.Channel(c, d) + ((T.Channel(c, s) * k[c]) >> 8)); }
+  u32 operator()(u32 d, u32 s) const { return One(0, d, s) | One(1, d, s) | One(2, d, s); }
 };
 
 }  // namespace Vireo::SurfaceRaster
