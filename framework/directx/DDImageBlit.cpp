@@ -34,8 +34,8 @@ struct StoreNative {
 // blend(d, s). Dir -1 moves the destination right to left (the mirrored
 // blits) while the source and its run bytes are read left to right.
 template <class P, int Dir, class Src, class Classify, class Store, class Blend>
-void RunWalk(const Target& t, int x, int y, int w, int h, Src src, const std::uint8_t* runs, int runPitch,
-             Classify classify, Store store, Blend blend) {
+VIREO_SURFACE_CLONES void RunWalk(const Target& t, int x, int y, int w, int h, Src src, const std::uint8_t* runs,
+                                  int runPitch, Classify classify, Store store, Blend blend) {
   P* row = t.At<P>(Dir > 0 ? x : x + w - 1, y);
   const std::ptrdiff_t step = t.Step<P>();
   for (int j = 0; j < h; ++j, row += step, src.NextRow(), runs += runPitch) {
@@ -64,7 +64,7 @@ void RunWalk(const Target& t, int x, int y, int w, int h, Src src, const std::ui
 
 // Every pixel of the rectangle through rule(d, s), no run data.
 template <class P, class Src, class Rule>
-void PixelWalk(const Target& t, int x, int y, int w, int h, Src src, Rule rule) {
+VIREO_SURFACE_CLONES void PixelWalk(const Target& t, int x, int y, int w, int h, Src src, Rule rule) {
   P* row = t.At<P>(x, y);
   const std::ptrdiff_t step = t.Step<P>();
   for (int j = 0; j < h; ++j, row += step, src.NextRow()) {
@@ -144,7 +144,7 @@ void AdditiveRuns(const Target& t, const AddTables& T, int x, int y, int w, int 
 
 }  // namespace
 
-VIREO_SURFACE_CLONES void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
+void DDImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
   image->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(image);
   if (src == nullptr) return;
@@ -193,19 +193,19 @@ VIREO_SURFACE_CLONES void DDImage::NormalBlt(Image* image, int x, int y, const R
       return;
     }
     // The copy road: opaque pixels stored, transparent ones (if any) kept.
+    // With transparent pixels the rows go through the alpha runs, which
+    // store and skip the same pixels a run at a time (a source without
+    // translucent pixels has no run to blend).
     const bool keyed = src->mHasTrans;
     OnLockedSurface(*this, true, [&](const Target& t) {
       WithNative(*src, mDDInterface, srcRect, [&](auto rows) {
+        if (keyed) {
+          NormalRuns<1>(t, x, y, w, h, rows, src->GetRLAlphaData() + Corner(*src, srcRect), src->mWidth, color);
+          return;
+        }
         ByBitCount(t, [&](auto pixel) {
           using P = decltype(pixel);
-          if (keyed)
-            PixelWalk<P>(t, x, y, w, h, rows, [](u32 d, u32 s) {
-              // A select by mask rather than a branch, so that the loop vectorises.
-              const u32 keep = ((s >> 24) != 0) - 1u;
-              return (s & ~keep) | (d & keep);
-            });
-          else
-            PixelWalk<P>(t, x, y, w, h, rows, [](u32, u32 s) { return s; });
+          PixelWalk<P>(t, x, y, w, h, rows, [](u32, u32 s) { return s; });
         });
       });
     });
@@ -220,8 +220,7 @@ VIREO_SURFACE_CLONES void DDImage::NormalBlt(Image* image, int x, int y, const R
   });
 }
 
-VIREO_SURFACE_CLONES void DDImage::NormalBltMirror(Image* image, int x, int y, const Rect& srcRect,
-                                                   const Color& color) {
+void DDImage::NormalBltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
   image->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(image);
   if (src == nullptr) return;
@@ -239,8 +238,8 @@ VIREO_SURFACE_CLONES void DDImage::NormalBltMirror(Image* image, int x, int y, c
 
 // The additive blits, plain and mirrored: black runs skipped, every other
 // pixel added through the saturation tables.
-VIREO_SURFACE_CLONES static void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const Rect& srcRect,
-                                                 const Color& color, bool mirror) {
+static void AdditiveBltInto(DDImage& dest, Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                            bool mirror) {
   image->mDrawn = true;
   if (dest.mNoLock || dest.mDDInterface == nullptr) return;
   auto* src = dynamic_cast<MemoryImage*>(image);

@@ -13,7 +13,7 @@ namespace Vireo {
 
 using namespace SurfaceRaster;
 
-VIREO_SURFACE_CLONES void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
+void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
   OnLockedSurface(*this, true, [&](const Target& t) {
     const u32 c[3] = {C8(color.red), C8(color.green), C8(color.blue)};
     const u32 a = C8(color.alpha);
@@ -44,7 +44,7 @@ VIREO_SURFACE_CLONES void DDImage::NormalFillRect(const Rect& rect, const Color&
   });
 }
 
-VIREO_SURFACE_CLONES void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
+void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
   if (mDDInterface == nullptr) return;
   OnLockedSurface(*this, true, [&](const Target& t) {
     const AddTables T(*mDDInterface, t);

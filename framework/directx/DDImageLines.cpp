@@ -110,7 +110,7 @@ struct BlendMasks {
 // neighbour, is drawn only inside the image, so a walk that strays past its
 // end points (a steep line walking left, ends in one row given the wrong way
 // round) writes nothing outside.
-VIREO_SURFACE_CLONES void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
+void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
   OnLockedSurface(*this, false, [&](const Target& t) {
     const u32 a1 = C8(color.alpha) + 1;
     u32 s = 0;

@@ -152,8 +152,8 @@ bool NarrowSpan(i64 pos, i64 step, i64 n, bool lastFromZero, i64& first, i64& la
 i64 ToFixed(double v) { return static_cast<i64>(std::clamp(v * 65536.0, -4e15, 4e15)); }
 
 template <class P, class Src, class Rule>
-void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, double angle, float x, float y, float cx,
-                float cy, const Rule& rule) {
+VIREO_SURFACE_CLONES void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, double angle,
+                                     float x, float y, float cx, float cy, const Rule& rule) {
   const double c = std::cos(angle), s = std::sin(angle);
   const i64 du = static_cast<i64>(c * 65536.0), dv = static_cast<i64>(s * 65536.0);
   const int left = static_cast<int>(D.x), top = static_cast<int>(D.y);
@@ -167,7 +167,32 @@ void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, d
     if (!NarrowSpan(u, du, w, false, first, last) || !NarrowSpan(v, dv, h, true, first, last) || first > last) continue;
     u += first * du;
     v += first * dv;
-    P* p = t.At<P>(left, top + i);
+    P* __restrict p = t.At<P>(left, top + i);
+    if (du == 0x10000 && dv == 0) {
+      // Unrotated (a blit at a fractional position): every sample of the row
+      // has the same fractions and the next texels, so the weights are
+      // computed once for the row, with the same products as TakeSample.
+      const u32 fx = static_cast<u32>(u & 0xFFFE) + 1, fy = static_cast<u32>(v & 0xFFFE) + 1;
+      const u32 w00 = ((0x10000 - fx) * (0x10000 - fy)) >> 16, w10 = ((0x10000 - fy) * fx) >> 16;
+      const u32 w01 = ((0x10000 - fx) * fy) >> 16, w11 = (fx * fy) >> 16;
+      const std::ptrdiff_t ty = static_cast<std::ptrdiff_t>(v >> 16);
+      const auto row0 = src.Row(ty), row1 = src.Row(ty + 1);
+      const std::ptrdiff_t tx = static_cast<std::ptrdiff_t>(u >> 16) - static_cast<std::ptrdiff_t>(first);
+      for (i64 j = first; j <= last; ++j) {
+        const std::ptrdiff_t c = tx + static_cast<std::ptrdiff_t>(j);
+        Sample x;
+        x.c00 = row0[c];
+        x.c10 = row0[c + 1];
+        x.c01 = row1[c];
+        x.c11 = row1[c + 1];
+        x.a00 = ((x.c00 >> 24) * w00) >> 16;
+        x.a10 = ((x.c10 >> 24) * w10) >> 16;
+        x.a01 = ((x.c01 >> 24) * w01) >> 16;
+        x.a11 = ((x.c11 >> 24) * w11) >> 16;
+        p[j] = static_cast<P>(rule(static_cast<u32>(p[j]), x));
+      }
+      continue;
+    }
     for (i64 j = first; j <= last; ++j, u += du, v += dv)
       p[j] = static_cast<P>(rule(static_cast<u32>(p[j]), TakeSample(src, u, v)));
   }
@@ -175,9 +200,8 @@ void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, d
 
 }  // namespace
 
-VIREO_SURFACE_CLONES void DDImage::SurfaceBltRotated(Image* image, float x, float y, const Rect& srcRect,
-                                                     const Rect& clipRect, const Color& color, int drawMode,
-                                                     double angle, float centerX, float centerY) {
+void DDImage::SurfaceBltRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
   FRect D;
   float bx = x, by = y;
   const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));

@@ -46,7 +46,8 @@ struct NearestAdd {
 // truncated toward zero, so no sample reaches past the fractional source
 // rectangle.
 template <class P, int Dir, class Src, class Rule>
-void NearestRows(const Target& t, const Rect& d, const Src& src, const FRect& f, const Rule& rule) {
+VIREO_SURFACE_CLONES void NearestRows(const Target& t, const Rect& d, const Src& src, const FRect& f,
+                                      const Rule& rule) {
   i64 v = static_cast<i64>(f.y * 65536.0);
   const i64 du = static_cast<i64>(f.width * 65536.0 / d.width);
   const i64 dv = static_cast<i64>(f.height * 65536.0 / d.height);
@@ -56,11 +57,13 @@ void NearestRows(const Target& t, const Rect& d, const Src& src, const FRect& f,
   for (int j = 0; j < d.height; ++j, row += step, v += dv) {
     const std::ptrdiff_t sourceRow = static_cast<std::ptrdiff_t>(v >> 16);
     i64 u = u0;
+    P* __restrict q = row;
+    // Every pixel is stored, a skipped one unchanged: a select rather than a
+    // branch, so that the loop vectorises.
     for (int i = 0; i < d.width; ++i, u += du) {
       const u32 s = src.At(static_cast<std::ptrdiff_t>(u >> 16), sourceRow);
-      if (rule.Skip(s)) continue;
-      P& p = row[Dir * i];
-      p = static_cast<P>(rule(static_cast<u32>(p), s));
+      const u32 old = static_cast<u32>(q[Dir * i]);
+      q[Dir * i] = static_cast<P>(rule.Skip(s) ? old : rule(old, s));
     }
   }
 }
@@ -94,9 +97,8 @@ void NearestStretch(const Target& t, const DDInterface& display, const Rect& d, 
 
 }  // namespace
 
-VIREO_SURFACE_CLONES void DDImage::SurfaceStretchBlt(Image* image, const Rect& destRect, const Rect& srcRect,
-                                                     const Rect& clipRect, const Color& color, int drawMode,
-                                                     bool fastStretch, bool mirror) {
+void DDImage::SurfaceStretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                const Color& color, int drawMode, bool fastStretch, bool mirror) {
   auto* src = dynamic_cast<MemoryImage*>(image);
   auto* ddSrc = dynamic_cast<DDImage*>(image);
   FRect f;

@@ -17,11 +17,11 @@
 #include "framework/graphics/Rect.h"
 #include "platform/ddraw/DDraw.h"
 
-// Each rasteriser is compiled for AVX2 and for the base instruction set, with
-// every loop inlined into it, and the loader picks one (as it does for the
+// Each rectangle loop is compiled for AVX2 and for the base instruction set,
+// its pixel rule inlined, and the loader picks one (as it does for the
 // software image's span loops).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VIREO_SURFACE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#define VIREO_SURFACE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VIREO_SURFACE_CLONES
 #endif
@@ -168,7 +168,7 @@ void ByAddLayout(const AddTables& T, F&& f) {
 // Every pixel of the rectangle becomes rule(old pixel); rows from the top,
 // each from left to right.
 template <class P, class Rule>
-void ForRect(const Target& t, const Rect& r, Rule rule) {
+VIREO_SURFACE_CLONES void ForRect(const Target& t, const Rect& r, Rule rule) {
   // The sizes are copied: a store through row could otherwise change them as
   // far as the compiler knows, and the loop would not vectorise.
   const int w = r.width, h = r.height;

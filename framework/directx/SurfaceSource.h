@@ -16,6 +16,8 @@ namespace Vireo::SurfaceRaster {
 struct PixelRows {
   const std::uint32_t* p;
   int pitch;
+  // One row, indexed by column.
+  const std::uint32_t* Row(std::ptrdiff_t row) const { return p + row * pitch; }
   std::uint32_t operator[](std::ptrdiff_t i) const { return p[i]; }
   std::uint32_t At(std::ptrdiff_t col, std::ptrdiff_t row) const { return p[row * pitch + col]; }
   void NextRow() { p += pitch; }
@@ -25,6 +27,12 @@ struct PaletteRows {
   const std::uint8_t* p;
   const std::uint32_t* palette;
   int pitch;
+  struct OneRow {
+    const std::uint8_t* p;
+    const std::uint32_t* palette;
+    std::uint32_t operator[](std::ptrdiff_t i) const { return palette[p[i]]; }
+  };
+  OneRow Row(std::ptrdiff_t row) const { return {p + row * pitch, palette}; }
   std::uint32_t operator[](std::ptrdiff_t i) const { return palette[p[i]]; }
   std::uint32_t At(std::ptrdiff_t col, std::ptrdiff_t row) const { return palette[p[row * pitch + col]]; }
   void NextRow() { p += pitch; }
