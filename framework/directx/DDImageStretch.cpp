@@ -19,7 +19,6 @@ using namespace SurfaceRaster;
 
 namespace {
 
-using i64 = long long;
 
 // The four rules of the stretch, each with the source values it skips: a
 // pixel of alpha 0 (scaled by the colour's alpha when colourised) in normal
@@ -46,22 +45,24 @@ struct NearestAdd {
 // truncated toward zero, so no sample reaches past the fractional source
 // rectangle.
 template <class P, int Dir, class Src, class Rule>
-VIREO_SURFACE_CLONES void NearestRows(const Target& t, const Rect& d, const Src& src, const FRect& f,
-                                      const Rule& rule) {
-  i64 v = static_cast<i64>(f.y * 65536.0);
-  const i64 du = static_cast<i64>(f.width * 65536.0 / d.width);
-  const i64 dv = static_cast<i64>(f.height * 65536.0 / d.height);
-  const i64 u0 = static_cast<i64>(f.x * 65536.0);
+VIREO_SURFACE_CLONES void NearestRows(const Target& t, const Rect& d, const Src& src, const FRect& f, Rule rule) {
+  // Positions are 16.16 in 32 bits (sources narrower and lower than 32768
+  // pixels), stepped without wrapping: they start at 0 or more and end
+  // inside the source.
+  u32 v = static_cast<u32>(f.y * 65536.0);
+  const u32 du = static_cast<u32>(f.width * 65536.0 / d.width);
+  const u32 dv = static_cast<u32>(f.height * 65536.0 / d.height);
+  const u32 u0 = static_cast<u32>(f.x * 65536.0);
   P* row = t.At<P>(Dir > 0 ? d.x : d.x + d.width - 1, d.y);
   const std::ptrdiff_t step = t.Step<P>();
   for (int j = 0; j < d.height; ++j, row += step, v += dv) {
-    const std::ptrdiff_t sourceRow = static_cast<std::ptrdiff_t>(v >> 16);
-    i64 u = u0;
+    const auto sourceRow = src.Row(static_cast<std::ptrdiff_t>(v >> 16));
+    u32 u = u0;
     P* __restrict q = row;
     // Every pixel is stored, a skipped one unchanged: a select rather than a
     // branch, so that the loop vectorises.
     for (int i = 0; i < d.width; ++i, u += du) {
-      const u32 s = src.At(static_cast<std::ptrdiff_t>(u >> 16), sourceRow);
+      const u32 s = sourceRow[u >> 16];
       const u32 old = static_cast<u32>(q[Dir * i]);
       q[Dir * i] = static_cast<P>(rule.Skip(s) ? old : rule(old, s));
     }
