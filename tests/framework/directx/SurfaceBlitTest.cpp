@@ -34,6 +34,8 @@ TEST_F(SurfaceBlitTest, RoadTable) {
        0x00336699},
       {"white of alpha 254, run walk", false, false, false, false, 0xFF336699, Color(255, 255, 255, 254), 0x00326597},
       {"translucent source, run walk", false, false, false, false, 0x80FF0000, Color(255, 255, 255), 0x80800000},
+      {"colour of unequal components, run walk", false, false, false, false, 0xFFFFFFFF, Color(200, 100, 50),
+       0x00C76331},
       {"native-blit flag, straight alpha", false, false, false, true, 0x80FF0000, Color(255, 255, 255), 0x007F0000},
   };
   for (const Case& c : cases) {
