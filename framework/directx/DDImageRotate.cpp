@@ -12,6 +12,7 @@
 #include "framework/directx/SurfaceRaster.h"
 #include "framework/directx/SurfaceRules.h"
 #include "framework/directx/SurfaceSource.h"
+#include "framework/graphics/Graphics.h"
 
 namespace Vireo {
 
@@ -235,7 +236,7 @@ void DDImage::SurfaceBltRotated(Image* image, float x, float y, const Rect& srcR
         };
         ByBitCount(t, [&](auto pixel) {
           using P = decltype(pixel);
-          if (drawMode != 0) {
+          if (drawMode != Graphics::DRAWMODE_NORMAL) {
             const AddTables T(display, t);
             if (T.valid) draw(pixel, Additive{&T, shapes, comp[0] * ca / 255, comp[1] * ca / 255, comp[2] * ca / 255});
           } else if (!white) {

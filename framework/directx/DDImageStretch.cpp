@@ -12,13 +12,13 @@
 #include "framework/directx/SurfaceRaster.h"
 #include "framework/directx/SurfaceRules.h"
 #include "framework/directx/SurfaceSource.h"
+#include "framework/graphics/Graphics.h"
 
 namespace Vireo {
 
 using namespace SurfaceRaster;
 
 namespace {
-
 
 // The four rules of the stretch, each with the source values it skips: a
 // pixel of alpha 0 (scaled by the colour's alpha when colourised) in normal
@@ -77,7 +77,7 @@ void NearestStretch(const Target& t, const DDInterface& display, const Rect& d, 
   const bool white = IsOpaqueWhite(color);
   ByBitCount(t, [&](auto pixel) {
     using P = decltype(pixel);
-    if (drawMode == 0) {
+    if (drawMode == Graphics::DRAWMODE_NORMAL) {
       if (white)
         NearestRows<P, Dir>(t, d, src, f, NearestWhite{{t.mask[0], t.mask[1], t.mask[2]}});
       else
@@ -128,7 +128,8 @@ void DDImage::SurfaceStretchBlt(Image* image, const Rect& destRect, const Rect& 
     return;
   }
 
-  if (!mirror && ddSrc != nullptr && white && drawMode == 0 && !ddSrc->mHasAlpha && ddSrc->GetSurface() != nullptr) {
+  if (!mirror && ddSrc != nullptr && white && drawMode == Graphics::DRAWMODE_NORMAL && !ddSrc->mHasAlpha &&
+      ddSrc->GetSurface() != nullptr) {
     // DirectDraw stretches surface to surface, with the source's key.
     if (IDirectDrawSurface* dest = GetSurface()) {
       DDBLTFX fx{};
