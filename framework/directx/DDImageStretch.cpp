@@ -23,8 +23,9 @@ namespace {
 // The four rules of the stretch, each with the source values it skips: a
 // pixel of alpha 0 (scaled by the colour's alpha when colourised) in normal
 // mode, a native value of 0 in additive mode.
+template <class Over>
 struct NearestWhite {
-  WhiteOverMasks rule;
+  Over rule;
   bool Skip(u32 s) const { return (s >> 24) == 0; }
   u32 operator()(u32 d, u32 s) const { return rule(d, s); }
 };
@@ -55,13 +56,14 @@ VIREO_SURFACE_CLONES void NearestRows(const Target& t, const Rect& d, const Src&
   const u32 u0 = static_cast<u32>(f.x * 65536.0);
   P* row = t.At<P>(Dir > 0 ? d.x : d.x + d.width - 1, d.y);
   const std::ptrdiff_t step = t.Step<P>();
-  for (int j = 0; j < d.height; ++j, row += step, v += dv) {
+  const int width = d.width, height = d.height;  // held, so the loops know their counts
+  for (int j = 0; j < height; ++j, row += step, v += dv) {
     const auto sourceRow = src.Row(static_cast<std::ptrdiff_t>(v >> 16));
     u32 u = u0;
     P* __restrict q = row;
     // Every pixel is stored, a skipped one unchanged: a select rather than a
     // branch, so that the loop vectorises.
-    for (int i = 0; i < d.width; ++i, u += du) {
+    for (int i = 0; i < width; ++i, u += du) {
       const u32 s = sourceRow[u >> 16];
       const u32 old = static_cast<u32>(q[Dir * i]);
       q[Dir * i] = static_cast<P>(rule.Skip(s) ? old : rule(old, s));
@@ -78,8 +80,12 @@ void NearestStretch(const Target& t, const DDInterface& display, const Rect& d, 
   ByBitCount(t, [&](auto pixel) {
     using P = decltype(pixel);
     if (drawMode == Graphics::DRAWMODE_NORMAL) {
-      if (white)
-        NearestRows<P, Dir>(t, d, src, f, NearestWhite{{t.mask[0], t.mask[1], t.mask[2]}});
+      // On the 8-8-8 layout the per-mask sum is the two-group blend: red and
+      // blue products stay apart in one multiply.
+      if (white && sizeof(P) == 4 && t.mask[0] == 0xFF0000 && t.mask[1] == 0xFF00 && t.mask[2] == 0xFF)
+        NearestRows<P, Dir>(t, d, src, f, NearestWhite<WhiteOver32>{{}});
+      else if (white)
+        NearestRows<P, Dir>(t, d, src, f, NearestWhite<WhiteOverMasks>{{t.mask[0], t.mask[1], t.mask[2]}});
       else
         NearestRows<P, Dir>(t, d, src, f, NearestTinted{{{t.mask[0], t.mask[1], t.mask[2]}, {k[0], k[1], k[2]}, ca}});
       return;
