@@ -54,7 +54,12 @@ VIREO_SURFACE_CLONES void RunWalk(const Target& t, int x, int y, int w, int h, S
           }
           break;
         case RunClass::Blend:
-          for (int k = i; k < i + n; ++k) d[Dir * k] = static_cast<P>(blend(static_cast<u32>(d[Dir * k]), src[k]));
+          if constexpr (std::is_same_v<Blend, AddWhite<Tables888>> && std::is_same_v<P, u32> && Dir > 0 &&
+                        std::is_same_v<Src, PixelRows>) {
+            AddSaturate888(d + i, src.p + i, 1, n);
+          } else {
+            for (int k = i; k < i + n; ++k) d[Dir * k] = static_cast<P>(blend(static_cast<u32>(d[Dir * k]), src[k]));
+          }
           break;
       }
       i += n;

@@ -4,14 +4,25 @@
 // once per call; 32-bit pixels come out with 0 in their top byte.
 
 #include <algorithm>
+#include <type_traits>
 
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/directx/SurfaceRaster.h"
+#include "framework/directx/SurfaceRules.h"
 
 namespace Vireo {
 
 using namespace SurfaceRaster;
+
+namespace {
+
+// The additive fill of the 8-8-8 layout, a row at a time.
+VIREO_SURFACE_CLONES void AddRows888(const Target& t, const Rect& r, u32 packed) {
+  for (int y = 0; y < r.height; ++y) AddSaturate888(t.At<u32>(r.x, r.y + y), &packed, 0, r.width);
+}
+
+}  // namespace
 
 void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
   OnLockedSurface(*this, true, [&](const Target& t) {
@@ -57,6 +68,10 @@ void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
       using P = decltype(pixel);
       ByAddLayout(T, [&](auto tables) {
         const u32 a0 = add[0], a1 = add[1], a2 = add[2];
+        if constexpr (std::is_same_v<decltype(tables), Tables888> && sizeof(P) == 4) {
+          AddRows888(t, rect, a0 << 16 | a1 << 8 | a2);
+          return;
+        }
         ForRect<P>(t, rect, [=](u32 d) {
           return tables.Put(0, tables.Channel(0, d) + a0) | tables.Put(1, tables.Channel(1, d) + a1) |
                  tables.Put(2, tables.Channel(2, d) + a2);

@@ -6,6 +6,8 @@
 // result is stored cut to the element size, so a 16-bit rule may leave the
 // source's upper bits in it. Used only inside framework/directx.
 
+#include <cstring>
+
 #include "framework/directx/SurfaceRaster.h"
 
 namespace Vireo::SurfaceRaster {
@@ -128,5 +130,42 @@ struct AddTinted {
   u32 One(int c, u32 d, u32 s) const { return T.Put(c, T.Channel(c, d) + ((T.Channel(c, s) * k[c]) >> 8)); }
   u32 operator()(u32 d, u32 s) const { return One(0, d, s) | One(1, d, s) | One(2, d, s); }
 };
+
+// Additive white on the 8-8-8 layout, a run at a time: each channel
+// T[d + s] = min(d + s, 255) and the top byte 0, as the rule above gives, done
+// as a saturating add of eight pixels' bytes at once. add is either the
+// source pixels (step 1) or one value for every pixel (step 0).
+inline void AddSaturate888(u32* __restrict d, const u32* add, std::ptrdiff_t addStep, int n) {
+  typedef std::uint8_t Bytes __attribute__((vector_size(32)));
+  const Bytes colour = {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0,
+                        0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
+  int i = 0;
+  if (addStep == 0) {
+    u32 same[8];
+    for (u32& v : same) v = *add;
+    Bytes b;
+    std::memcpy(&b, same, sizeof b);
+    for (; i + 8 <= n; i += 8) {
+      Bytes a;
+      std::memcpy(&a, d + i, sizeof a);
+      Bytes r = a + b;
+      r |= reinterpret_cast<Bytes>(r < a);
+      r &= colour;
+      std::memcpy(d + i, &r, sizeof r);
+    }
+  } else {
+    for (; i + 8 <= n; i += 8) {
+      Bytes a, b;
+      std::memcpy(&a, d + i, sizeof a);
+      std::memcpy(&b, add + i, sizeof b);
+      Bytes r = a + b;
+      r |= reinterpret_cast<Bytes>(r < a);
+      r &= colour;
+      std::memcpy(d + i, &r, sizeof r);
+    }
+  }
+  const AddWhite<Tables888> rule{};
+  for (; i < n; ++i) d[i] = rule(d[i], add[i * addStep]);
+}
 
 }  // namespace Vireo::SurfaceRaster

@@ -70,6 +70,12 @@ TEST_F(SurfaceFillLineTest, AdditiveFillsSaturateAndLeaveTheTopByteClear) {
   image->FillRect(Rect(1, 0, 1, 1), Color(0, 0, 0, 100), 0);
   image->FillRect(Rect(2, 0, 1, 1), Color(255, 255, 255), 1);
   EXPECT_EQ(Pixels(*image), (std::vector<std::uint32_t>{0x00102030, 0x0009131D, 0x00FFFFFF}));
+
+  // Rows long enough for the eight-pixel steps, and saturation per channel.
+  auto row = OnSurface(21, 1);
+  for (int x = 0; x < 21; ++x) Poke(*row, x, 0, 0xAB10F030);
+  row->FillRect(Rect(0, 0, 21, 1), Color(16, 32, 48), 1);
+  EXPECT_EQ(Pixels(*row), std::vector<std::uint32_t>(21, 0x0020FF60));
 }
 
 TEST_F(SurfaceFillLineTest, LineWalksVisitTheirPixels) {
