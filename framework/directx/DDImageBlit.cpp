@@ -48,7 +48,9 @@ VIREO_SURFACE_CLONES void RunWalk(const Target& t, int x, int y, int w, int h, S
         case RunClass::Store:
           if constexpr (std::is_same_v<Store, StoreNative> && std::is_same_v<P, u32> && Dir > 0 &&
                         std::is_same_v<Src, PixelRows>) {
-            std::memcpy(d + i, src.p + i, sizeof(u32) * static_cast<std::size_t>(n));
+            const u32* from = src.p + i;
+            u32* to = d + i;
+            for (int k = 0; k < n; ++k) to[k] = from[k];  // runs are short: a loop beats the call
           } else {
             for (int k = i; k < i + n; ++k) d[Dir * k] = static_cast<P>(store(src[k]));
           }
