@@ -16,7 +16,8 @@ namespace {
 
 // The one-pixel walk stays inside the end points' bounding box; end points
 // outside the image (the drawing context never hands in any) draw nothing
-// rather than outside it.
+// rather than outside it, and no walk starts from a coordinate an int cannot
+// hold.
 bool EndsInside(double x1, double y1, double x2, double y2, int width, int height) {
   const auto in = [](double v, int n) { return v > -1.0 && v < n; };
   return in(x1, width) && in(x2, width) && in(y1, height) && in(y2, height);
@@ -111,6 +112,7 @@ struct BlendMasks {
 // end points (a steep line walking left, ends in one row given the wrong way
 // round) writes nothing outside.
 void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
+  if (!EndsInside(x1, y1, x2, y2, mWidth, mHeight)) return;
   OnLockedSurface(*this, false, [&](const Target& t) {
     const u32 a1 = C8(color.alpha) + 1;
     u32 s = 0;
