@@ -48,10 +48,18 @@ void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const C
       u32 source = 0;
       for (int i = 0; i < 3; ++i) source += PackChannel((c[i] * a + 128) >> 8, t.mask[i], t.mask[i] >> 1);
       const u32 inv = 256 - a;
-      walk([=](u32 d) {
-        return source + ((((d & m0) * inv + (m0 >> 1)) >> 8) & m0) + ((((d & m1) * inv + (m1 >> 1)) >> 8) & m1) +
-               ((((d & m2) * inv + (m2 >> 1)) >> 8) & m2);
-      });
+      const auto blend = [&](auto M0, auto M1, auto M2) {
+        walk([=](u32 d) {
+          return source + ((((d & M0) * inv + (M0 >> 1)) >> 8) & M0) + ((((d & M1) * inv + (M1 >> 1)) >> 8) & M1) +
+                 ((((d & M2) * inv + (M2 >> 1)) >> 8) & M2);
+        });
+      };
+      // The 8-8-8 layout's masks as constants.
+      if (sizeof(P) == 4 && m0 == 0xFF0000 && m1 == 0xFF00 && m2 == 0xFF)
+        blend(std::integral_constant<u32, 0xFF0000>{}, std::integral_constant<u32, 0xFF00>{},
+              std::integral_constant<u32, 0xFF>{});
+      else
+        blend(m0, m1, m2);
     });
   });
 }
