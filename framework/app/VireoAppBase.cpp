@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/app/CrashHandler.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/base/PathHelpers.h"
@@ -75,6 +76,7 @@ VireoAppBase::VireoAppBase() {
   if (mTabletPC) mCursorDrawing = false;
   mAllowPageFlipping = !mTabletPC;
   mReducedDisplay = false;
+  CrashHandler::SetApplication(this);
 }
 
 VireoAppBase::~VireoAppBase() {

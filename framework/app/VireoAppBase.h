@@ -325,6 +325,15 @@ class VireoAppBase : public ButtonListener,
   virtual bool DebugKeyDownEx(int key, bool ctrlDown, bool altDown) { return false; }
   virtual void CloseMessageUnhandled() {}
   virtual std::string GetGameCrashInfo() { return ""; }
+  // Crash report: quiets the game (the crashed flag), the application block
+  // of the report, extra form fields of the upload (none here).
+  virtual void OnCrash();
+  virtual std::string GetCrashInfo();
+  virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) {}
+  // Developer aids of the debug keys.
+  virtual void ShowVideoStats();
+  virtual void TakeScreenshot();
+  virtual void DumpImages();
   virtual bool DrawFrame();
   virtual void Redraw(const Rect* rect);
   virtual void PreInit() {}

@@ -114,9 +114,6 @@ bool VireoAppBase::DemoEventDue() {
 
 bool VireoAppBase::DemoLoadingCompletedReplayed() { return mDemo.LoadingCompletedReplayed(); }
 
-// The debug keys come with the debug aids; until then no key is taken.
-bool VireoAppBase::DebugKeyDown(int key) { return false; }
-
 // ---------------------------------------------------------------- replayer
 
 void VireoAppBase::DemoReplayer::DemoMouseMove(int x, int y) {

@@ -99,7 +99,7 @@ void EditChar(Control& c, WCHAR ch) {
       c.text.erase(from, to - from), c.selStart = c.selEnd = from;
     else if (from > 0)
       c.text.erase(from - 1, 1), c.selStart = c.selEnd = from - 1;
-  } else if (ch >= 32) {
+  } else if (ch >= 32 || ch == 13 || ch == 10) {
     c.text.replace(from, to - from, 1, ch);
     c.selStart = c.selEnd = from + 1;
   }
@@ -163,7 +163,28 @@ LRESULT ListMessage(Control& c, int itemHeight, UINT m, WPARAM wp, LPARAM lp) {
   }
 }
 
+// A control made with CreateWindowEx outside a dialog template: its record is
+// made when it is created, its notifications go to its parent.
+void AdoptControl(HWND h, LPARAM createParams) {
+  WindowObject* w = FindWindowObject(h);
+  if (w == nullptr || gControls.count(h) != 0) return;
+  Control& c = gControls[h];
+  c.handle = h;
+  c.dialog = w->parent;
+  const std::string& cls = w->className;
+  const bool edit = cls.size() == 4 && SDL_strcasecmp(cls.c_str(), "Edit") == 0;
+  const bool list = SDL_strcasecmp(cls.c_str(), "ListBox") == 0;
+  c.kind = edit ? DialogControlKind::kEdit : list ? DialogControlKind::kListBox : DialogControlKind::kButton;
+  const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(createParams);
+  if (cs != nullptr && cs->lpszName != nullptr) c.text.assign(cs->lpszName, Length(cs->lpszName));
+}
+
 LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCCREATE) AdoptControl(h, lp);
+  if (m == WM_NCDESTROY) {
+    gControls.erase(h);
+    return 0;
+  }
   Control* c = FindControl(h);
   if (c == nullptr) return DefWindowProcW(h, m, wp, lp);
   Dialog* d = FindDialog(c->dialog);
@@ -178,6 +199,7 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_GETTEXT: return CopyText(c->text, wp, lp);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->text.size());
+    case WM_SETFONT: return 0;
     default: break;
   }
   switch (c->kind) {
@@ -192,7 +214,16 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
           c->selEnd = end < 0 ? length : std::min(end, length);
         }
       } else if (m == WM_CHAR) {
-        EditChar(*c, static_cast<WCHAR>(wp));
+        WindowObject* w = FindWindowObject(h);
+        const DWORD style = w != nullptr ? w->style : 0;
+        if ((style & ES_READONLY) != 0) return 0;
+        // A line break in a multi-line field is CR LF, as the field returns it.
+        if (wp == 13 && (style & ES_MULTILINE) != 0) {
+          EditChar(*c, 13);
+          EditChar(*c, 10);
+        } else {
+          EditChar(*c, static_cast<WCHAR>(wp));
+        }
       } else if (m == WM_LBUTTONDOWN) {
         c->selStart = c->selEnd = length;
       }
@@ -200,6 +231,11 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
     case DialogControlKind::kListBox: return ListMessage(*c, d != nullptr ? d->itemHeight : 13, m, wp, lp);
     case DialogControlKind::kButton:
+      if (m == BM_CLICK) {
+        WindowObject* w = FindWindowObject(h);
+        if (w == nullptr || w->enabled) Notify(*c, BN_CLICKED);
+        return 0;
+      }
       if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) c->pressed = true;
       if (m == WM_LBUTTONUP && c->pressed) {
         c->pressed = false;
@@ -395,6 +431,23 @@ DialogControlKind KindOf(WORD ordinal) {
 }  // namespace
 
 void SetDialogRenderer(const DialogRenderer* renderer) { gRenderer = renderer; }
+void RegisterControlClasses() { RegisterClasses(); }
+bool IsControlClass(const std::string& name) {
+  for (const char* cls : {"Button", "Edit", "ListBox"})
+    if (SDL_strcasecmp(name.c_str(), cls) == 0) return true;
+  return false;
+}
+bool SetControlText(HWND control, LPCWSTR text) {
+  if (FindControl(control) == nullptr) return false;
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  return true;
+}
+bool GetControlText(HWND control, std::wstring* text) {
+  Control* c = FindControl(control);
+  if (c == nullptr) return false;
+  *text = c->text;
+  return true;
+}
 void SetDialogIdleHook(std::function<void(HWND)> hook) { gIdleHook = std::move(hook); }
 
 }  // namespace win32
@@ -525,4 +578,36 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int capacity) {
   std::memcpy(text, narrow.data(), static_cast<std::size_t>(kept));
   text[kept] = 0;
   return static_cast<UINT>(kept);
+}
+
+int GetWindowTextW(HWND window, LPWSTR text, int capacity) {
+  std::wstring value;
+  if (!win32::GetControlText(window, &value)) {
+    win32::WindowObject* w = win32::FindWindowObject(window);
+    if (w == nullptr) return 0;
+    value = w->title;
+  }
+  if (text == nullptr || capacity <= 0) return 0;
+  const int n = std::min(static_cast<int>(value.size()), capacity - 1);
+  std::copy_n(value.begin(), n, text);
+  text[n] = 0;
+  return n;
+}
+
+int GetWindowTextA(HWND window, LPSTR text, int capacity) {
+  if (text == nullptr || capacity <= 0) return 0;
+  text[0] = 0;
+  std::wstring wide;
+  if (!win32::GetControlText(window, &wide)) {
+    win32::WindowObject* w = win32::FindWindowObject(window);
+    if (w == nullptr) return 0;
+    wide = w->title;
+  }
+  std::string narrow(wide.size() * 2 + 1, '\0');
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                                        static_cast<int>(narrow.size()), nullptr, nullptr);
+  const int n = std::min(std::max(bytes, 0), capacity - 1);
+  std::memcpy(text, narrow.data(), static_cast<std::size_t>(n));
+  text[n] = 0;
+  return n;
 }

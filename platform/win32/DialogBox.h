@@ -30,7 +30,10 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_HSCROLL = 0x00100000;
 inline constexpr DWORD WS_VSCROLL = 0x00200000;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD BS_PUSHBUTTON = 0x00000000;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+inline constexpr DWORD ES_MULTILINE = 0x00000004;
+inline constexpr DWORD ES_READONLY = 0x00000800;
 inline constexpr DWORD LBS_NOTIFY = 0x00000001;
 // The system control classes of the template's ordinal form.
 inline constexpr WORD kDialogButtonClass = 0x0080;
@@ -44,6 +47,7 @@ inline constexpr WORD LBN_DBLCLK = 2;
 
 // Edit and list box messages.
 inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr UINT LB_ADDSTRING = 0x0180;
 inline constexpr UINT LB_SETCURSEL = 0x0186;
 inline constexpr UINT LB_GETCURSEL = 0x0188;
@@ -70,6 +74,12 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int capacity);
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int capacity);
+// The system control classes "BUTTON", "EDIT" and "LISTBOX" also work as
+// children of a plain window made with CreateWindowEx: they notify their
+// parent with WM_COMMAND. A window's text: a control's contents, else its
+// title; the count copied (at most capacity - 1).
+int GetWindowTextA(HWND window, LPSTR text, int capacity);
+int GetWindowTextW(HWND window, LPWSTR text, int capacity);
 
 namespace win32 {
 

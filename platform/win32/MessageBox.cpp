@@ -133,3 +133,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return Show(owner, win32::Utf16ToUtf8(Units(text)), caption != nullptr ? win32::Utf16ToUtf8(Units(caption)) : "Error",
               type);
 }
+
+namespace win32 {
+bool DisplayAvailable() { return HasDisplay(); }
+}  // namespace win32

@@ -43,3 +43,9 @@ inline constexpr int IDNO = 7;
 // The narrow texts are in the ANSI code page, the wide ones UTF-16.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+namespace win32 {
+// Whether boxes and windows can be seen: false without a display and under
+// SDL's dummy or offscreen driver.
+bool DisplayAvailable();
+}  // namespace win32

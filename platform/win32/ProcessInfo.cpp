@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/LastError.h"
+#include "platform/win32/VirtualMemory.h"
 
 namespace {
 
@@ -48,12 +49,20 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
-  if (module != nullptr && module != ProgramModule()) {
-    SetLastError(126);
-    return 0;
-  }
   char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  ssize_t n = 0;
+  if (module != nullptr && module != ProgramModule()) {
+    // A module's allocation base (VirtualQuery) names its file.
+    const std::string file = win32::ModuleFileFromBase(module);
+    if (file.empty() || file.size() >= sizeof path) {
+      SetLastError(126);
+      return 0;
+    }
+    std::memcpy(path, file.data(), file.size());
+    n = static_cast<ssize_t>(file.size());
+  } else {
+    n = readlink("/proc/self/exe", path, sizeof path - 1);
+  }
   if (n <= 0 || fileName == nullptr || size == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

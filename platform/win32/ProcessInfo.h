@@ -6,7 +6,8 @@
 
 // The module of the program itself (the only one with a file here).
 HMODULE GetModuleHandleA(LPCSTR moduleName);
-// The program file's path for the program's module (or null). A buffer too
+// The program file's path for the program's module (or null), or the file of
+// a module given by its allocation base (VirtualQuery). A buffer too
 // small gets the path cut to size - 1 characters, the result size and
 // ERROR_INSUFFICIENT_BUFFER, as on Windows.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);

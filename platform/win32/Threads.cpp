@@ -1,5 +1,7 @@
 #include "platform/win32/Threads.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
@@ -26,6 +28,8 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t
 }  // namespace
 
 HANDLE GetCurrentThread() { return kCurrentThread; }
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)); }
 
 int GetThreadPriority(HANDLE thread) {
   if (thread != kCurrentThread) return THREAD_PRIORITY_ERROR_RETURN;

@@ -29,6 +29,9 @@ inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 // The pseudo handle that stands for the calling thread.
 HANDLE GetCurrentThread();
+// The calling thread's system-wide id, and the pseudo handle of this process.
+DWORD GetCurrentThreadId();
+HANDLE GetCurrentProcess();
 // Priorities are kept per thread and reported back; the scheduler is not
 // asked, since raising a priority needs privileges a game does not have here.
 int GetThreadPriority(HANDLE thread);

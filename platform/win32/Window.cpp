@@ -111,6 +111,10 @@ RECT FrameOf(DWORD style) {
 HWND Create(DWORD exStyle, const std::string& className, const std::wstring& title, DWORD style, int x, int y,
             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   ClassRecord* cls = FindClass(className);
+  if (cls == nullptr && IsControlClass(className)) {
+    RegisterControlClasses();
+    cls = FindClass(className);
+  }
   if (cls == nullptr) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
@@ -565,6 +569,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) { return SetWindowTextW(window, wi
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
   WindowObject* w = FindWindowObject(window);
   if (w == nullptr) return FALSE;
+  if (win32::SetControlText(window, text)) return TRUE;
   w->title = win32::WideFromUnits(text);
   if (w->sdl != nullptr) SDL_SetWindowTitle(w->sdl, win32::Utf16ToUtf8(w->title).c_str());
   return TRUE;

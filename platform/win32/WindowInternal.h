@@ -55,6 +55,12 @@ void NoteClientSize(WindowObject* w, int width, int height, WPARAM kind);
 // Makes a window the active one (null: the program is no longer active).
 void ActivateWindow(HWND window, bool setFocus);
 
+// The system control classes, registered on first use; a control's text.
+void RegisterControlClasses();
+bool IsControlClass(const std::string& name);
+bool SetControlText(HWND control, LPCWSTR text);
+bool GetControlText(HWND control, std::wstring* text);
+
 // Drops what the queue holds for a window that is going away.
 void ForgetWindowMessages(HWND window);
 // Posts on behalf of the input translation (no broadcast to other programs).
