@@ -262,6 +262,7 @@ std::string CrashHandler::StackWalkTrace(CONTEXT* context) {
   constexpr DWORD kNameLength = 512;
   std::vector<char> symbolSpace(sizeof(IMAGEHLP_SYMBOL) + kNameLength);
   auto* symbol = reinterpret_cast<IMAGEHLP_SYMBOL*>(symbolSpace.data());
+  bool first = true;
   for (;;) {
     if (!gStackWalk(IMAGE_FILE_MACHINE_AMD64, GetCurrentProcess(), GetCurrentThread(), &frame, nullptr, nullptr,
                     gSymFunctionTableAccess, gSymGetModuleBase, nullptr)) {
@@ -274,7 +275,13 @@ std::string CrashHandler::StackWalkTrace(CONTEXT* context) {
     symbol->SizeOfStruct = static_cast<DWORD>(symbolSpace.size());
     symbol->MaxNameLength = kNameLength;
     DWORD64 displacement = 0;
-    if (gSymGetSymFromAddr(GetCurrentProcess(), frame.AddrPC.Offset, &displacement, symbol)) {
+    // A caller's frame holds its return address, which may already lie in
+    // the next function (after a call that does not return): its name is
+    // the one of the byte before.
+    const DWORD64 back = first ? 0 : 1;
+    first = false;
+    if (gSymGetSymFromAddr(GetCurrentProcess(), frame.AddrPC.Offset - back, &displacement, symbol)) {
+      displacement += back;
       char plain[256] = {};
       if (gUnDecorateSymbolName(symbol->Name, plain, sizeof plain, 0x47F8) == 0)
         std::snprintf(plain, sizeof plain, "%s", symbol->Name);

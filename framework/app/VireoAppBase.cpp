@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/app/CrashHandler.h"
+#include "framework/app/StatisticsOverlays.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/base/PathHelpers.h"
@@ -131,6 +132,7 @@ VireoAppBase::~VireoAppBase() {
     DestroyWindow(window);
   }
 
+  DeleteStatisticsOverlays();
   delete mWidgetManager;
   mWidgetManager = nullptr;
   delete mResourceManager;

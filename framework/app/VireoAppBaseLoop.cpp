@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/app/StatisticsOverlays.h"
 #include "framework/app/ScreenSaver.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
@@ -291,9 +292,11 @@ bool VireoAppBase::DrawFrame() {
     mLastDrawWasEmpty = true;
     return false;
   }
+  UpdateStatisticsOverlays(this);
   mIsDrawing = true;
   bool drew = mWidgetManager->DrawScreen();
   mIsDrawing = false;
+  PlaceStatisticsOverlays(this);
 
   bool stale = now - mLastDrawTick >= 1000;
   if ((!drew && !stale && !mCustomCursorDirty) || static_cast<int>(now - mNextDrawTick) < 0) {

@@ -21,6 +21,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/ddraw/DisplaySettings.h"
+#include "platform/win32/Exceptions.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DebugOutput.h"
@@ -330,6 +331,7 @@ void VireoAppBase::StartLoadingThread() {
 }
 
 void VireoAppBase::LoadingThreadMain() {
+  win32::PrepareThreadForCrashes();
   LoadingThreadProc();
   OutputDebugStringA(FormatString("Resource Loading Time: %d\r\n", ::GetTickCount() - mTimeLoaded).c_str());
   // The last touch of the application object: the main thread may go on to
@@ -345,6 +347,7 @@ void VireoAppBase::StartCursorThread() {
 }
 
 void VireoAppBase::CursorThreadProc() {
+  win32::PrepareThreadForCrashes();
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
   POINT reference{0, 0};
   while (!mShutdown) {
