@@ -180,7 +180,10 @@ void AdoptControl(HWND h, LPARAM createParams) {
 }
 
 LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_NCCREATE) AdoptControl(h, lp);
+  if (m == WM_NCCREATE) {
+    AdoptControl(h, lp);
+    return DefWindowProcW(h, m, wp, lp);
+  }
   if (m == WM_NCDESTROY) {
     gControls.erase(h);
     return 0;
