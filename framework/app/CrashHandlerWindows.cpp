@@ -19,6 +19,7 @@
 #include "platform/win32/DialogBox.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/NativePath.h"
 #include "platform/win32/Version.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
@@ -98,7 +99,7 @@ std::string FieldHeader(const std::string& name) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(win32::NativePath(path), std::ios::binary);
   return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
 }
 

@@ -8,6 +8,7 @@
 #include "framework/base/FileHelpers.h"
 #include "framework/base/FormatString.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/NativePath.h"
 #include "platform/win32/ProcessInfo.h"
 #include "platform/win32/VirtualMemory.h"
 
@@ -42,7 +43,7 @@ class SourceScanner {
   SourceScanner(const std::string& path, ModValueFile& file) : mPath(path), mFile(file) {}
 
   bool Run() {
-    std::ifstream in(mPath, std::ios::binary);
+    std::ifstream in(win32::NativePath(mPath), std::ios::binary);
     if (!in) {
       MessageBoxA(nullptr, ("ERROR: Unable to open " + mPath + " for reparsing.").c_str(), "MODVAL ERROR!",
                   MB_ICONERROR);

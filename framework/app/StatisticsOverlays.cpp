@@ -22,8 +22,11 @@ bool gResetRequested = false;
 DDImage* gStatisticsImage = nullptr;
 DDImage* gDemoImage = nullptr;
 DWORD gDemoRefreshTick = 0;
+// Each overlay's font, made on its first call with the application and freed
+// with the overlay images when the application goes (a font must not
+// outlive the application it was made with).
+std::unique_ptr<SysFont> gFpsFont, gMouseFont, gDemoFont;
 
-// Each overlay has a font of its own, made on its first call.
 SysFont* OverlayFont(std::unique_ptr<SysFont>& font) {
   if (!font) font = std::make_unique<SysFont>(gAppBase, "Tahoma", 8, 0, false, false, false);
   return font.get();
@@ -70,7 +73,7 @@ void RestartFrameRate() {
 }
 
 void DrawFPS() {
-  static std::unique_ptr<SysFont> font;
+  std::unique_ptr<SysFont>& font = gFpsFont;
   ++gFrameCounter;
   DDImage* image = OverlayImage(gStatisticsImage, OverlayFont(font));
   const double elapsed = gFrameRateTimer.GetDuration();
@@ -88,13 +91,13 @@ void DrawFPS() {
 }
 
 void DrawMouseCoords(int x, int y) {
-  static std::unique_ptr<SysFont> font;
+  std::unique_ptr<SysFont>& font = gMouseFont;
   DDImage* image = OverlayImage(gStatisticsImage, OverlayFont(font));
   Render(image, font.get(), FormatWString(L"%d,%d", x, y));
 }
 
 void DrawDemoTime() {
-  static std::unique_ptr<SysFont> font;
+  std::unique_ptr<SysFont>& font = gDemoFont;
   DDImage* image = OverlayImage(gDemoImage, OverlayFont(font));
   const DWORD now = ::GetTickCount();
   if (static_cast<double>(now - gDemoRefreshTick) < 1000.0 / gAppBase->mUpdateMultiplier) return;
@@ -127,6 +130,9 @@ void DeleteStatisticsOverlays() {
   gStatisticsImage = nullptr;
   delete gDemoImage;
   gDemoImage = nullptr;
+  gFpsFont.reset();
+  gMouseFont.reset();
+  gDemoFont.reset();
 }
 
 DDImage* GetStatisticsImage() { return gStatisticsImage; }

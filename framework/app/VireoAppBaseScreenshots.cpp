@@ -19,6 +19,7 @@
 #include "framework/resources/ImageLib.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"
+#include "platform/win32/NativePath.h"
 #include "platform/win32/Time.h"
 
 namespace Vireo {
@@ -107,6 +108,7 @@ void VireoAppBase::TakeScreenshot() {
 void VireoAppBase::DumpImages() {
   const std::string folder = GetAppDataFolder() + "_dump";
   Deltree(folder);
+  MakeDirectories(GetAppDataFolder());
   while (CreateDirectoryA(folder.c_str(), nullptr)) ::Sleep(100);
   const std::string prefix = folder + "/";
 
@@ -187,7 +189,7 @@ void VireoAppBase::DumpImages() {
   page += "<TD>&nbsp;</TD>\r\n</TR>\r\n";
   page += "</TABLE></CENTER></BODY></HTML>\r\n";
 
-  std::ofstream out(prefix + "imagelist.html", std::ios::binary | std::ios::trunc);
+  std::ofstream out(win32::NativePath(prefix + "imagelist.html"), std::ios::binary | std::ios::trunc);
   out << page;
 }
 
