@@ -16,6 +16,7 @@
 // crash tests'); everything it keeps is process-wide.
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 
@@ -87,6 +88,8 @@ class CrashHandler {
   static bool GetLogicalAddress(const void* address, char* path, unsigned size, int* section, int* offset);
   static std::string GetSysInfoText();
   static void ApplyMapFile(std::string* report);
+  // The same pass over a map file's text already open.
+  static void ApplyMapText(std::istream& map, std::string* report);
   static bool HexStringToUInt(const std::string& text, unsigned* out);
   static void WriteCrashFile(const std::string& report);
   // The report built for an exception (steps 1 to 9 of the handler: the

@@ -1,5 +1,6 @@
 // The crash report's code addresses named from the linker's map file.
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/ModuleTable.h"
+#include "platform/win32/NativePath.h"
 
 namespace Vireo {
 
@@ -56,9 +58,12 @@ void CrashHandler::ApplyMapFile(std::string* report) {
   if (find == INVALID_HANDLE_VALUE) return;
   const std::string path = found.cFileName;
   FindClose(find);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(win32::NativePath(path), std::ios::binary);
   if (!in) return;
+  ApplyMapText(in, report);
+}
 
+void CrashHandler::ApplyMapText(std::istream& in, std::string* report) {
   std::map<Key, std::string> symbols;
   std::map<Key, std::pair<std::string, int>> lines;
   std::string source;

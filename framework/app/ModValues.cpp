@@ -42,13 +42,7 @@ class SourceScanner {
  public:
   SourceScanner(const std::string& path, ModValueFile& file) : mPath(path), mFile(file) {}
 
-  bool Run() {
-    std::ifstream in(win32::NativePath(mPath), std::ios::binary);
-    if (!in) {
-      MessageBoxA(nullptr, ("ERROR: Unable to open " + mPath + " for reparsing.").c_str(), "MODVAL ERROR!",
-                  MB_ICONERROR);
-      return false;
-    }
+  bool Run(std::istream& in) {
     mIn = &in;
     mCursor = mFile.mRecords.begin();
     std::string line;
@@ -156,12 +150,17 @@ class SourceScanner {
 
   std::string mPath;
   ModValueFile& mFile;
-  std::ifstream* mIn = nullptr;
+  std::istream* mIn = nullptr;
   int mLine = 1;
   std::map<int, std::pair<const std::uint8_t*, int>>::iterator mCursor;
 };
 
 }  // namespace
+
+bool ScanModValueSource(const std::string& path, std::istream& in, ModValueFile& file) {
+  SourceScanner scanner(path, file);
+  return scanner.Run(in);
+}
 
 ModValueFileMap& GetModValueFiles() {
   static ModValueFileMap files;
@@ -375,8 +374,13 @@ bool ReparseModValues() {
     }
     if (!parsed.empty()) parsed += "\r\n  ";
     parsed += path;
-    SourceScanner scanner(path, file);
-    if (!scanner.Run()) return false;
+    std::ifstream in(win32::NativePath(path), std::ios::binary);
+    if (!in) {
+      MessageBoxA(nullptr, ("ERROR: Unable to open " + path + " for reparsing.").c_str(), "MODVAL ERROR!",
+                  MB_ICONERROR);
+      return false;
+    }
+    if (!ScanModValueSource(path, in, file)) return false;
   }
   if (changed) return true;
   if (parsed.empty()) parsed = "none";

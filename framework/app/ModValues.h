@@ -12,6 +12,7 @@
 // A number is re-read as an integer or a decimal, a quoted text as a text.
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,9 @@ ModValueFileMap& GetModValueFiles();
 std::map<std::string, int>& GetModValueNames();
 
 bool ReparseModValues();
+// One file's re-read from its open text: stores the values of the marked
+// constants on its records' lines; false after the error box.
+bool ScanModValueSource(const std::string& path, std::istream& in, ModValueFile& file);
 bool FindModValues();
 bool FindModValuesInRange(const std::uint8_t* start, std::size_t count);
 const std::uint8_t* SearchMemory(const char* marker, const std::uint8_t* rangeStart, const std::uint8_t* rangeEnd,
