@@ -121,7 +121,10 @@ void CrashHandler::ApplyMapText(std::istream& in, std::string* report) {
     if (where != lines.end())
       name += FormatString("\r\n    %s line %d +0x%X", where->second.first.c_str(), where->second.second,
                            offset - where->first.second);
+    // The scan goes on after the inserted text: a name that itself reads as
+    // an address would otherwise be replaced again and again.
     text.replace(i - 4, 13, name);
+    i = i - 4 + name.size() - 1;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/base/Buffer.h"
 #include "framework/base/FormatString.h"
+#include "platform/gdi/DialogPainter.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DialogBox.h"
@@ -174,6 +175,7 @@ void CrashHandler::RunReportWindows(const std::string& stateFile) {
     return;
   }
   if (app != nullptr && !sClipboardText.empty()) app->CopyToClipboard(sClipboardText);
+  gdi::InstallDialogRenderer();  // the controls are painted as a dialog's
   ShowCrashWindow(sErrorTitle, sErrorText);
 }
 

@@ -30,6 +30,7 @@ struct Control {
   std::vector<LPARAM> entryData;
   int curSel = -1, topIndex = 0, extent = 0;
   bool pressed = false;
+  HFONT font = nullptr;  // WM_SETFONT
 };
 
 struct Dialog {
@@ -202,7 +203,7 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_GETTEXT: return CopyText(c->text, wp, lp);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->text.size());
-    case WM_SETFONT: return 0;
+    case WM_SETFONT: c->font = reinterpret_cast<HFONT>(wp); return 0;
     default: break;
   }
   switch (c->kind) {
@@ -435,6 +436,49 @@ DialogControlKind KindOf(WORD ordinal) {
 
 void SetDialogRenderer(const DialogRenderer* renderer) { gRenderer = renderer; }
 void RegisterControlClasses() { RegisterClasses(); }
+
+// A plain window with controls of its own: its default processing paints
+// them and hands the mouse to the control under it, as a dialog does.
+bool ControlParentMessage(HWND window, UINT m, WPARAM wp, LPARAM lp) {
+  if (FindDialog(window) != nullptr) return false;
+  static std::map<HWND, HWND> pressedIn;
+  Dialog view;  // only to reuse the dialog's painting and hit tests
+  view.handle = window;
+  for (auto& [handle, c] : gControls) {
+    WindowObject* cw = FindWindowObject(handle);
+    if (c.dialog != window || cw == nullptr || !cw->visible) continue;
+    view.controls.push_back(handle);
+    if (view.font == nullptr) view.font = c.font;
+    if (GetFocus() == handle) view.focus = handle;
+  }
+  if (view.controls.empty()) return false;
+  switch (m) {
+    case WM_PAINT:
+      Paint(view);
+      ValidateRect(window, nullptr);
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (HWND c = ControlAt(view, GET_X_LPARAM(lp), GET_Y_LPARAM(lp))) {
+        WindowObject* cw = FindWindowObject(c);
+        if (cw != nullptr && !cw->enabled) return true;
+        pressedIn[window] = c;
+        if (FindControl(c)->kind != DialogControlKind::kButton) SetFocus(c);
+        ForwardMouse(c, m, wp, lp);
+      }
+      return true;
+    case WM_LBUTTONUP: {
+      auto it = pressedIn.find(window);
+      if (it != pressedIn.end()) {
+        const HWND c = it->second;
+        pressedIn.erase(it);
+        if (FindControl(c) != nullptr) ForwardMouse(c, m, wp, lp);
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
 bool IsControlClass(const std::string& name) {
   for (const char* cls : {"Button", "Edit", "ListBox"})
     if (SDL_strcasecmp(name.c_str(), cls) == 0) return true;

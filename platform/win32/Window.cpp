@@ -209,6 +209,9 @@ void Restore(WindowObject* w) {
 }
 
 LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_PAINT || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP) &&
+      ControlParentMessage(window, message, wParam, lParam))
+    return 0;
   switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(window); return 0;

@@ -60,6 +60,9 @@ void RegisterControlClasses();
 bool IsControlClass(const std::string& name);
 bool SetControlText(HWND control, LPCWSTR text);
 bool GetControlText(HWND control, std::wstring* text);
+// The default processing of a plain window that has controls: painting them
+// and the mouse on them; false for other windows and messages.
+bool ControlParentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Drops what the queue holds for a window that is going away.
 void ForgetWindowMessages(HWND window);
