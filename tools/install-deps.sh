@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libvorbisidec-dev libvorbis-dev libogg-dev libmpg123-dev libopenmpt-dev
-  libopenjp2-7-dev libfreetype-dev libfontconfig-dev
+  libopenjp2-7-dev libfreetype-dev libfontconfig-dev libdw-dev
   fonts-liberation2 fonts-dejavu-core
   libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

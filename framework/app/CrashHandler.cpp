@@ -134,11 +134,11 @@ std::string CrashHandler::BuildReport(EXCEPTION_POINTERS* pointers, std::string*
   }
   const auto address = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(record->ExceptionAddress));
   if (name != nullptr)
-    report += FormatString("Exception: %s (code 0x%x) at address %016llX in thread %X\r\n", name,
-                           record->ExceptionCode, address, GetCurrentThreadId());
+    report += FormatString("Exception: %s (code 0x%x) at address %016llX in thread %X\r\n", name, record->ExceptionCode,
+                           address, GetCurrentThreadId());
   else
-    report += FormatString("Unknown exception: (code 0x%x) at address %016llX in thread %X\r\n",
-                           record->ExceptionCode, address, GetCurrentThreadId());
+    report += FormatString("Unknown exception: (code 0x%x) at address %016llX in thread %X\r\n", record->ExceptionCode,
+                           address, GetCurrentThreadId());
 
   char module[2048] = {};
   int section = 0, offset = 0;
@@ -292,11 +292,10 @@ std::string CrashHandler::StackWalkTrace(CONTEXT* context) {
       GetLogicalAddress(reinterpret_cast<void*>(frame.AddrPC.Offset), module, sizeof module, &section, &offset);
       text += FormatString("%016llX %016llX %04X:%08X %s\r\n", fp, pc, section, offset, FilePart(module).c_str());
     }
-    text += FormatString("Params: %016llX %016llX %016llX %016llX\r\n",
-                         static_cast<unsigned long long>(frame.Params[0]),
-                         static_cast<unsigned long long>(frame.Params[1]),
-                         static_cast<unsigned long long>(frame.Params[2]),
-                         static_cast<unsigned long long>(frame.Params[3]));
+    text +=
+        FormatString("Params: %016llX %016llX %016llX %016llX\r\n", static_cast<unsigned long long>(frame.Params[0]),
+                     static_cast<unsigned long long>(frame.Params[1]), static_cast<unsigned long long>(frame.Params[2]),
+                     static_cast<unsigned long long>(frame.Params[3]));
     text += "\r\n";
   }
   return text;

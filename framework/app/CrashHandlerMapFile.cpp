@@ -83,8 +83,8 @@ void CrashHandler::ApplyMapText(std::istream& in, std::string* report) {
       if (open == std::string::npos)
         source.clear();
       else
-        source = line.substr(open + 1, close == std::string::npos || close < open ? std::string::npos
-                                                                                  : close - open - 1);
+        source =
+            line.substr(open + 1, close == std::string::npos || close < open ? std::string::npos : close - open - 1);
     } else if (!source.empty() && line.size() == 80) {
       for (int e = 0; e < 4; ++e) {
         const std::size_t at = static_cast<std::size_t>(20 * e);
@@ -105,8 +105,7 @@ void CrashHandler::ApplyMapText(std::istream& in, std::string* report) {
   for (std::size_t i = 4; i < text.size(); ++i) {
     if (text[i] != ':') continue;
     unsigned section = 0, offset = 0;
-    if (!HexStringToUInt(text.substr(i - 4, 4), &section) || !HexStringToUInt(text.substr(i + 1, 8), &offset))
-      continue;
+    if (!HexStringToUInt(text.substr(i - 4, 4), &section) || !HexStringToUInt(text.substr(i + 1, 8), &offset)) continue;
     const Key key{section, offset};
     auto symbol = Containing(symbols, key);
     if (symbol == symbols.end()) continue;

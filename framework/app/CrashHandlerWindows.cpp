@@ -122,8 +122,8 @@ std::string CrashHandler::BuildReportRequest() {
 
   // The boundary must not occur in any part; the fixed one serves unless it
   // does, then a longer one that does not.
-  std::vector<const std::string*> parts = {&sProductName, &sProductVersion, &sUserText, &sErrorTitle, &sErrorText,
-                                           &demo};
+  std::vector<const std::string*> parts = {&sProductName, &sProductVersion, &sUserText,
+                                           &sErrorTitle,  &sErrorText,      &demo};
   for (const auto& [key, value] : fields) parts.push_back(&key), parts.push_back(&value);
   std::string boundary = kBoundary;
   for (int n = 0;; ++n) {
@@ -183,15 +183,15 @@ bool CrashHandler::SaveState(const std::string& path) {
   Buffer b;
   b.WriteBool(sHasApplication);
   b.WriteBool(sAttachDemo);
-  for (const std::string* s : {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion,
-                               &sClipboardText, &ReportHost})
-    b.WriteInt32(static_cast<int>(s->size())), b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()),
-                                                           static_cast<int>(s->size()));
+  for (const std::string* s :
+       {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion, &sClipboardText, &ReportHost})
+    b.WriteInt32(static_cast<int>(s->size())),
+        b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()), static_cast<int>(s->size()));
   b.WriteInt32(static_cast<int>(sReportFields.size()));
   for (const auto& [key, value] : sReportFields)
     for (const std::string* s : {&key, &value})
-      b.WriteInt32(static_cast<int>(s->size())), b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()),
-                                                             static_cast<int>(s->size()));
+      b.WriteInt32(static_cast<int>(s->size())),
+          b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()), static_cast<int>(s->size()));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.GetDataPtr()), b.GetDataLen());
   out.close();
@@ -211,8 +211,8 @@ bool CrashHandler::LoadState(const std::string& path) {
   };
   sHasApplication = b.ReadBool();
   sAttachDemo = b.ReadBool();
-  for (std::string* s : {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion,
-                         &sClipboardText, &ReportHost})
+  for (std::string* s :
+       {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion, &sClipboardText, &ReportHost})
     if (!readString(s)) return false;
   const int count = b.ReadInt32();
   sReportFields.clear();
@@ -264,9 +264,8 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
     if (sApplication == nullptr) EnableWindow(sSendButton, FALSE);
     x += width + 8;
   }
-  sCloseButton =
-      Control(L"BUTTON", L"Close Now", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, x, 268, width, 24, sCrashWindow,
-              gArialFont);
+  sCloseButton = Control(L"BUTTON", L"Close Now", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, x, 268, width, 24,
+                         sCrashWindow, gArialFont);
   ShowWindow(sCrashWindow, SW_SHOWNORMAL);
   if (sLoopHook) SetTimer(sCrashWindow, kLoopTimer, 20, nullptr);
 
@@ -306,8 +305,8 @@ LRESULT CrashHandler::CrashWindowProc(HWND window, UINT message, WPARAM wParam, 
 void CrashHandler::ShowSubmitInfoWindow() {
   RegisterWindowClass("SubmitInfoWindow", &SubmitInfoWindowProc);
   const SIZE outer = OuterSize(400, 300);
-  sSubmitInfoWindow = CreateWindowExA(0, "SubmitInfoWindow", "Error Details", kWindowStyle, 80, 80, outer.cx,
-                                      outer.cy, nullptr, nullptr, nullptr, nullptr);
+  sSubmitInfoWindow = CreateWindowExA(0, "SubmitInfoWindow", "Error Details", kWindowStyle, 80, 80, outer.cx, outer.cy,
+                                      nullptr, nullptr, nullptr, nullptr);
   Control(L"EDIT", L"Please help out by providing as much information as you can about this crash.",
           WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 8, 8, 384, 84, sSubmitInfoWindow, gArialFont);
   sUserEdit = Control(L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE, 8, 92, 384, 168,
@@ -350,8 +349,8 @@ void CrashHandler::ShowProgressWindow() {
                                     outer.cy, nullptr, nullptr, nullptr, nullptr);
   SetTimer(sProgressWindow, 0, 20, nullptr);
   SetTimer(sProgressWindow, 1, 1000, nullptr);
-  sProgressEdit = ControlA("EDIT", "Please Wait", WS_CHILD | WS_VISIBLE | ES_READONLY, 24, 10, 224, 24,
-                           sProgressWindow, gLargeFont);
+  sProgressEdit = ControlA("EDIT", "Please Wait", WS_CHILD | WS_VISIBLE | ES_READONLY, 24, 10, 224, 24, sProgressWindow,
+                           gLargeFont);
   sProgressAbortButton = ControlA("BUTTON", "Abort", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 72, 36, 96, 22,
                                   sProgressWindow, gSmallFont);
   ShowWindow(sProgressWindow, SW_SHOWNORMAL);

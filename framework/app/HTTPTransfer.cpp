@@ -103,7 +103,8 @@ int HTTPTransfer::AnswerParser::Feed(const std::string& received, bool atClose, 
         continue;
       }
       if (available == 0) return atClose ? ResultHttpError : -1;
-      const std::size_t n = static_cast<std::size_t>(std::min<long long>(mChunkLeft, static_cast<long long>(available)));
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<long long>(mChunkLeft, static_cast<long long>(available)));
       content->append(received, mPos, n);
       mPos += n;
       mChunkLeft -= static_cast<long long>(n);
@@ -114,7 +115,8 @@ int HTTPTransfer::AnswerParser::Feed(const std::string& received, bool atClose, 
       continue;
     }
     if (mHasLength) {
-      const std::size_t n = static_cast<std::size_t>(std::min<long long>(mLengthLeft, static_cast<long long>(available)));
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<long long>(mLengthLeft, static_cast<long long>(available)));
       content->append(received, mPos, n);
       mPos += n;
       mLengthLeft -= static_cast<long long>(n);

@@ -68,8 +68,8 @@ class HTTPTransfer {
     bool mStatusSeen = false;
     bool mChunked = false;
     bool mHasLength = false;
-    bool mInChunk = false;      // reading a chunk's data
-    bool mAfterChunk = false;   // waiting for the CR LF after a chunk
+    bool mInChunk = false;     // reading a chunk's data
+    bool mAfterChunk = false;  // waiting for the CR LF after a chunk
     long long mChunkLeft = 0;
     long long mLengthLeft = 0;
     int mStatusResult = ResultDone;

@@ -30,6 +30,13 @@ std::int64_t gLatestFileDate = 0;
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The NUL-terminated text at p, read as raw bytes (see SearchMemory).
+__attribute__((no_sanitize("address"))) std::string RawText(const std::uint8_t* p, const std::uint8_t* end) {
+  std::string text;
+  while (p < end && *p != 0) text += static_cast<char>(*p++);
+  return text;
+}
+
 std::uint32_t EntryNumber(const std::uint8_t* record) {
   std::uint32_t n = 0;
   std::memcpy(&n, record + 1, sizeof n);
@@ -177,12 +184,21 @@ void ResetModValueBaseline() {
   gLatestFileDate = 0;
 }
 
-const std::uint8_t* SearchMemory(const char* marker, const std::uint8_t* rangeStart, const std::uint8_t* rangeEnd,
-                                 const std::uint8_t* searchStart) {
-  const std::size_t length = std::strlen(marker);
+// The search reads the program's image as raw bytes, the padding between
+// its variables included, which an address checker would take for overruns.
+__attribute__((no_sanitize("address"))) const std::uint8_t* SearchMemory(const char* marker,
+                                                                         const std::uint8_t* rangeStart,
+                                                                         const std::uint8_t* rangeEnd,
+                                                                         const std::uint8_t* searchStart) {
+  std::size_t length = 0;
+  while (marker[length] != 0) ++length;
   if (searchStart < rangeStart || searchStart >= rangeEnd || length == 0) return nullptr;
-  const void* found = memmem(searchStart, static_cast<std::size_t>(rangeEnd - searchStart), marker, length);
-  return static_cast<const std::uint8_t*>(found);
+  for (const std::uint8_t* p = searchStart; p + length <= rangeEnd; ++p) {
+    std::size_t i = 0;
+    while (i < length && p[i] == static_cast<std::uint8_t>(marker[i])) ++i;
+    if (i == length) return p;
+  }
+  return nullptr;
 }
 
 bool SplitModValueDesc(std::string& descriptor, int* sequence, int* line) {
@@ -214,9 +230,7 @@ bool FindModValuesInRange(const std::uint8_t* start, std::size_t count) {
   for (const std::uint8_t* at = SearchMemory(kModValueMarker, start, end, start); at != nullptr;
        at = SearchMemory(kModValueMarker, start, end, at + 1)) {
     if (at < start + kHeaderLength) continue;
-    const auto* text = reinterpret_cast<const char*>(at + kMarkerLength);
-    const std::size_t room = static_cast<std::size_t>(end - (at + kMarkerLength));
-    std::string descriptor(text, strnlen(text, room));
+    std::string descriptor = RawText(at + kMarkerLength, end);
     int sequence = 0, line = 0;
     if (!SplitModValueDesc(descriptor, &sequence, &line)) continue;
     GetModValueFiles()[descriptor].mRecords[sequence] = {at - kHeaderLength, line};
@@ -384,8 +398,8 @@ bool ReparseModValues() {
   }
   if (changed) return true;
   if (parsed.empty()) parsed = "none";
-  MessageBoxA(nullptr, ("WARNING: No file changes detected.  Files parsed: \r\n  " + parsed).c_str(),
-              "MODVAL WARNING!", MB_ICONWARNING);
+  MessageBoxA(nullptr, ("WARNING: No file changes detected.  Files parsed: \r\n  " + parsed).c_str(), "MODVAL WARNING!",
+              MB_ICONWARNING);
   return false;
 }
 

@@ -85,13 +85,13 @@ auto ReadModValue(char* record, T value) {
 #ifndef VIREO_MODVAL_FILE
 #define VIREO_MODVAL_FILE __FILE__
 #endif
-#define VIREO_MODVAL(value)                                                                                     \
-  ::Vireo::ReadModValue(                                                                                        \
-      [] {                                                                                                      \
-        static char record[] = "\x01"                                                                           \
-                               "\0\0\0\0"                                                                      \
-                               "VIREOMODVAL" VIREO_MODVAL_FILE VIREO_MODVAL_TEXT(__COUNTER__) "," VIREO_MODVAL_TEXT( \
-                                   __LINE__);                                                                   \
-        return record;                                                                                          \
-      }(),                                                                                                      \
+#define VIREO_MODVAL(value)                                                                                 \
+  ::Vireo::ReadModValue(                                                                                    \
+      [] {                                                                                                  \
+        static char record[] =                                                                              \
+            "\x01"                                                                                          \
+            "\0\0\0\0"                                                                                      \
+            "VIREOMODVAL" VIREO_MODVAL_FILE VIREO_MODVAL_TEXT(__COUNTER__) "," VIREO_MODVAL_TEXT(__LINE__); \
+        return record;                                                                                      \
+      }(),                                                                                                  \
       value)

@@ -115,13 +115,13 @@ void VireoAppBase::ShowVideoStats() {
     }
   }
   std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off",
-                                  Is3DAccelerationRecommended()  ? "Recommended"
+                                  Is3DAccelerationRecommended() ? "Recommended"
                                   : Is3DAccelerationSupported() ? "Supported"
                                                                 : "Unsupported");
   text += FormatString("Num Images: %d\r\n", images);
   text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);
-  text += FormatString("Video Memory: %s/%s KB\r\n", Commas((total - free) / 1024).c_str(),
-                       Commas(total / 1024).c_str());
+  text +=
+      FormatString("Video Memory: %s/%s KB\r\n", Commas((total - free) / 1024).c_str(), Commas(total / 1024).c_str());
   text += FormatString("Texture Memory: %s KB\r\n", Commas(textureBytes / 1024).c_str());
   const std::pair<int, const char*> formats[] = {{1, "A8R8G8B8"}, {2, "A4R4G4B4"}, {4, "R5G6B5"}, {8, "Palette8"}};
   for (auto [code, name] : formats)

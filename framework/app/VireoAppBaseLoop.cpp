@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "framework/app/StatisticsOverlays.h"
 #include "framework/app/ScreenSaver.h"
+#include "framework/app/StatisticsOverlays.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"

@@ -130,8 +130,8 @@ void VireoAppBase::DumpImages() {
     grandTotal += total;
     ordered.emplace(total, image);
   }
-  page += "Total Image Allocation: " + Commas(grandTotal) + " bytes<BR>" +
-          "<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>";
+  page +=
+      "Total Image Allocation: " + Commas(grandTotal) + " bytes<BR>" + "<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>";
 
   ImageMemory totals;
   std::int64_t totalMemory = 0;
@@ -185,7 +185,8 @@ void VireoAppBase::DumpImages() {
   for (std::int64_t v : {totalMemory, totals.bits, totals.palletized, totals.ddSurface, totals.texture})
     page += "<TD>" + Commas(v) + "</TD>\r\n";
   for (int i = 0; i < 4; ++i) page += "<TD>&nbsp;</TD>\r\n";
-  for (std::int64_t v : {totals.nativeAlpha, totals.rlAlpha, totals.rlAdditive}) page += "<TD>" + Commas(v) + "</TD>\r\n";
+  for (std::int64_t v : {totals.nativeAlpha, totals.rlAlpha, totals.rlAdditive})
+    page += "<TD>" + Commas(v) + "</TD>\r\n";
   page += "<TD>&nbsp;</TD>\r\n</TR>\r\n";
   page += "</TABLE></CENTER></BODY></HTML>\r\n";
 

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
   std::istringstream map(input.substr(0, split));
-  std::string report = split == std::string::npos ? std::string("Logical Address: 0001:00000010\r\n")
-                                                  : input.substr(split + 1);
+  std::string report =
+      split == std::string::npos ? std::string("Logical Address: 0001:00000010\r\n") : input.substr(split + 1);
   Vireo::CrashHandler::ApplyMapText(map, &report);
   return 0;
 }

@@ -163,8 +163,8 @@ BOOL SymGetSymFromAddr(HANDLE process, DWORD64 address, DWORD64* displacement, I
   Dwfl_Module* module = dwfl_addrmodule(gDwfl, address);
   GElf_Off offset = 0;
   GElf_Sym sym{};
-  const char* name = module != nullptr ? dwfl_module_addrinfo(module, address, &offset, &sym, nullptr, nullptr, nullptr)
-                                       : nullptr;
+  const char* name =
+      module != nullptr ? dwfl_module_addrinfo(module, address, &offset, &sym, nullptr, nullptr, nullptr) : nullptr;
   if (name == nullptr) return Fail(ERROR_INVALID_ADDRESS);
   const std::size_t room = symbol->MaxNameLength;
   const std::size_t n = room == 0 ? 0 : std::min<std::size_t>(std::strlen(name), room - 1);

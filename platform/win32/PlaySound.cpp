@@ -29,8 +29,8 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
   constexpr double kPi = 3.14159265358979;
   std::vector<Sint16> tone(kSamples);
   for (int i = 0; i < kSamples; ++i)
-    tone[static_cast<std::size_t>(i)] = static_cast<Sint16>(6000.0 * std::sin(kPi * i / kSamples) *
-                                                            std::sin(2.0 * kPi * 880.0 * i / kRate));
+    tone[static_cast<std::size_t>(i)] =
+        static_cast<Sint16>(6000.0 * std::sin(kPi * i / kSamples) * std::sin(2.0 * kPi * 880.0 * i / kRate));
   SDL_ClearQueuedAudio(device);
   SDL_QueueAudio(device, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
   SDL_PauseAudioDevice(device, 0);

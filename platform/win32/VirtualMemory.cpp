@@ -86,7 +86,10 @@ SIZE_T VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* buffer, SIZE_T le
     }
     if (a < m.end) {
       const std::uintptr_t base = m.image ? ImageBase(maps, i) : m.start;
-      *buffer = {reinterpret_cast<void*>(m.start), reinterpret_cast<void*>(base), m.protect, m.end - m.start,
+      *buffer = {reinterpret_cast<void*>(m.start),
+                 reinterpret_cast<void*>(base),
+                 m.protect,
+                 m.end - m.start,
                  MEM_COMMIT,
                  m.protect,
                  m.image ? MEM_IMAGE : MEM_PRIVATE};

@@ -34,8 +34,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 struct ChildRun {
-  int signal = 0;     // the signal that ended it, 0 when it exited
-  int exitCode = -1;  // its exit code when it exited
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  int exitCode = -1;   // its exit code when it exited
   std::string report;  // crash.txt
   std::string err;
   std::string folder;
@@ -50,7 +50,7 @@ std::string NewFolder(const std::string& tag) {
 }
 
 ChildRun RunCrashApp(const std::string& tag, const std::string& mode, const std::vector<std::string>& extraEnv = {},
-                const std::vector<std::string>& args = {}) {
+                     const std::vector<std::string>& args = {}) {
   ChildRun r;
   r.folder = NewFolder(tag);
   const std::string errPath = r.folder + "/stderr.txt";
@@ -138,8 +138,8 @@ TEST_P(CrashProcess, LeavesTheReportAndEndsByTheSignal) {
   // The first frame of the walk is the faulting function (the unwinder's
   // frame line: frame, instruction, name and displacement).
   if (*c.function != 0) {
-    EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9A-F]{16} [0-9A-F]{16} " + std::string(c.function) +
-                                                       "\\+[0-9A-F]+")))
+    EXPECT_TRUE(
+        std::regex_match(lines[4], std::regex("[0-9A-F]{16} [0-9A-F]{16} " + std::string(c.function) + "\\+[0-9A-F]+")))
         << lines[4];
   }
   EXPECT_TRUE(std::regex_match(lines[5], std::regex("Params:( [0-9A-F]{16}){4}"))) << lines[5];
@@ -193,7 +193,7 @@ TEST(CrashProcessReport, WithoutTheDebugHelpLibraryTheFramePointersGiveTheStack)
   // first is the faulting instruction itself.
   const std::regex frameLine("[0-9A-F]{16}  [0-9A-F]{16}  [0-9A-F]{4}:[0-9A-F]{8} vireo_crashapp");
   EXPECT_TRUE(std::regex_match(lines[4], frameLine)) << lines[4];
-  EXPECT_EQ(lines[4].substr(36, 13), lines[2].substr(17, 13));  // the logical address again
+  EXPECT_EQ(lines[4].substr(36, 13), lines[2].substr(17, 13));     // the logical address again
   EXPECT_TRUE(std::regex_match(lines[5], frameLine)) << lines[5];  // its caller, by the saved frame pointer
   EXPECT_EQ(r.report.find("StackWalk failed"), std::string::npos);
 }
@@ -214,7 +214,9 @@ TEST(CrashProcessReport, AMapFileNamesTheAddresses) {
   std::snprintf(numbers, sizeof numbers, "%6d %04X:%08X%6d %04X:%08X%6d %04X:%08X%6d %04X:%08X", 10, section,
                 offset - 0x10, 11, section, offset - 0x8, 12, section, offset + 0x100, 13, section, offset + 0x200);
   ASSERT_EQ(std::string(numbers).size(), 80u);
-  std::ofstream(first.folder + "/game.map") << " Address         Publics by Value\n" << symbolLine << "\n" << nextLine << "\n"
+  std::ofstream(first.folder + "/game.map") << " Address         Publics by Value\n"
+                                            << symbolLine << "\n"
+                                            << nextLine << "\n"
                                             << "Line numbers for probe.obj(src/probe.cpp) segment .text\n"
                                             << numbers << "\n";
   const ChildRun second = RunCrashApp("map", "null");

@@ -25,11 +25,17 @@ std::string NameOf(DWORD code) {
 }
 
 TEST(CrashReport, ExceptionNames) {
-  const std::pair<DWORD, const char*> cases[] = {
-      {0xC0000005, "Access Violation"},     {0xC00000FD, "Stack Overflow"},   {0xC0000094, "Integer Divide by Zero"},
-      {0x80000003, "Breakpoint"},           {0x00000000, "Wait 0"},           {0xC000013A, "Ctrl+C Exit"},
-      {0x40000005, "Segment Notification"}, {0xC000008E, "Divide by Zero"},   {0xC0000096, "Privileged Instruction"},
-      {0x40000015, ""},                     {0x12345678, ""}};
+  const std::pair<DWORD, const char*> cases[] = {{0xC0000005, "Access Violation"},
+                                                 {0xC00000FD, "Stack Overflow"},
+                                                 {0xC0000094, "Integer Divide by Zero"},
+                                                 {0x80000003, "Breakpoint"},
+                                                 {0x00000000, "Wait 0"},
+                                                 {0xC000013A, "Ctrl+C Exit"},
+                                                 {0x40000005, "Segment Notification"},
+                                                 {0xC000008E, "Divide by Zero"},
+                                                 {0xC0000096, "Privileged Instruction"},
+                                                 {0x40000015, ""},
+                                                 {0x12345678, ""}};
   for (auto [code, name] : cases) EXPECT_EQ(NameOf(code), name) << std::hex << code;
   int rows = 0;
   while (CrashHandler::ExceptionNames[rows].code != 0xFFFFFFFF) ++rows;
@@ -62,8 +68,8 @@ __attribute__((noinline)) int ProbeFunction(int x) { return x * 3 + 1; }
 TEST(CrashReport, LogicalAddresses) {
   char path[260] = {};
   int section = 0, offset = 0;
-  ASSERT_TRUE(CrashHandler::GetLogicalAddress(reinterpret_cast<void*>(&ProbeFunction), path, sizeof path, &section,
-                                              &offset));
+  ASSERT_TRUE(
+      CrashHandler::GetLogicalAddress(reinterpret_cast<void*>(&ProbeFunction), path, sizeof path, &section, &offset));
   EXPECT_GT(section, 0);
   EXPECT_NE(std::string(path).find("test_vireo_crash"), std::string::npos);
   // An address of no module: nothing, and no fault.
@@ -78,8 +84,7 @@ TEST(CrashReport, TheFramePointerWalkPrintsTheFirstFrameAndStopsAtABadOne) {
   CONTEXT context{};
   context.Rip = 0x10;  // a call through a null pointer
   context.Rbp = 0x20;  // not in this thread's stack
-  EXPECT_EQ(CrashHandler::WalkFramePointers(&context),
-            "0000000000000010  0000000000000020  0000:00000000 \r\n");
+  EXPECT_EQ(CrashHandler::WalkFramePointers(&context), "0000000000000010  0000000000000020  0000:00000000 \r\n");
 }
 
 TEST(CrashReport, HexText) {
@@ -87,8 +92,8 @@ TEST(CrashReport, HexText) {
     const char* text;
     bool ok;
     unsigned value;
-  } cases[] = {{"0001", true, 1}, {"00AbCd10", true, 0xABCD10}, {"", true, 0}, {"12G4", false, 0},
-               {"ffffffff", true, 0xFFFFFFFF}, {" 1", false, 0}};
+  } cases[] = {{"0001", true, 1},  {"00AbCd10", true, 0xABCD10},   {"", true, 0},
+               {"12G4", false, 0}, {"ffffffff", true, 0xFFFFFFFF}, {" 1", false, 0}};
   for (const auto& c : cases) {
     unsigned v = 99;
     EXPECT_EQ(CrashHandler::HexStringToUInt(c.text, &v), c.ok) << c.text;
@@ -102,8 +107,8 @@ TEST(CrashReport, HexText) {
 std::string WithMap(const std::string& map, std::string report) {
   static int n = 0;
   const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string folder = std::string(base != nullptr ? base : "/tmp") + "/map-" + std::to_string(getpid()) +
-                             "-" + std::to_string(n++);
+  const std::string folder =
+      std::string(base != nullptr ? base : "/tmp") + "/map-" + std::to_string(getpid()) + "-" + std::to_string(n++);
   mkdir(folder.c_str(), 0755);
   char previous[4096];
   EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -153,9 +158,10 @@ TEST(CrashReport, MapFileCases) {
   };
   for (const auto& c : cases) EXPECT_EQ(WithMap(c.map, c.report), c.expected) << c.name;
   // What was read before the long line is used: one symbol and one above it.
-  const std::string twoThenLong = " 0001:00000000       _ZN4Game6UpdateEv 00401000 f game.obj\n"
-                                  " 0001:00000100       _ZN4Game4DrawEi 00401100 f game.obj\n" +
-                                  std::string(5000, 'x') + "\n";
+  const std::string twoThenLong =
+      " 0001:00000000       _ZN4Game6UpdateEv 00401000 f game.obj\n"
+      " 0001:00000100       _ZN4Game4DrawEi 00401100 f game.obj\n" +
+      std::string(5000, 'x') + "\n";
   EXPECT_EQ(WithMap(twoThenLong, "0001:00000010"), "Game::Update()+0x10");
 }
 
@@ -163,9 +169,11 @@ TEST(CrashReport, ButtonsAndProgressText) {
   EXPECT_EQ(CrashHandler::CrashButtonWidth(1), 384);
   EXPECT_EQ(CrashHandler::CrashButtonWidth(2), 188);
   EXPECT_EQ(8 + CrashHandler::CrashButtonWidth(2) + 8, 204);
-  const std::pair<int, const char*> texts[] = {
-      {0, "Please Wait"}, {1, "Please Wait ."}, {9, "Please Wait . . . . . . . . ."}, {10, "Please Wait"},
-      {12, "Please Wait . ."}};
+  const std::pair<int, const char*> texts[] = {{0, "Please Wait"},
+                                               {1, "Please Wait ."},
+                                               {9, "Please Wait . . . . . . . . ."},
+                                               {10, "Please Wait"},
+                                               {12, "Please Wait . ."}};
   for (auto [seconds, text] : texts) EXPECT_EQ(CrashHandler::ProgressText(seconds), text) << seconds;
 }
 
@@ -193,40 +201,43 @@ TEST_F(ReportRequest, ByteForByte) {
   const std::string body = "--" + b + "\r\nContent-Disposition: form-data; name=\"level\"\r\n\r\n3\r\n" + "--" + b +
                            "\r\nContent-Disposition: form-data; name=\"prod\"\r\n\r\nAlembra\r\n" + "--" + b +
                            "\r\nContent-Disposition: form-data; name=\"version\"\r\n\r\n1.0\r\n" + "--" + b +
-                           "\r\nContent-Disposition: form-data; name=\"usertext\"\r\n\r\nit broke\r\nagain\r\n" +
-                           "--" + b +
+                           "\r\nContent-Disposition: form-data; name=\"usertext\"\r\n\r\nit broke\r\nagain\r\n" + "--" +
+                           b +
                            "\r\nContent-Disposition: form-data; name=\"errortitle\"\r\n\r\nException at "
                            "000F:0000957D\r\n" +
                            "--" + b +
                            "\r\nContent-Disposition: form-data; name=\"errortext\"\r\n\r\nException: Access "
                            "Violation\r\n\r\n" +
                            "--" + b + "--\r\n";
-  const std::string expected = "POST /plush_error.php HTTP/1.1\r\n"
-                               "Content-Type: multipart/form-data; boundary=" +
-                               b +
-                               "\r\n"
-                               "User-Agent: Mozilla/4.0 (compatible; tindra)\r\n"
-                               "Host: reports.example:8080\r\n"
-                               "Content-Length: " +
-                               std::to_string(body.size()) +
-                               "\r\n"
-                               "Connection: close\r\n"
-                               "\r\n" +
-                               body;
+  const std::string expected =
+      "POST /plush_error.php HTTP/1.1\r\n"
+      "Content-Type: multipart/form-data; boundary=" +
+      b +
+      "\r\n"
+      "User-Agent: Mozilla/4.0 (compatible; tindra)\r\n"
+      "Host: reports.example:8080\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) +
+      "\r\n"
+      "Connection: close\r\n"
+      "\r\n" +
+      body;
   EXPECT_EQ(CrashHandler::BuildReportRequest(), expected);
 }
 
 TEST_F(ReportRequest, TheDemoTravelsAsTindraDmo) {
   const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string demo = std::string(base != nullptr ? base : "/tmp") + "/upload-" + std::to_string(getpid()) + ".dmo";
+  const std::string demo =
+      std::string(base != nullptr ? base : "/tmp") + "/upload-" + std::to_string(getpid()) + ".dmo";
   std::ofstream(demo, std::ios::binary) << std::string("\x78\xEF\xBE\x42\0\x01", 6);
   CrashHandler::sAttachDemo = true;
   CrashHandler::sAttachmentPath = demo;
   const std::string request = CrashHandler::BuildReportRequest();
-  EXPECT_NE(request.find("\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"tindra.dmo\"\r\n"
-                         "Content-Type: application/octet-stream\r\n\r\n" +
-                         std::string("\x78\xEF\xBE\x42\0\x01", 6) + "\r\n-----------------------------7d3e1f30eec--\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      request.find("\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"tindra.dmo\"\r\n"
+                   "Content-Type: application/octet-stream\r\n\r\n" +
+                   std::string("\x78\xEF\xBE\x42\0\x01", 6) + "\r\n-----------------------------7d3e1f30eec--\r\n"),
+      std::string::npos);
   // An attachment that cannot be read is an empty part.
   CrashHandler::sAttachmentPath = demo + ".missing";
   EXPECT_NE(CrashHandler::BuildReportRequest().find("application/octet-stream\r\n\r\n\r\n--"), std::string::npos);

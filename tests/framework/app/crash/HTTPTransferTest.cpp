@@ -42,8 +42,13 @@ const std::vector<AnswerCase>& AnswerCases() {
       {"to the close", {"HTTP/1.0 200 OK\r\nServer: t\r\n\r\nall of it"}, 0, "all of it"},
       {"headers then close", {"HTTP/1.1 200 OK\r\n\r\n"}, 0, ""},
       {"chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, 0, "hello"},
-      {"two chunks", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nhel\r\n2\r\nlo\r\n0\r\n\r\n"}, 0, "hello"},
-      {"chunk extension", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n0\r\n\r\n"}, 0,
+      {"two chunks",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nhel\r\n2\r\nlo\r\n0\r\n\r\n"},
+       0,
+       "hello"},
+      {"chunk extension",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n0\r\n\r\n"},
+       0,
        "hello"},
       {"not found", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"}, 3, ""},
       {"server error", {"HTTP/1.0 500 Server Error\r\n\r\n"}, 4, ""},
@@ -54,7 +59,9 @@ const std::vector<AnswerCase>& AnswerCases() {
       {"cut before the length", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello"}, 4, "hello"},
       {"cut in a chunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel"}, 4, "hel"},
       {"no last chunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"}, 4, "hello"},
-      {"chunk without its CR LF", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXY0\r\n\r\n"}, 4,
+      {"chunk without its CR LF",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXY0\r\n\r\n"},
+       4,
        "hello"},
       {"bad chunk size", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"}, 4, ""},
       {"bad length", {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nhello"}, 4, ""},
@@ -120,12 +127,8 @@ TEST(HTTPTransfer, TheURLGivesHostAndPort) {
     const char* url;
     const char* host;
     int port;
-  } cases[] = {{"host:8080", "host", 8080},
-               {"http://host/path", "host", 80},
-               {"http://host:81/path", "host", 81},
-               {"justahost", "justahost", 80},
-               {"host:80x", "host", -1},
-               {"host:99999", "host", -1},
+  } cases[] = {{"host:8080", "host", 8080},    {"http://host/path", "host", 80}, {"http://host:81/path", "host", 81},
+               {"justahost", "justahost", 80}, {"host:80x", "host", -1},         {"host:99999", "host", -1},
                {"host:", "host", -1}};
   for (const auto& c : cases) {
     HTTPTransfer t;
@@ -143,9 +146,10 @@ TEST(HTTPTransfer, FailuresOfTheCalls) {
     const char* call;
     const char* url;
     int result;
-  // A select that fails while the connection is made fails the connection.
-  } cases[] = {{"socket", nullptr, 6},        {"select", nullptr, 8},  {"send", nullptr, 9},
-               {"gethostbyname", "somewhere", 7}, {"connect", nullptr, 8}, {nullptr, "127.0.0.1:80x", 8}};
+    // A select that fails while the connection is made fails the connection.
+  } cases[] = {{"socket", nullptr, 6},  {"select", nullptr, 8},
+               {"send", nullptr, 9},    {"gethostbyname", "somewhere", 7},
+               {"connect", nullptr, 8}, {nullptr, "127.0.0.1:80x", 8}};
   for (const auto& c : cases) {
     if (c.call != nullptr) winsock::FailNextCall(c.call, winsock::WSAEINVAL);
     HTTPTransfer t;

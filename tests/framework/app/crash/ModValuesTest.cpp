@@ -108,7 +108,8 @@ TEST(LiveConstants, OfThisProgram) {
   // A value in none of the forms stops the re-read with its line.
   WriteCopy(Replace(source, Mark("707"), Mark("abc")));
   EXPECT_FALSE(Reparse(&boxes));
-  const int fiveLine = 1 + static_cast<int>(std::count(source.begin(), source.begin() + source.find("int Five()"), '\n'));
+  const int fiveLine =
+      1 + static_cast<int>(std::count(source.begin(), source.begin() + source.find("int Five()"), '\n'));
   EXPECT_NE(boxes.find(std::string("ERROR in ") + VIREO_MODVAL_FILE + " on line " + std::to_string(fiveLine) +
                        ".  Parsing Error."),
             std::string::npos)
@@ -139,10 +140,18 @@ TEST(LiveConstants, ValueForms) {
     bool isDouble;
     double doubleValue;
   } cases[] = {
-      {"5)", true, 5, true, 5.0},          {"2.5)", false, 0, true, 2.5},     {"2.5f)", false, 0, true, 2.5},
-      {"-0x10)", false, 0, false, 0},      {"0x1F)", true, 31, false, 0},     {"0X1f)", true, 31, false, 0},
-      {" 5)", false, 0, false, 0},         {")", true, 0, true, 0.0},         {"-7)", true, -7, true, -7.0},
-      {".5)", false, 0, true, 0.5},        {"3.)", false, 0, true, 3.0},      {"5 )", false, 0, false, 0},
+      {"5)", true, 5, true, 5.0},
+      {"2.5)", false, 0, true, 2.5},
+      {"2.5f)", false, 0, true, 2.5},
+      {"-0x10)", false, 0, false, 0},
+      {"0x1F)", true, 31, false, 0},
+      {"0X1f)", true, 31, false, 0},
+      {" 5)", false, 0, false, 0},
+      {")", true, 0, true, 0.0},
+      {"-7)", true, -7, true, -7.0},
+      {".5)", false, 0, true, 0.5},
+      {"3.)", false, 0, true, 3.0},
+      {"5 )", false, 0, false, 0},
       {"2147483647)", true, 2147483647, true, 2147483647.0},
       {"-2147483648)", true, -2147483647 - 1, true, -2147483648.0},
       // Long digit runs fail the integer form instead of wrapping.
@@ -165,8 +174,9 @@ TEST(LiveConstants, ValueForms) {
     const char* text;
     bool ok;
     const char* value;
-  } texts[] = {{"\"a\\tb\")", true, "a\tb"},   {"\"q\\\"\\\\\\n\")", true, "q\"\\\n"}, {"\"a\\qb\")", false, ""},
-               {"\"open", false, ""},         {"x\")", false, ""},                     {"\"\") junk", true, ""}};
+  } texts[] = {{"\"a\\tb\")", true, "a\tb"}, {"\"q\\\"\\\\\\n\")", true, "q\"\\\n"},
+               {"\"a\\qb\")", false, ""},    {"\"open", false, ""},
+               {"x\")", false, ""},          {"\"\") junk", true, ""}};
   for (const auto& t : texts) {
     std::string out;
     EXPECT_EQ(ParseModValueString(t.text, &out), t.ok) << t.text;
@@ -187,10 +197,13 @@ TEST(LiveConstants, Descriptors) {
     bool ok;
     const char* path;
     int sequence, line;
-  } cases[] = {{"src/game.cpp12,340", true, "src/game.cpp", 12, 340}, {"ab1,2", true, "ab", 1, 2},
+  } cases[] = {{"src/game.cpp12,340", true, "src/game.cpp", 12, 340},
+               {"ab1,2", true, "ab", 1, 2},
                {"a1,2", false, "", 0, 0},  // the scan reached the first character
-               {"src/game.cpp", false, "", 0, 0},                    {"12,34", false, "", 0, 0},
-               {"x12", false, "", 0, 0},                             {"x,5", false, "", 0, 0},
+               {"src/game.cpp", false, "", 0, 0},
+               {"12,34", false, "", 0, 0},
+               {"x12", false, "", 0, 0},
+               {"x,5", false, "", 0, 0},
                {"", false, "", 0, 0}};
   for (const auto& c : cases) {
     std::string s = c.text;

@@ -220,7 +220,8 @@ TEST_F(Diagnostics, TheDumpListsImagesByMemoryWithThumbnails) {
   const std::size_t second = page.find("<TD ALIGN=RIGHT>10 x 10<BR>2,548 bytes</TD>");
   EXPECT_NE(first, std::string::npos) << page;
   EXPECT_LT(first, second);
-  EXPECT_NE(page.find("<TD><A HREF=img0000.png><IMG SRC=thumb0000.jpg WIDTH=64 HEIGHT=64></A></TD>"), std::string::npos);
+  EXPECT_NE(page.find("<TD><A HREF=img0000.png><IMG SRC=thumb0000.jpg WIDTH=64 HEIGHT=64></A></TD>"),
+            std::string::npos);
   EXPECT_NE(page.find("<TD>Palletized<BR>1,124</TD>"), std::string::npos);
   EXPECT_NE(page.find("<TD>NativeAlpha<BR>1,024</TD>"), std::string::npos);
   EXPECT_NE(page.find("<TD>images/wide</TD>"), std::string::npos);
