@@ -1,11 +1,11 @@
 #include "framework/app/CrashHandler.h"
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "framework/app/HTTPTransfer.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/base/FileHelpers.h"
 #include "framework/base/FormatString.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/LastError.h"
@@ -366,17 +366,10 @@ std::string CrashHandler::GetSysInfoText() {
 }
 
 void CrashHandler::WriteCrashFile(const std::string& report) {
-  // The report's lines already end with CR LF: it is stored as it stands.
-  // Written beside the old report, then put in its place.
-  const char* kName = "crash.txt";
-  const std::string temporary = std::string(kName) + ".new";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  out << report << "\r\n";
-  out.flush();
-  const bool ok = static_cast<bool>(out);
-  out.close();
-  if (!ok || std::rename(temporary.c_str(), kName) != 0) std::remove(temporary.c_str());
+  // The report's lines already end with CR LF: it is stored as it stands,
+  // beside the old report and then put in its place.
+  const std::string text = report + "\r\n";
+  ReplaceFileBytes("crash.txt", text.data(), text.size());
 }
 
 }  // namespace Vireo

@@ -13,6 +13,7 @@
 #include "framework/app/HTTPTransfer.h"
 #include "framework/app/VireoAppBase.h"
 #include "framework/base/Buffer.h"
+#include "framework/base/FileHelpers.h"
 #include "framework/base/FormatString.h"
 #include "platform/gdi/DialogPainter.h"
 #include "platform/gdi/Gdi.h"
@@ -192,10 +193,7 @@ bool CrashHandler::SaveState(const std::string& path) {
     for (const std::string* s : {&key, &value})
       b.WriteInt32(static_cast<int>(s->size())),
           b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()), static_cast<int>(s->size()));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.GetDataPtr()), b.GetDataLen());
-  out.close();
-  return static_cast<bool>(out);
+  return ReplaceFileBytes(path, b.GetDataPtr(), static_cast<std::size_t>(b.GetDataLen()));
 }
 
 bool CrashHandler::LoadState(const std::string& path) {

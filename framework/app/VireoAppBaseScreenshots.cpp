@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "framework/resources/ImageLib.h"
 #include "platform/win32/FileFind.h"
 #include "platform/win32/FileSystem.h"
-#include "platform/win32/NativePath.h"
 #include "platform/win32/Time.h"
 
 namespace Vireo {
@@ -190,8 +188,7 @@ void VireoAppBase::DumpImages() {
   page += "<TD>&nbsp;</TD>\r\n</TR>\r\n";
   page += "</TABLE></CENTER></BODY></HTML>\r\n";
 
-  std::ofstream out(win32::NativePath(prefix + "imagelist.html"), std::ios::binary | std::ios::trunc);
-  out << page;
+  ReplaceFileBytes(prefix + "imagelist.html", page.data(), page.size());
 }
 
 }  // namespace Vireo
