@@ -259,7 +259,10 @@ bool FindModValues() {
         runEnd = base + info.RegionSize;
       }
     }
-    address = base + info.RegionSize;
+    // The last region may end at the top of the address space.
+    const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(base) + info.RegionSize;
+    if (next <= reinterpret_cast<std::uintptr_t>(base)) break;
+    address = reinterpret_cast<const std::uint8_t*>(next);
   }
   return searchRun();
 }

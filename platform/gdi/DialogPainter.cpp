@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win32/DialogBox.h"
+#include "platform/win32/Window.h"
 
 namespace gdi {
 namespace {
@@ -61,7 +62,37 @@ void Text(HDC dc, int x, int y, const std::wstring& text, COLORREF color) {
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
+// A multi-line field: its lines from the top (CR LF or LF between them), as
+// many as fit; without a border on the face colour, as a read-only text.
+void DrawMultiLineEdit(HDC dc, Pixels& px, const DialogControlView& c, int lineHeight) {
+  const bool border = (c.style & WS_BORDER) != 0;
+  px.Fill(0, 0, px.width, px.height, border ? kWhite : kFace);
+  if (border) px.Frame(0, 0, px.width, px.height, 1, kFrame);
+  const int step = std::max(lineHeight, 1);
+  int y = 2, caretY = 2, caretX = 3;
+  std::size_t start = 0;
+  while (start <= c.text.size() && y < px.height) {
+    std::size_t end = c.text.find(L'\n', start);
+    if (end == std::wstring::npos) end = c.text.size();
+    std::wstring line = c.text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    Text(dc, 3, y, line, kTextColor);
+    const auto caret = static_cast<std::size_t>(c.selEnd);
+    if (caret >= start && caret <= end) {
+      caretY = y;
+      caretX = 3 + TextWidth(dc, line, caret - start);
+    }
+    y += step;
+    start = end + 1;
+  }
+  if (c.focused) px.Fill(caretX, caretY, caretX + 1, caretY + lineHeight, 0);
+}
+
 void DrawEdit(HDC dc, Pixels& px, const DialogControlView& c, int lineHeight) {
+  if ((c.style & ES_MULTILINE) != 0) {
+    DrawMultiLineEdit(dc, px, c, lineHeight);
+    return;
+  }
   px.Fill(0, 0, px.width, px.height, kWhite);
   px.Frame(0, 0, px.width, px.height, 1, kFrame);
   const int x = 3, y = (px.height - lineHeight) / 2;

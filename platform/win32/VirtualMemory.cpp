@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/win32/LastError.h"
 
@@ -24,6 +25,24 @@ DWORD ProtectFromPerms(const char* perms) {
   const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
   if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
   return w ? PAGE_READWRITE : r ? PAGE_READONLY : PAGE_NOACCESS;
+}
+
+// A program file or library: a file that starts as an ELF image does. Data
+// files and devices mapped into memory are not images (reading a mapped
+// file past its end would fault).
+bool IsModuleFile(const std::string& path) {
+  thread_local std::map<std::string, bool> known;  // per thread: the crash handler takes no lock
+  auto it = known.find(path);
+  if (it != known.end()) return it->second;
+  bool module = false;
+  if (path.rfind("/dev/", 0) != 0) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    unsigned char magic[SELFMAG] = {};
+    module = fd >= 0 && pread(fd, magic, sizeof magic, 0) == SELFMAG && std::memcmp(magic, ELFMAG, SELFMAG) == 0;
+    if (fd >= 0) close(fd);
+  }
+  known[path] = module;
+  return module;
 }
 
 // Read with plain system calls: this also serves the crash handler.
@@ -50,7 +69,7 @@ std::vector<Mapping> ReadMappings() {
     m.start = start, m.end = end, m.offset = offset;
     m.protect = ProtectFromPerms(perms);
     if (pathAt > 0 && static_cast<std::size_t>(pathAt) < line.size()) m.path = line.substr(pathAt);
-    m.image = inode != 0 && !m.path.empty() && m.path[0] == '/';
+    m.image = inode != 0 && !m.path.empty() && m.path[0] == '/' && IsModuleFile(m.path);
     out.push_back(std::move(m));
   }
   return out;

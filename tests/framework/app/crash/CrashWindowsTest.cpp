@@ -3,6 +3,7 @@
 // to the server, which must receive the request byte for byte, and the
 // failure box with its Retry.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "framework/app/CrashHandler.h"
 #include "framework/app/HTTPTransfer.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/resources/ImageLib.h"
+#include "platform/gdi/DialogPainter.h"
 #include "platform/win32/DialogBox.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
@@ -43,6 +46,11 @@ class CrashWindows : public ::testing::Test {
     CrashHandler::sTransfer.Reset();
     unsetenv("ALEMBRA_MSGBOX_ANSWER");
   }
+
+ public:
+  void ShowWith(std::function<void(int)> script) { Show(std::move(script)); }
+
+ protected:
   // Runs the crash window with a script called on each turn of its loop;
   // the script gets the turn number. A loop that does not end is closed.
   void Show(std::function<void(int)> script) {
@@ -51,7 +59,8 @@ class CrashWindows : public ::testing::Test {
       if (turn > 500) PostMessageA(CrashHandler::sCrashWindow, WM_CLOSE, 0, 0);
       script(turn++);
     };
-    CrashHandler::ShowCrashWindow("Exception at 000F:0000957D", "Exception: Access Violation\r\n");
+    CrashHandler::ShowCrashWindow("Exception at 000F:0000957D",
+                                  "Exception: Access Violation\r\nModule: vireo_crashapp\r\n");
     EXPECT_LE(turn, 500) << "the crash window's loop had to be closed";
   }
 };
@@ -148,6 +157,55 @@ TEST_F(CrashWindows, AbortEndsTheUpload) {
     if (turn == 20) Click(CrashHandler::sProgressAbortButton);
   });
   EXPECT_EQ(CrashHandler::sTransfer.GetResultCode(), HTTPTransfer::ResultAborted);
+}
+
+// The window as it is painted: the controls drawn through the dialog
+// renderer into the window's pixels, saved as a screenshot beside the
+// test's output. Runs headless and again on a real X server (xvfb).
+void PaintedCrashWindow(CrashWindows& fixture, const char* shotName) {
+  gdi::InstallDialogRenderer();
+  CrashHandler::ReportHost = "127.0.0.1:9";
+  int differing = 0, inButton = 0, secondLine = 0;
+  int width = 0, height = 0;
+  bool shot = false;
+  auto script = [&](int turn) {
+    if (turn < 5 || shot) return;
+    shot = true;
+    SDL_Surface* surface = SDL_GetWindowSurface(win32::GetSDLWindow(CrashHandler::sCrashWindow));
+    ASSERT_NE(surface, nullptr);
+    width = surface->w;
+    height = surface->h;
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(width, height));
+    SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      image.bits, width * 4);
+    const char* out = std::getenv("VIREO_TEST_OUTPUT");
+    ImageLib::WritePNGImage(std::string(out != nullptr ? out : "/tmp") + "/" + shotName, &image);
+    const std::uint32_t face = image.bits[2 * width + 2] & 0xFFFFFF;
+    for (int y = 8; y < 8 + 84; ++y)
+      for (int x = 8; x < 8 + 384; ++x) differing += (image.bits[y * width + x] & 0xFFFFFF) != face;
+    // The report's second line is drawn below its first.
+    for (int y = 92 + 20; y < 92 + 40; ++y)
+      for (int x = 8; x < 8 + 384; ++x) secondLine += (image.bits[y * width + x] & 0xFFFFFF) != 0xFFFFFF;
+    for (int y = 268; y < 268 + 24; ++y)
+      for (int x = 204; x < 204 + 188; ++x) inButton += (image.bits[y * width + x] & 0xFFFFFF) != face;
+    Click(CrashHandler::sCloseButton);
+  };
+  fixture.ShowWith(script);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+  EXPECT_GT(differing, 50);  // the header's text
+  EXPECT_GT(inButton, 50);   // "Close Now" and its frame
+  EXPECT_GT(secondLine, 20);
+}
+
+TEST_F(CrashWindows, ThePaintedWindowShowsItsControls) { PaintedCrashWindow(*this, "crash-window.png"); }
+
+TEST_F(CrashWindows, X11ThePaintedWindowOnARealDisplay) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "no X server";
+  PaintedCrashWindow(*this, "crash-window-x11.png");
 }
 
 }  // namespace
