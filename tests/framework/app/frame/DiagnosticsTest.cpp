@@ -42,6 +42,15 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// The display may hold 16-bit pixels: each channel within what 5 or 6 bits keep.
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
+    if (x - y > 8 || y - x > 8) return false;
+  }
+  return true;
+}
+
 class Diagnostics : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,9 +163,9 @@ TEST_F(Diagnostics, TheOverlaysArePlacedInTheCorner) {
   std::uint32_t* bits = app->mDDInterface->GetScreenImage()->GetBits();
   ASSERT_NE(bits, nullptr);
   const int x = 320 - 10 - 1, y = 240 - 10 - 1;
-  EXPECT_EQ(bits[y * 320 + x] & 0xFFFFFF, 0u);
-  EXPECT_EQ(bits[(240 - 5) * 320 + (320 - 5)] & 0xFFFFFF, 0x00FF00u);
-  EXPECT_EQ(bits[(y - stats->GetHeight()) * 320 + x] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_TRUE(Near(bits[y * 320 + x], 0u));
+  EXPECT_TRUE(Near(bits[(240 - 5) * 320 + (320 - 5)], 0x00FF00u));
+  EXPECT_TRUE(Near(bits[(y - stats->GetHeight()) * 320 + x], 0x00FF00u));
 }
 
 TEST_F(Diagnostics, ScreenshotsAreNumbered) {
@@ -170,7 +179,7 @@ TEST_F(Diagnostics, ScreenshotsAreNumbered) {
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->width, 320);
   EXPECT_EQ(shot->height, 240);
-  EXPECT_EQ(shot->bits[100 * 320 + 100] & 0xFFFFFF, 0x336699u);
+  EXPECT_TRUE(Near(shot->bits[100 * 320 + 100], 0x336699u));
   EXPECT_NE(app->mDDInterface->mDrawSurface, nullptr);  // given back
   for (const char* name : {"image3.png", "image10.png", "other99.png", "imagex.png", "image50.jpg"})
     std::ofstream(folder + name) << "x";
