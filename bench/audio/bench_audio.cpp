@@ -1,28 +1,28 @@
 // The mixer's cost per second of audio for 8, 32 and 96 voices (each with
-// its own volume, pan and pitch), against copying the same source bytes with
-// memcpy; and the Ogg loader on a 60-second file against Tremor called
-// directly, in the same run.
+// its own volume, pan and pitch), against a plain scalar loop mixing the same
+// voices the same way (linear interpolation into a float mix, rounded and
+// clamped to 16 bits); and the Ogg loader on a 60-second file against Tremor
+// called directly, in the same run. At the end a table gives each
+// reference's time over ours (above 1: ours is faster).
 
 #include <benchmark/benchmark.h>
 #include <tremor/ivorbisfile.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
+#include "bench/common/RatioReporter.h"
 #include "framework/audio/DSoundManager.h"
 #include "platform/dsound/AudioMixer.h"
 
-namespace {
+using namespace Vireo;
 
-template <typename F>
-double SecondsPerRun(F&& run, int reps) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
-}
+namespace {
 
 Vireo::DSoundManager& Manager() {
   static Vireo::DSoundManager* manager = [] {
@@ -32,13 +32,26 @@ Vireo::DSoundManager& Manager() {
   return *manager;
 }
 
-void BM_MixOneSecond(benchmark::State& state) {
+constexpr int kFrames = Vireo::AudioMixer::kRate;
+
+// One second of a 44,100 Hz mono tone.
+const std::vector<std::int16_t>& Tone() {
+  static const std::vector<std::int16_t> tone = [] {
+    std::vector<std::int16_t> t(kFrames);
+    for (int i = 0; i < kFrames; ++i) t[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.0627));
+    return t;
+  }();
+  return tone;
+}
+
+// Voice v's volume (hundredths of a decibel), pan and frequency.
+LONG VolumeOf(int v) { return -(v % 7) * 150; }
+LONG PanOf(int v) { return (v % 9 - 4) * 2000; }
+DWORD FrequencyOf(int v) { return static_cast<DWORD>(44100 * std::pow(2.0, ((v % 11) - 5) / 12.0)); }
+
+void MixOneSecond(benchmark::State& state, int voices) {
   auto& m = Manager();
-  const int voices = static_cast<int>(state.range(0));
-  constexpr int kFrames = Vireo::AudioMixer::kRate;
-  // One second of a 44,100 Hz mono tone in id 0.
-  std::vector<std::int16_t> tone(kFrames);
-  for (int i = 0; i < kFrames; ++i) tone[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.0627));
+  const std::vector<std::int16_t>& tone = Tone();
   LPDIRECTSOUND ds = m.GetDirectSound();
   WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
   DSBUFFERDESC desc{DSBUFFERDESC_SIZE32, DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME,
@@ -54,9 +67,9 @@ void BM_MixOneSecond(benchmark::State& state) {
   for (int v = 0; v < voices; ++v) {
     LPDIRECTSOUNDBUFFER b = nullptr;
     ds->DuplicateSoundBuffer(source, &b);
-    b->SetVolume(-(v % 7) * 150);
-    b->SetPan((v % 9 - 4) * 2000);
-    b->SetFrequency(static_cast<DWORD>(44100 * std::pow(2.0, ((v % 11) - 5) / 12.0)));
+    b->SetVolume(VolumeOf(v));
+    b->SetPan(PanOf(v));
+    b->SetFrequency(FrequencyOf(v));
     b->Play(0, 0, DSBPLAY_LOOPING);
     playing.push_back(b);
   }
@@ -65,22 +78,47 @@ void BM_MixOneSecond(benchmark::State& state) {
     Vireo::AudioMixer::Instance().Render(out.data(), kFrames);
     benchmark::DoNotOptimize(out.data());
   }
-  const double mix = SecondsPerRun([&] { Vireo::AudioMixer::Instance().Render(out.data(), kFrames); }, 20);
-  std::vector<std::int16_t> copy(kFrames);
-  const double reference = SecondsPerRun(
-      [&] {
-        for (int v = 0; v < voices; ++v) {
-          std::memcpy(copy.data(), tone.data(), kFrames * 2);
-          benchmark::DoNotOptimize(copy.data());
-        }
-      },
-      20);
-  state.counters["ms_per_audio_second"] = mix * 1000;
-  state.counters["x_memcpy"] = mix / reference;
   for (auto* b : playing) b->Release();
   source->Release();
 }
-BENCHMARK(BM_MixOneSecond)->Arg(8)->Arg(32)->Arg(96)->Unit(benchmark::kMillisecond);
+
+// The reference: the same voices mixed by the plainest loop that does the
+// same work, one voice after another over the whole second.
+void ScalarMixOneSecond(benchmark::State& state, int voices) {
+  const std::vector<std::int16_t>& tone = Tone();
+  struct Voice {
+    std::uint64_t pos = 0, step;
+    float left, right;
+  };
+  std::vector<Voice> vs;
+  for (int v = 0; v < voices; ++v) {
+    const float volume = static_cast<float>(std::pow(10.0, VolumeOf(v) / 2000.0));
+    const LONG pan = PanOf(v);
+    vs.push_back({0, (static_cast<std::uint64_t>(FrequencyOf(v)) << 32) / kFrames,
+                  volume * (pan > 0 ? static_cast<float>(std::pow(10.0, -pan / 2000.0)) : 1.0f),
+                  volume * (pan < 0 ? static_cast<float>(std::pow(10.0, pan / 2000.0)) : 1.0f)});
+  }
+  const std::uint64_t end = static_cast<std::uint64_t>(kFrames) << 32;
+  std::vector<float> mix(kFrames * 2);
+  std::vector<std::int16_t> out(kFrames * 2);
+  for (auto _ : state) {
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (Voice& v : vs) {
+      for (int i = 0; i < kFrames; ++i, v.pos += v.step) {
+        if (v.pos >= end) v.pos -= end;
+        const std::uint32_t at = static_cast<std::uint32_t>(v.pos >> 32);
+        const float t = static_cast<float>(v.pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        const float a = tone[at], b = tone[at + 1 < kFrames ? at + 1 : 0];
+        const float s = a + (b - a) * t;
+        mix[2 * i] += s * v.left;
+        mix[2 * i + 1] += s * v.right;
+      }
+    }
+    for (int i = 0; i < kFrames * 2; ++i)
+      out[i] = static_cast<std::int16_t>(std::clamp(std::nearbyint(mix[i]), -32768.0f, 32767.0f));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
 
 // Tremor straight from a FILE into one allocation of the stated length.
 long DecodeDirectly(const char* path) {
@@ -101,16 +139,35 @@ long DecodeDirectly(const char* path) {
   return done;
 }
 
-void BM_DecodeOgg60s(benchmark::State& state) {
+void DecodeOgg60s(benchmark::State& state) {
   auto& m = Manager();
   for (auto _ : state) {
     if (!m.LoadOGGSound(0, VIREO_BENCH_OGG)) state.SkipWithError("the Ogg file did not load");
   }
-  const double ours = SecondsPerRun([&] { m.LoadOGGSound(0, VIREO_BENCH_OGG); }, 3);
-  const double tremor = SecondsPerRun([] { DecodeDirectly(VIREO_BENCH_OGG); }, 3);
-  state.counters["x_tremor_direct"] = ours / tremor;
-  state.counters["MB_decoded"] = m.GetSoundByteSize(0) / 1e6;
 }
-BENCHMARK(BM_DecodeOgg60s)->Unit(benchmark::kMillisecond);
+
+void TremorOgg60s(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeDirectly(VIREO_BENCH_OGG));
+}
+
+void RegisterAll() {
+  for (int voices : {8, 32, 96}) {
+    const std::string base = "Mix" + std::to_string(voices) + "VoicesOneSecond/";
+    benchmark::RegisterBenchmark((base + Bench::RatioReporter::kOurs).c_str(), [=](benchmark::State& st) {
+      MixOneSecond(st, voices);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "scalarLoop").c_str(), [=](benchmark::State& st) {
+      ScalarMixOneSecond(st, voices);
+    })->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("DecodeOgg60s/vireo", DecodeOgg60s)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("DecodeOgg60s/tremor", TremorOgg60s)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  Bench::RatioReporter reporter;
+  return Bench::RunBenchmarks(argc, argv, reporter);
+}

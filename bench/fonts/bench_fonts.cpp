@@ -1,8 +1,8 @@
 // Glyphs per second of the two font kinds drawing a 40-character string into
-// a software image, against FreeType rendering the same string directly
-// (load, render and blend each glyph) in the same run. The table at the end
-// gives FreeType's time over ours (above 1: ours is faster); the FreeType
-// work runs once under each font's case.
+// a software image, against FreeType glyphs of the same face rendered once
+// into a cache and blended from it by a plain loop, in the same run. The
+// table at the end gives the reference's time over ours (above 1: ours is
+// faster); the reference runs once under each font's case.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/FontHost.h"
@@ -115,22 +116,42 @@ void BM_SysFont(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
 }
 
-// The reference: every glyph loaded, rendered and blended over the pixels.
-void BM_FreeType(benchmark::State& state) {
+// One rendered glyph of the reference's cache.
+struct CachedGlyph {
+  std::vector<std::uint8_t> coverage;
+  int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+};
+
+// The reference: the string's glyphs rendered by FreeType once, then every
+// run blends each cached coverage map over the pixels.
+void BM_FreeTypeCached(benchmark::State& state) {
   Face f;
+  std::vector<CachedGlyph> cache(128);
+  for (wchar_t c : Text()) {
+    CachedGlyph& g = cache[static_cast<std::size_t>(c) & 127];
+    if (g.advance != 0) continue;
+    FT_Load_Char(f.face, static_cast<FT_ULong>(c), FT_LOAD_RENDER);
+    const FT_GlyphSlot s = f.face->glyph;
+    g.width = static_cast<int>(s->bitmap.width);
+    g.rows = static_cast<int>(s->bitmap.rows);
+    g.left = s->bitmap_left;
+    g.top = s->bitmap_top;
+    g.advance = static_cast<int>((s->advance.x + 32) >> 6);
+    for (int r = 0; r < g.rows; ++r)
+      for (int cx = 0; cx < g.width; ++cx) g.coverage.push_back(s->bitmap.buffer[r * s->bitmap.pitch + cx]);
+  }
   std::vector<std::uint32_t> dest(kDestW * kDestH, 0xFF000000);
   const std::uint32_t rgb[3] = {240, 200, 40};
   for (auto _ : state) {
     int pen = 2;
     for (wchar_t c : Text()) {
-      FT_Load_Char(f.face, static_cast<FT_ULong>(c), FT_LOAD_RENDER);
-      const FT_GlyphSlot s = f.face->glyph;
-      for (unsigned r = 0; r < s->bitmap.rows; ++r) {
-        const int py = 30 - s->bitmap_top + static_cast<int>(r);
+      const CachedGlyph& g = cache[static_cast<std::size_t>(c) & 127];
+      for (int r = 0; r < g.rows; ++r) {
+        const int py = 30 - g.top + r;
         if (py < 0 || py >= kDestH) continue;
-        for (unsigned cx = 0; cx < s->bitmap.width; ++cx) {
-          const int px = pen + s->bitmap_left + static_cast<int>(cx);
-          const std::uint32_t a = s->bitmap.buffer[r * s->bitmap.pitch + cx];
+        for (int cx = 0; cx < g.width; ++cx) {
+          const int px = pen + g.left + cx;
+          const std::uint32_t a = g.coverage[static_cast<std::size_t>(r) * g.width + cx];
           if (px < 0 || px >= kDestW || a == 0) continue;
           std::uint32_t& d = dest[py * kDestW + px];
           std::uint32_t out = 0xFF000000;
@@ -142,7 +163,7 @@ void BM_FreeType(benchmark::State& state) {
           d = out;
         }
       }
-      pen += static_cast<int>((s->advance.x + 32) >> 6);
+      pen += g.advance;
     }
     benchmark::DoNotOptimize(dest.data());
   }
@@ -150,9 +171,9 @@ void BM_FreeType(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImageFont)->Name("ImageFont/vireo");
-BENCHMARK(BM_FreeType)->Name("ImageFont/freetype");
+BENCHMARK(BM_FreeTypeCached)->Name("ImageFont/freetypeCached");
 BENCHMARK(BM_SysFont)->Name("SysFont/vireo");
-BENCHMARK(BM_FreeType)->Name("SysFont/freetype");
+BENCHMARK(BM_FreeTypeCached)->Name("SysFont/freetypeCached");
 
 std::string GlyphRate(const std::string&, const Bench::Measure& ours) {
   char text[32];
@@ -163,9 +184,6 @@ std::string GlyphRate(const std::string&, const Bench::Measure& ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Bench::RatioReporter reporter(GlyphRate);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -1,7 +1,8 @@
-// Software drawing onto a 1024 x 768 screen: normal, additive and colourised
-// blits, fills, stretched and rotated drawing of 64 x 64 and 256 x 256
-// sprites, each beside the same work done by pixman (on premultiplied copies)
-// and by SDL's software blitter. After the runs a table gives, per case, how
+// Software drawing onto a 1024 x 768 screen: normal and additive blits of
+// sprites from 16 to 512 pixels square, and colourised blits, fills,
+// stretched and rotated drawing of 64 x 64 and 256 x 256 sprites, each beside
+// the same work done by pixman (on premultiplied copies) and by SDL's
+// software blitter. After the runs a table gives, per case, how
 // many times faster than each reference we are (reference time / our time).
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/MemoryImage.h"
@@ -264,16 +266,13 @@ struct OpInfo {
   Op op;
   const char* name;
   bool pixman, sdl;
+  bool allSizes = false;  // every sprite size, not only 64 and 256
 };
 const OpInfo kOps[] = {
-    {kNormal, "Normal", true, true},
-    {kAdditive, "Additive", true, true},
-    {kColorised, "Colourised", true, true},
-    {kFill, "FillRectTranslucent", true, false},
-    {kFillOpaque, "FillRectOpaque", true, true},
-    {kStretch, "Stretch1.5", true, false},
-    {kStretchFast, "StretchFast1.5", true, true},
-    {kRotate, "Rotate0.5", true, false},
+    {kNormal, "Normal", true, true, true},        {kAdditive, "Additive", true, true, true},
+    {kColorised, "Colourised", true, true},       {kFill, "FillRectTranslucent", true, false},
+    {kFillOpaque, "FillRectOpaque", true, true},  {kStretch, "Stretch1.5", true, false},
+    {kStretchFast, "StretchFast1.5", true, true}, {kRotate, "Rotate0.5", true, false},
     {kFractional, "Fractional", true, false},
 };
 
@@ -300,7 +299,8 @@ const char* LibName(Lib lib, Op op) {
 
 void RegisterAll() {
   for (const OpInfo& o : kOps) {
-    for (int size : {64, 256}) {
+    for (int size : {16, 32, 64, 128, 256, 512}) {
+      if (!o.allSizes && size != 64 && size != 256) continue;
       for (bool translucent : {false, true}) {
         if ((o.op == kFill || o.op == kFillOpaque) && translucent) continue;  // fills have no sprite
         const std::string base =
@@ -319,19 +319,6 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  // Other work on the machine slows single runs down: by default every case
-  // runs five times, interleaved with the others, and the fastest counts.
-  // Flags given on the command line come later and win.
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char minTime[] = "--benchmark_min_time=0.1";
-  for (char* a : {repetitions, interleave, minTime}) args.push_back(a);
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv, reporter);
 }

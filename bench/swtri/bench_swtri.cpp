@@ -1,14 +1,18 @@
-// Fill rates of the software triangle rasteriser against pixman's triangle
-// compositing and SDL2's software renderer (SDL_RenderGeometry), measured in
-// the same run. Cases: a full-screen textured quad per member family and
-// destination format, 1,000 rotated 64x64 sprites, and 30,000 tiny
-// triangles. At the end a table gives each reference's time over ours
-// (above 1: ours is faster).
+// Fill rates of the software triangle rasteriser against pixman's
+// transformed composite (the quad's bounding box drawn through the inverse of
+// its placement, with the same filter), pixman's triangle compositing and
+// SDL2's software renderer (SDL_RenderGeometry), measured in the same run.
+// Cases: a full-screen textured quad per member family and destination
+// format, 1,000 rotated 64x64 sprites, and 30,000 tiny triangles (against
+// SDL alone: every tiny triangle has its own texture mapping, which pixman's
+// triangle path has no way to take). At the end a table gives each
+// reference's time over ours (above 1: ours is faster).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/swtri/DrawTriangleList.h"
 #include "framework/swtri/core/TriangleRaster.h"
@@ -162,7 +167,8 @@ struct PixmanScene {
   }
 };
 
-void PixmanQuads(Screen& screen, const std::vector<Quad>& quads, const Texture& tex, Family family) {
+// Through pixman's masked-triangle path.
+void PixmanTriangleQuads(Screen& screen, const std::vector<Quad>& quads, const Texture& tex, Family family) {
   PixmanScene scene(screen, tex, family == Family::TexBlendBilin);
   const pixman_op_t op = family == Family::Tex ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
   for (const Quad& q : quads) {
@@ -170,6 +176,25 @@ void PixmanQuads(Screen& screen, const std::vector<Quad>& quads, const Texture& 
     pixman_triangle_t tris[2];
     PixmanScene::Triangles(q, tris);
     pixman_composite_triangles(op, scene.src, scene.dest, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+  }
+}
+
+// Through pixman's transformed composite: the quad's bounding box, each
+// destination pixel sampled through the inverse placement (outside the
+// texture pixman samples transparent pixels).
+void PixmanCompositeQuads(Screen& screen, const std::vector<Quad>& quads, const Texture& tex, Family family) {
+  PixmanScene scene(screen, tex, family == Family::TexBlendBilin);
+  const pixman_op_t op = family == Family::Tex ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  for (const Quad& q : quads) {
+    scene.Place(q, tex);
+    const float* xs = q.x;
+    const float* ys = q.y;
+    const int x0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+    const int x1 = std::min(kScreenW, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y1 = std::min(kScreenH, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+    if (x1 > x0 && y1 > y0)
+      pixman_image_composite32(op, scene.src, nullptr, scene.dest, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
   }
 }
 
@@ -249,8 +274,10 @@ void RegisterAll() {
       const std::string base = std::string("Quad/") + kFamilyNames[fam] + "/" + f.name;
       Screen* s = screen(f);
       Register(base + "/vireo", screenPixels, [=] { OursQuads(*s, quads, tex, family); });
-      if (tex && family != Family::TexBlendCol && family != Family::TexBlendVCol)
-        Register(base + "/pixman", screenPixels, [=] { PixmanQuads(*s, quads, *tex, family); });
+      if (tex && family != Family::TexBlendCol && family != Family::TexBlendVCol) {
+        Register(base + "/pixman", screenPixels, [=] { PixmanCompositeQuads(*s, quads, *tex, family); });
+        Register(base + "/pixmanTriangles", screenPixels, [=] { PixmanTriangleQuads(*s, quads, *tex, family); });
+      }
       if (family != Family::TexBlendBilin)
         Register(base + "/sdl", screenPixels, [=] { SdlQuads(*s, quads, tex, family); });
     }
@@ -277,7 +304,8 @@ void RegisterAll() {
       Screen* s = screen(kFormats[0]);
       const std::int64_t pixels = 1000 * 64 * 64;
       Register(base + "/vireo", pixels, [=] { OursQuads(*s, shifted, tex, family); });
-      Register(base + "/pixman", pixels, [=] { PixmanQuads(*s, quads, *tex, family); });
+      Register(base + "/pixman", pixels, [=] { PixmanCompositeQuads(*s, quads, *tex, family); });
+      Register(base + "/pixmanTriangles", pixels, [=] { PixmanTriangleQuads(*s, quads, *tex, family); });
       if (!bilinear) Register(base + "/sdl", pixels, [=] { SdlQuads(*s, quads, tex, family); });
     }
 
@@ -286,7 +314,6 @@ void RegisterAll() {
     std::mt19937 rng(30000);
     static std::vector<TriangleVertex> tris;
     static std::vector<SDL_Vertex> sdlTris;
-    static std::vector<pixman_triangle_t> pixTris;
     for (int i = 0; i < 30000; ++i) {
       const float x = static_cast<float>(rng() % (kScreenW - 8)), y = static_cast<float>(rng() % (kScreenH - 8));
       const float px[3] = {x, x + 1 + static_cast<float>(rng() % 4), x + static_cast<float>(rng() % 3)};
@@ -296,9 +323,6 @@ void RegisterAll() {
         tris.push_back({px[k], py[k], u[k], v[k], 0});
         sdlTris.push_back({{px[k], py[k]}, {255, 255, 255, 255}, {u[k], v[k]}});
       }
-      pixTris.push_back({{pixman_double_to_fixed(px[0]), pixman_double_to_fixed(py[0])},
-                         {pixman_double_to_fixed(px[1]), pixman_double_to_fixed(py[1])},
-                         {pixman_double_to_fixed(px[2]), pixman_double_to_fixed(py[2])}});
     }
     const Texture* tex = &Sprite(64);
     Screen* s = screen(kFormats[0]);
@@ -312,14 +336,6 @@ void RegisterAll() {
       SdlScene scene(*s, tex, Family::TexBlend);
       SDL_RenderGeometry(scene.renderer, scene.texture, sdlTris.data(), static_cast<int>(sdlTris.size()), nullptr, 0);
       SDL_RenderFlush(scene.renderer);
-    });
-    Register("TinyTriangles/TexBlend/A8R8G8B8/pixman", 30000, [=] {
-      PixmanScene scene(*s, *tex, false);
-      pixman_transform t;
-      pixman_transform_init_identity(&t);
-      pixman_image_set_transform(scene.src, &t);
-      pixman_composite_triangles(PIXMAN_OP_OVER, scene.src, scene.dest, PIXMAN_a8, 0, 0, 0, 0,
-                                 static_cast<int>(pixTris.size()), pixTris.data());
     });
   }
 }
@@ -339,11 +355,9 @@ std::string FillRate(const std::string& caseName, const Bench::Measure& ours) {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
   Bench::RatioReporter reporter(FillRate);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int result = Bench::RunBenchmarks(argc, argv, reporter);
   if (const Bench::Measure* copy = reporter.Find("Baseline/memcpy/A8R8G8B8/memcpy"))
     std::printf("%-44s %9.0f Mpx/s\n", "memcpy of one screen (baseline)", copy->itemsPerSecond / 1e6);
-  benchmark::Shutdown();
-  return 0;
+  return result;
 }
