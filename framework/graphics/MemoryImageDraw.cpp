@@ -65,6 +65,9 @@ void BlitLoop(u32* dst, int dstPitch, Reader src, int w, int h, Op op) {
 // in one piece. The kernel treats every pixel by its own class (copy, keep or
 // blend), so it may take short runs of any class and run on to a whole block
 // of eight; the count-down table tells the rest of a run from any pixel.
+// Source rows up to this wide skip the run walk (see RunBlit).
+constexpr int kWholeRows = 32;
+
 template <typename Reader>
 void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h) {
   constexpr int kLongOpaque = 16, kLongClear = 8;
@@ -73,6 +76,17 @@ void RunBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int r
     return (a == 255 && n >= kLongOpaque) || (a == 0 && n >= kLongClear);
   };
   u32 scratch[kSpanMax];
+  if (w <= kWholeRows) {
+    // Rows this short hold too few long runs to pay for walking them: each
+    // row goes to the kernel whole, from the last block boundary before its
+    // first pixel that is not transparent.
+    for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
+      if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
+      const int x = (src[0] >> 24) == 0 ? std::min<int>(runs[0], w) & ~7 : 0;
+      if (x < w) PixelSpans::BlendOntoOpaque(dst + x, src.Span(x, w - x, scratch), w - x);
+    }
+    return;
+  }
   for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
     if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
     int x = 0;
@@ -145,26 +159,18 @@ void ReadSource(MemoryImage* src, const Rect& srcRect, Fn fn) {
   }
 }
 
-// Like SpanBlit with runs, but the kernel reads `data` while the runs and
-// their alpha come from `alpha`; consecutive runs that are not transparent
-// go to the kernel together.
+// Like SpanBlit, for a kernel that leaves the destination as it is wherever
+// the alpha is 0: it reads `data` while the runs and their alpha come from
+// `alpha`. Walking the runs costs more than the kernel saves on transparent
+// pixels, so each row goes to the kernel whole, from the last block boundary
+// before its first pixel that is not transparent.
 template <typename Kernel>
 void SpanBlitSkipping(u32* dst, int dstPitch, BitsReader data, BitsReader alpha, const std::uint8_t* runs, int runPitch,
                       int w, int h, Kernel kernel) {
   for (int y = 0; y < h; ++y, dst += dstPitch, data.NextRow(), alpha.NextRow(), runs += runPitch) {
     if (y + 2 < h) PrefetchRow(dst + 2 * dstPitch, w);
-    int x = 0;
-    while (x < w) {
-      if ((alpha[x] >> 24) == 0) {
-        x += runs[x];
-        continue;
-      }
-      int end = x + runs[x];
-      while (end < w && (alpha[end] >> 24) != 0) end += runs[end];
-      end = std::min(end, w);
-      kernel(dst + x, data.p + x, end - x);
-      x = end;
-    }
+    const int x = (alpha[0] >> 24) == 0 ? std::min<int>(runs[0], w) & ~7 : 0;
+    if (x < w) kernel(dst + x, data.p + x, w - x);
   }
 }
 

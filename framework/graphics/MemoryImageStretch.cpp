@@ -56,6 +56,73 @@ inline void AddWeighted(Cell& to, const Cell& from, int w) {
   for (int i = 0; i < 4; ++i) to.ch[i] += from.ch[i] * w;
 }
 
+// The filtered stretch's working memory, kept from call to call so that a
+// draw allocates nothing once the buffers have grown to its size.
+struct StretchScratch {
+  std::vector<Cell> first, second, row;
+  std::vector<int> ix0, ix1;
+  std::vector<std::uint16_t> weights;
+  std::vector<u32> decoded;                // a palette row, decoded
+  std::vector<std::uint16_t> filtered[2];  // two source rows filtered across
+  int filteredRow[2] = {-1, -1};
+};
+
+StretchScratch& Scratch() {
+  thread_local StretchScratch scratch;
+  return scratch;
+}
+
+// The filtered stretch where it enlarges both ways: each destination row
+// blends two source rows filtered across (weights on a scale of 257 across
+// and 256 down), worked out only for the rows it needs, two at a time. The
+// weights and the arithmetic are those of the general two-pass form.
+void EnlargeFiltered(u32* bits, int pitch, const PixelSource& in, const Rect& dest, const FRect& srcF, int sx0, int sy0,
+                     int sw, int sh, StretchScratch& k) {
+  const int dw = dest.width, dh = dest.height;
+  k.ix0.resize(dw);
+  k.ix1.resize(dw);
+  k.weights.resize(static_cast<std::size_t>(dw) * 4);
+  const double stepX = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
+  for (int j = 1; j <= dw; ++j) {
+    const double pos = std::clamp((j - 1) * stepX + srcF.x, double(sx0), double(sx0 + sw - 1));
+    const int ix = Trunc(pos);
+    k.ix0[j - 1] = ix - sx0;
+    k.ix1[j - 1] = (ix + 1 < sx0 + sw ? ix + 1 : ix) - sx0;
+    const auto w = static_cast<std::uint16_t>(Trunc((1.0 - (pos - ix)) * 257.0));
+    std::fill_n(&k.weights[static_cast<std::size_t>(j - 1) * 4], 4, w);
+  }
+  if (in.palette) k.decoded.resize(sw);
+  for (auto& f : k.filtered) f.resize(static_cast<std::size_t>(dw) * 4);
+  k.filteredRow[0] = k.filteredRow[1] = -1;
+  // Row r of the window filtered across, in the slot that does not hold `keep`.
+  const auto filtered = [&](int r, int keep) -> const std::uint16_t* {
+    for (int s = 0; s < 2; ++s)
+      if (k.filteredRow[s] == r) return k.filtered[s].data();
+    const int s = k.filteredRow[0] == keep ? 1 : 0;
+    const u32* row;
+    if (in.palette) {
+      for (int x = 0; x < sw; ++x) k.decoded[x] = in.At(sx0 + x, sy0 + r);
+      row = k.decoded.data();
+    } else {
+      row = in.bits + static_cast<std::size_t>(sy0 + r) * in.pitch + sx0;
+    }
+    PixelSpans::StretchFilterRow(k.filtered[s].data(), row, k.ix0.data(), k.ix1.data(), k.weights.data(), dw);
+    k.filteredRow[s] = r;
+    return k.filtered[s].data();
+  };
+  const double stepY = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
+  for (int r = 1; r <= dh; ++r) {
+    const double pos = std::clamp((r - 1) * stepY + (srcF.y - Trunc(srcF.y)), 0.0, double(sh - 1));
+    const int iy = Trunc(pos);
+    const int f = Trunc((1.0 - (pos - iy)) * 256.0);
+    const int lower = iy == sh - 1 ? iy : iy + 1;
+    const std::uint16_t* a = filtered(iy, lower);
+    const std::uint16_t* b = filtered(lower, iy);
+    PixelSpans::StretchBlendRow(bits + static_cast<std::size_t>(dest.y + r - 1) * pitch + dest.x, a, b,
+                                static_cast<u32>(f), dw);
+  }
+}
+
 }  // namespace
 
 bool MemoryImage::GetStretchBltRects(const Rect& srcRect, const Rect& clipRect, const Rect& destRect, FRect* srcOut,
@@ -158,7 +225,14 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
   if (sw < 1 || sh < 1) return;
 
   const int dw = dest.width, dh = dest.height, gw = dw + 4;
-  std::vector<Cell> first(static_cast<std::size_t>(gw) * sh, Cell{});
+  StretchScratch& scratch = Scratch();
+  if (dw > srcF.width && dh > srcF.height) {
+    EnlargeFiltered(bits, mWidth, in, dest, srcF, sx0, sy0, sw, sh, scratch);
+    BitsChanged();
+    return;
+  }
+  std::vector<Cell>& first = scratch.first;
+  first.assign(static_cast<std::size_t>(gw) * sh, Cell{});
 
   // Horizontal pass, weights on a scale of 257. Where each destination
   // column samples (or each source column lands) is the same for every row:
@@ -167,7 +241,8 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
     struct Tap {
       int ix, ix1, f;
     };
-    std::vector<Tap> taps(dw + 1);
+    thread_local std::vector<Tap> taps;
+    taps.resize(dw + 1);
     const double step = dw == 1 ? srcF.width / dw : (srcF.width - 1.0) / (dw - 1);
     for (int j = 1; j <= dw; ++j) {
       // Held to the window, so that neither sample nor neighbour leaves it
@@ -188,7 +263,8 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
     struct Share {
       int s, w0, w1;  // cell s gets w0 of the column, cell s + 1 gets w1
     };
-    std::vector<Share> shares(sw);
+    thread_local std::vector<Share> shares;
+    shares.resize(sw);
     const double ratio = dw / srcF.width;
     const double base = (sx0 - srcF.x) * ratio + 1.0;
     for (int i = 0; i < sw; ++i) {
@@ -237,7 +313,8 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
   if (dh > srcF.height) {
     // Interpolating: each output row is one blend of two first-grid rows,
     // made and written at once.
-    std::vector<Cell> row(dw);
+    std::vector<Cell>& row = scratch.row;
+    row.resize(dw);
     const double step = dh == 1 ? srcF.height / dh : (srcF.height - 1.0) / (dh - 1);
     for (int r = 1; r <= dh; ++r) {
       const double pos = std::clamp((r - 1) * step + (srcF.y - Trunc(srcF.y)), 0.0, double(sh - 1));
@@ -252,7 +329,8 @@ void MemoryImage::SlowStretchBlt(Image* image, const Rect& dest, const FRect& sr
       writeRow(r - 1, row.data());
     }
   } else {
-    std::vector<Cell> second(static_cast<std::size_t>(gw) * (dh + 4), Cell{});
+    std::vector<Cell>& second = scratch.second;
+    second.assign(static_cast<std::size_t>(gw) * (dh + 4), Cell{});
     const double ratio = dh / srcF.height;
     const double base = (sy0 - srcF.y) * ratio + 1.0;
     for (int k = 0; k < sh; ++k) {

@@ -196,8 +196,9 @@ VIREO_SPAN_CLONES void AddWhole(u32* d, const u32* s, int n) {
   const Bytes rgb = ~kAlphaBytes;
   for (; i + kBlock <= n; i += kBlock) {
     const Bytes c = LOAD(Bytes, s + i) & rgb, dd = LOAD(Bytes, d + i);
-    const Bytes sum = dd + c;
-    STORE(d + i, sum < dd ? 255 : sum);  // wrapped bytes saturate
+    // Saturating: what is added is held to the room left above the byte.
+    const Bytes room = ~dd;
+    STORE(d + i, dd + (c < room ? c : room));
   }
   for (; i < n; ++i) {
     const u32 c = s[i], p = d[i];
@@ -258,6 +259,67 @@ VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row
   return i;
 }
 
+// Four pixels at a time, one 16-bit lane per channel in the order of the
+// pixel's bytes (blue, green, red, alpha): every product and sum below fits
+// its lane, so each lane is exactly the scalar rule written after the loop.
+typedef std::uint16_t Lanes16 __attribute__((vector_size(32)));
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+#define ALPHA_LANES(v) __builtin_shufflevector((v), (v), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)
+
+VIREO_SPAN_CLONES void StretchFilterRow(std::uint16_t* out, const u32* row, const int* ix0, const int* ix1,
+                                        const std::uint16_t* f, int n) {
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const Words4 p0 = {row[ix0[j]], row[ix0[j + 1]], row[ix0[j + 2]], row[ix0[j + 3]]};
+    const Words4 p1 = {row[ix1[j]], row[ix1[j + 1]], row[ix1[j + 2]], row[ix1[j + 3]]};
+    const Lanes16 w0 = LOAD(Lanes16, f + 4 * j), w1 = 257 - w0;
+    const Lanes16 c0 = __builtin_convertvector((Bytes16)p0, Lanes16);
+    const Lanes16 c1 = __builtin_convertvector((Bytes16)p1, Lanes16);
+    STORE(out + 4 * j, c0 * w0 + c1 * w1);
+  }
+  for (; j < n; ++j) {
+    const u32 p0 = row[ix0[j]], p1 = row[ix1[j]];
+    const std::uint16_t w0 = f[4 * j], w1 = static_cast<std::uint16_t>(257 - w0);
+    for (int c = 0; c < 4; ++c)
+      out[4 * j + c] = static_cast<std::uint16_t>(((p0 >> (8 * c)) & 0xFF) * w0 + ((p1 >> (8 * c)) & 0xFF) * w1);
+  }
+}
+
+// (a * f + b * g) >> 16 with f + g = 256 in 16-bit lanes: with a and b split
+// into high and low bytes, H = ah * f + bh * g and L = al * f + bl * g stay
+// below 65281, and the result is (H + (L >> 8)) >> 8.
+VIREO_SPAN_CLONES void StretchBlendRow(u32* d, const std::uint16_t* upper, const std::uint16_t* lower, u32 f, int n) {
+  const u32 g = 256 - f;
+  int i = 0;
+  const Lanes16 F = (Lanes16){} + static_cast<std::uint16_t>(f), G = (Lanes16){} + static_cast<std::uint16_t>(g);
+  const Lanes16 alphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+  for (; i + 4 <= n; i += 4) {
+    const Lanes16 a = LOAD(Lanes16, upper + 4 * i), b = LOAD(Lanes16, lower + 4 * i);
+    const Lanes16 H = (a >> 8) * F + (b >> 8) * G, L = (a & 0xFF) * F + (b & 0xFF) * G;
+    const Lanes16 m = (H + (L >> 8)) >> 8;
+    const Lanes16 ca = ALPHA_LANES(m);
+    const Lanes16 p = __builtin_convertvector(LOAD(Bytes16, d + i), Lanes16);
+    const Lanes16 colour = ((p * (256 - ca)) >> 8) + ((m * ca) >> 8);
+    const Lanes16 t = (255 - p) * ca;
+    const Lanes16 alpha = ((t + 1 + (t >> 8)) >> 8) + p;
+    const Lanes16 out = ca == 0 ? p : ((alpha & alphaLane) | (colour & ~alphaLane));
+    STORE(d + i, __builtin_convertvector(out, Bytes16));
+  }
+  for (; i < n; ++i) {
+    const std::uint16_t* a = upper + 4 * i;
+    const std::uint16_t* b = lower + 4 * i;
+    const u32 cb = (a[0] * f + b[0] * g) >> 16, cg = (a[1] * f + b[1] * g) >> 16;
+    const u32 cr = (a[2] * f + b[2] * g) >> 16, ca = (a[3] * f + b[3] * g) >> 16;
+    const u32 p = d[i], da = p >> 24, inv = 256 - ca;
+    const u32 newA = Div255((255 - da) * ca) + da;
+    const u32 ob = (((p & 0xFF) * inv) >> 8) + ((cb * ca) >> 8);
+    const u32 og = ((((p >> 8) & 0xFF) * inv) >> 8) + ((cg * ca) >> 8);
+    const u32 orr = ((((p >> 16) & 0xFF) * inv) >> 8) + ((cr * ca) >> 8);
+    d[i] = ca == 0 ? p : (newA << 24) | (orr << 16) | (og << 8) | ob;
+  }
+}
+
 }  // namespace Vireo::VIREO_SPANS_NAMESPACE
 
 #undef LOAD
@@ -268,3 +330,4 @@ VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row
 #undef OPAQUE_BLOCK
 #undef PAIR_BLEND
 #undef TINT_WEIGHTS
+#undef ALPHA_LANES

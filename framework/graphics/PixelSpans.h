@@ -50,4 +50,20 @@ void FillOver(std::uint32_t* d, std::uint32_t c, std::uint32_t a, int n);
 int BilinearOntoOpaque(std::uint32_t* d, const std::uint32_t* row0, const std::uint32_t* row1, int n, std::uint32_t w00,
                        std::uint32_t w10, std::uint32_t w01, std::uint32_t w11);
 
+// The enlarging filtered stretch, across: for each of n destination columns
+// j, the four channels (blue, green, red, alpha, in that order) of
+// row[ix0[j]] * w + row[ix1[j]] * (257 - w), w = f[4 * j] from 0 to 257 (f
+// holds each column's weight four times, once per channel); every sum fits
+// 16 bits.
+void StretchFilterRow(std::uint16_t* out, const std::uint32_t* row, const int* ix0, const int* ix1,
+                      const std::uint16_t* f, int n);
+
+// The enlarging filtered stretch, down and onto the destination: each
+// channel of two rows filtered across mixed as (upper * f + lower * (256 -
+// f)) >> 16 (f from 0 to 256) gives a straight colour of alpha A, which
+// leaves a pixel of alpha 0 as it is and otherwise makes each channel
+// ((d * (256 - A)) >> 8) + ((c * A) >> 8) and the alpha
+// (255 - da) * A / 255 + da.
+void StretchBlendRow(std::uint32_t* d, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t f, int n);
+
 }  // namespace Vireo::PixelSpans

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -154,6 +155,62 @@ TEST(PixelSpansTest, KernelsMatchTheScalarRules) {
                 PixelSpans::Over, PixelSpans::OverGrey, PixelSpans::OverTinted});
   CheckKernels({PixelSpansBase::BlendOntoOpaque, PixelSpansBase::AddScaled, PixelSpansBase::AddWhole,
                 PixelSpansBase::FillOver, PixelSpansBase::Over, PixelSpansBase::OverGrey, PixelSpansBase::OverTinted});
+}
+
+// The enlarging filtered stretch's two kernels against their scalar rules:
+// random rows filtered across at random columns and weights, then random
+// pairs of filtered rows mixed down onto destinations of every alpha.
+using FilterRow = void (*)(std::uint16_t*, const std::uint32_t*, const int*, const int*, const std::uint16_t*, int);
+using BlendRow = void (*)(std::uint32_t*, const std::uint16_t*, const std::uint16_t*, std::uint32_t, int);
+
+void CheckStretchKernels(FilterRow filter, BlendRow blend) {
+  Rows rows;
+  for (int iter = 0; iter < 300; ++iter) {
+    const int n = iter % 37, width = 1 + static_cast<int>(rows.gen() % 50);
+    std::vector<int> ix0(n), ix1(n);
+    std::vector<std::uint16_t> weights(4 * n);
+    for (int j = 0; j < n; ++j) {
+      ix0[j] = static_cast<int>(rows.gen() % width);
+      ix1[j] = std::min(ix0[j] + 1, width - 1);
+      const auto w = static_cast<std::uint16_t>(rows.gen() % 258);
+      for (int c = 0; c < 4; ++c) weights[4 * j + c] = w;
+    }
+    std::vector<std::uint16_t> filtered[2];
+    for (auto& out : filtered) {
+      const Row src = rows.Make(width, false);
+      out.assign(4 * n, 0);
+      filter(out.data(), src.data(), ix0.data(), ix1.data(), weights.data(), n);
+      for (int j = 0; j < n; ++j) {
+        const std::uint32_t w = weights[4 * j];
+        for (int c = 0; c < 4; ++c) {
+          const std::uint32_t want =
+              ((src[ix0[j]] >> (8 * c)) & 0xFF) * w + ((src[ix1[j]] >> (8 * c)) & 0xFF) * (257 - w);
+          ASSERT_EQ(out[4 * j + c], want) << "StretchFilterRow " << n << " " << j;
+        }
+      }
+    }
+    const std::uint32_t f = rows.gen() % 257;
+    const Row dest = rows.Make(n, iter % 3 == 0);
+    Row got = dest;
+    blend(got.data(), filtered[0].data(), filtered[1].data(), f, n);
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t ch[4];
+      for (int c = 0; c < 4; ++c) ch[c] = (filtered[0][4 * i + c] * f + filtered[1][4 * i + c] * (256 - f)) >> 16;
+      const std::uint32_t a = ch[3], p = dest[i], da = p >> 24;
+      std::uint32_t want = p;
+      if (a != 0) {
+        want = ((255 - da) * a / 255 + da) << 24;
+        for (int c = 0; c < 3; ++c)
+          want |= ((((p >> (8 * c)) & 0xFF) * (256 - a) >> 8) + ((ch[c] * a) >> 8)) << (8 * c);
+      }
+      ASSERT_EQ(got[i], want) << "StretchBlendRow " << n << " " << i;
+    }
+  }
+}
+
+TEST(PixelSpansTest, StretchKernelsMatchTheScalarRules) {
+  CheckStretchKernels(PixelSpans::StretchFilterRow, PixelSpans::StretchBlendRow);
+  CheckStretchKernels(PixelSpansBase::StretchFilterRow, PixelSpansBase::StretchBlendRow);
 }
 
 }  // namespace
