@@ -93,11 +93,17 @@ std::unique_ptr<ImageFont> MakeImageFont(MemoryImage** glyphImage) {
   return std::make_unique<ImageFont>(data);
 }
 
+// The destination of every case: opaque black, as the reference's.
+void OpaqueBlack(MemoryImage* dest) {
+  const std::vector<std::uint32_t> black(kDestW * kDestH, 0xFF000000);
+  dest->SetBits(black.data(), kDestW, kDestH);
+}
+
 void BM_ImageFont(benchmark::State& state) {
   MemoryImage* glyphs = nullptr;
   auto font = MakeImageFont(&glyphs);
   MemoryImage dest;
-  dest.Create(kDestW, kDestH);
+  OpaqueBlack(&dest);
   Graphics g(&dest);
   for (auto _ : state) font->DrawString(&g, 2, 30, Text(), Color(240, 200, 40), g.mClipRect);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Text().size()));
@@ -108,7 +114,7 @@ void BM_ImageFont(benchmark::State& state) {
 void BM_SysFont(benchmark::State& state) {
   SysFont font("Arial", kPixels * 72 / 96);
   MemoryImage dest;
-  dest.Create(kDestW, kDestH);
+  OpaqueBlack(&dest);
   Graphics g(&dest);
   g.SetColor(Color(240, 200, 40));
   g.SetFont(&font);

@@ -131,6 +131,25 @@ void SpanBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int 
   }
 }
 
+// A kernel that leaves the destination as it is where the source's alpha is
+// 0, over each row from the end of its leading transparent run (`runs` is
+// the source's alpha run table). The rest of the row goes whole: the kernels
+// work blocks of pixels far faster than single ones.
+template <typename Reader, typename Kernel>
+void TrimmedRowBlit(u32* dst, int dstPitch, Reader src, const std::uint8_t* runs, int runPitch, int w, int h,
+                    Kernel kernel) {
+  u32 scratch[kSpanMax];
+  for (int y = 0; y < h; ++y, dst += dstPitch, src.NextRow(), runs += runPitch) {
+    int x = 0;
+    while (x < w && (src[x] >> 24) == 0) x += runs[x];
+    while (x < w) {
+      const int n = std::min(kSpanMax, w - x);
+      kernel(dst + x, src.Span(x, n, scratch), n);
+      x += n;
+    }
+  }
+}
+
 // One channel of an additive blit: the destination channel plus the source's,
 // saturated, put back in place.
 template <u32 M, int S>
@@ -249,15 +268,24 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const Rect& srcRect, con
     const u32 ca = Clamp8(color.alpha);
     const u32 kr = Clamp8(color.red), kg = Clamp8(color.green), kb = Clamp8(color.blue);
     const bool grey = kr == kg && kg == kb;
-    ReadSource(src, srcRect, [&](auto reader) {
-      SpanBlit(dst, pitch, reader, nullptr, 0, w, h, [&](u32* d, const u32* s, int n) {
-        if (grey) {
-          PixelSpans::OverGrey(d, s, n, kr, ca);
-        } else {
-          PixelSpans::OverTinted(d, s, n, kr, kg, kb, ca);
-        }
-      });
-    });
+    const auto kernel = [&](u32* d, const u32* s, int n) {
+      if (grey) {
+        PixelSpans::OverGrey(d, s, n, kr, ca);
+      } else {
+        PixelSpans::OverTinted(d, s, n, kr, kg, kb, ca);
+      }
+    };
+    // Text is drawn this way, its glyphs mostly transparent: where the run
+    // table comes free (see AdditiveBlt), each row starts after its leading
+    // transparent run, and rows with nothing else are skipped.
+    const bool runsFree = !src->mBitsDirty || src->mForced;
+    if (runsFree) {
+      const std::uint8_t* runs = src->GetRLAlphaData() + static_cast<std::size_t>(srcRect.y) * src->mWidth + srcRect.x;
+      ReadSource(src, srcRect,
+                 [&](auto reader) { TrimmedRowBlit(dst, pitch, reader, runs, src->mWidth, w, h, kernel); });
+    } else {
+      ReadSource(src, srcRect, [&](auto reader) { SpanBlit(dst, pitch, reader, nullptr, 0, w, h, kernel); });
+    }
   }
   BitsChanged();
 }

@@ -29,6 +29,7 @@ typedef std::uint8_t Bytes __attribute__((vector_size(32)));
 typedef std::uint32_t Words __attribute__((vector_size(32)));
 typedef std::uint16_t Pairs __attribute__((vector_size(32)));
 typedef std::uint16_t Lanes __attribute__((vector_size(64)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
 constexpr int kBlock = 8;
 
 const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
@@ -56,6 +57,9 @@ const Bytes kAlphaBytes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 25
 #define ALPHA_BYTES(c)                                                                                              \
   __builtin_shufflevector((c), (c), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, \
                           23, 23, 27, 27, 27, 27, 31, 31, 31, 31)
+// Whether all eight source pixels are transparent (text is mostly such
+// blocks): the tinted rules leave the destination as it is there.
+#define CLEAR_BLOCK(p) (((p)[0] | (p)[1] | (p)[2] | (p)[3] | (p)[4] | (p)[5] | (p)[6] | (p)[7]) >> 24 == 0)
 // Whether all eight destination pixels are opaque.
 #define OPAQUE_BLOCK(d) (((d)[0] & (d)[1] & (d)[2] & (d)[3] & (d)[4] & (d)[5] & (d)[6] & (d)[7]) >> 24 == 255)
 
@@ -134,43 +138,70 @@ VIREO_SPAN_CLONES void Copy(u32* d, const u32* s, int n) {
 // w = sa * ca / 255 (worked as (x + 1 + (x >> 8)) >> 8, equal for every x up
 // to 255 * 255), and the alpha stays 255. Blocks with a destination pixel
 // that is not opaque take the full rule.
-#define TINT_WEIGHTS(c, ca)                   \
-  const Words x_ = ((c) >> 24) * (ca);        \
-  const Words sw = (x_ + 1 + (x_ >> 8)) >> 8; \
-  const Words inv = 256 - sw;                 \
-  const Words keep = (Words)(sw == 0)
+// The tinted rules over opaque pixels for a block of W pixels (eight, or
+// four for the end of a short row) at d + at and s + at.
+#define TINT_WEIGHTS(W, c, ca)            \
+  const W x_ = ((c) >> 24) * (ca);        \
+  const W sw = (x_ + 1 + (x_ >> 8)) >> 8; \
+  const W inv = 256 - sw;                 \
+  const W keep = (W)(sw == 0)
+#define GREY_BLOCK(W, at)                                                                        \
+  do {                                                                                           \
+    const W c = LOAD(W, s + (at)), dd = LOAD(W, d + (at));                                       \
+    TINT_WEIGHTS(W, c, ca);                                                                      \
+    const W rb = ((((dd & kRB) * inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * sw >> 8)) & kRB; \
+    const W g = ((((dd & kG) * inv) >> 8) + (((c & kG) * k * sw) >> 16)) & kG;                   \
+    STORE(d + (at), ((0xFF000000 | rb | g) & ~keep) | (dd & keep));                              \
+  } while (0)
+#define TINTED_BLOCK(W, at)                                                             \
+  do {                                                                                  \
+    const W c = LOAD(W, s + (at)), dd = LOAD(W, d + (at));                              \
+    TINT_WEIGHTS(W, c, ca);                                                             \
+    const W b = ((((dd & kB) * inv) >> 8) + (((c & kB) * sw * kb) >> 16)) & kB;         \
+    const W g = ((((dd & kG) * inv) >> 8) + (((c & kG) * sw * kg) >> 16)) & kG;         \
+    const W r = ((((dd & kR) * inv) >> 8) + (((((c & kR) * sw) >> 8) * kr) >> 8)) & kR; \
+    STORE(d + (at), ((0xFF000000 | r | g | b) & ~keep) | (dd & keep));                  \
+  } while (0)
+// Four pixels: all opaque, or all transparent.
+#define OPAQUE_FOUR(p) (((p)[0] & (p)[1] & (p)[2] & (p)[3]) >> 24 == 255)
+#define CLEAR_FOUR(p) (((p)[0] | (p)[1] | (p)[2] | (p)[3]) >> 24 == 0)
 
 VIREO_SPAN_CLONES void OverGrey(u32* d, const u32* s, int n, u32 k, u32 ca) {
   int i = 0;
   for (; i + kBlock <= n; i += kBlock) {
+    if (CLEAR_BLOCK(s + i)) continue;
     if (!OPAQUE_BLOCK(d + i)) {
       for (int j = i; j < i + kBlock; ++j) d[j] = PixelBlend::OverGrey(d[j], s[j], k, ca);
       continue;
     }
-    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
-    TINT_WEIGHTS(c, ca);
-    const Words rb = ((((dd & kRB) * inv) >> 8) + (((((c & kRB) * k) >> 8) & kRB) * sw >> 8)) & kRB;
-    const Words g = ((((dd & kG) * inv) >> 8) + (((c & kG) * k * sw) >> 16)) & kG;
-    STORE(d + i, ((0xFF000000 | rb | g) & ~keep) | (dd & keep));
+    GREY_BLOCK(Words, i);
   }
-  for (; i < n; ++i) d[i] = PixelBlend::OverGrey(d[i], s[i], k, ca);
+  if (i + 4 <= n && OPAQUE_FOUR(d + i)) {
+    if (!CLEAR_FOUR(s + i)) GREY_BLOCK(Words4, i);
+    i += 4;
+  }
+  for (; i < n; ++i) {
+    if ((s[i] >> 24) != 0) d[i] = PixelBlend::OverGrey(d[i], s[i], k, ca);
+  }
 }
 
 VIREO_SPAN_CLONES void OverTinted(u32* d, const u32* s, int n, u32 kr, u32 kg, u32 kb, u32 ca) {
   int i = 0;
   for (; i + kBlock <= n; i += kBlock) {
+    if (CLEAR_BLOCK(s + i)) continue;
     if (!OPAQUE_BLOCK(d + i)) {
       for (int j = i; j < i + kBlock; ++j) d[j] = PixelBlend::OverTinted(d[j], s[j], kr, kg, kb, ca);
       continue;
     }
-    const Words c = LOAD(Words, s + i), dd = LOAD(Words, d + i);
-    TINT_WEIGHTS(c, ca);
-    const Words b = ((((dd & kB) * inv) >> 8) + (((c & kB) * sw * kb) >> 16)) & kB;
-    const Words g = ((((dd & kG) * inv) >> 8) + (((c & kG) * sw * kg) >> 16)) & kG;
-    const Words r = ((((dd & kR) * inv) >> 8) + (((((c & kR) * sw) >> 8) * kr) >> 8)) & kR;
-    STORE(d + i, ((0xFF000000 | r | g | b) & ~keep) | (dd & keep));
+    TINTED_BLOCK(Words, i);
   }
-  for (; i < n; ++i) d[i] = PixelBlend::OverTinted(d[i], s[i], kr, kg, kb, ca);
+  if (i + 4 <= n && OPAQUE_FOUR(d + i)) {
+    if (!CLEAR_FOUR(s + i)) TINTED_BLOCK(Words4, i);
+    i += 4;
+  }
+  for (; i < n; ++i) {
+    if ((s[i] >> 24) != 0) d[i] = PixelBlend::OverTinted(d[i], s[i], kr, kg, kb, ca);
+  }
 }
 
 VIREO_SPAN_CLONES void AddScaled(u32* d, const u32* s, int n) {
@@ -264,7 +295,6 @@ VIREO_SPAN_CLONES int BilinearOntoOpaque(u32* d, const u32* row0, const u32* row
 // its lane, so each lane is exactly the scalar rule written after the loop.
 typedef std::uint16_t Lanes16 __attribute__((vector_size(32)));
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef std::uint32_t Words4 __attribute__((vector_size(16)));
 #define ALPHA_LANES(v) __builtin_shufflevector((v), (v), 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)
 
 VIREO_SPAN_CLONES void StretchFilterRow(std::uint16_t* out, const u32* row, const int* ix0, const int* ix1,
@@ -328,6 +358,11 @@ VIREO_SPAN_CLONES void StretchBlendRow(u32* d, const std::uint16_t* upper, const
 #undef NARROW
 #undef ALPHA_BYTES
 #undef OPAQUE_BLOCK
+#undef CLEAR_BLOCK
 #undef PAIR_BLEND
 #undef TINT_WEIGHTS
+#undef GREY_BLOCK
+#undef TINTED_BLOCK
+#undef OPAQUE_FOUR
+#undef CLEAR_FOUR
 #undef ALPHA_LANES
