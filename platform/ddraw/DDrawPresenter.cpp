@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/ddraw/DDrawSurface.h"
 
@@ -19,6 +21,10 @@ struct Binding {
   int textureWidth = 0;
   int textureHeight = 0;
   SDL_Rect target{0, 0, 0, 0};
+  // A software renderer draws into the window's own surface: the primary is
+  // then copied there directly, through `source` (its pixels, described).
+  bool software = false;
+  SDL_Surface* source = nullptr;
   DDrawSurface* primary = nullptr;
   bool pending = false;
   bool shown = false;
@@ -39,6 +45,8 @@ Uint32 TextureFormatOf(const DDPIXELFORMAT& pf) {
 }
 
 void DestroyRenderer(Binding& b) {
+  if (b.source != nullptr) SDL_FreeSurface(b.source);
+  b.source = nullptr;
   if (b.texture != nullptr) SDL_DestroyTexture(b.texture);
   if (b.renderer != nullptr) SDL_DestroyRenderer(b.renderer);
   b.texture = nullptr;
@@ -56,6 +64,77 @@ SDL_Rect Letterbox(int outW, int outH, int w, int h) {
   return SDL_Rect{(outW - width) / 2, 0, width, outH};
 }
 
+// The letterbox's bars, black, where the frame does not cover the output.
+void FillBars(SDL_Surface* out, const SDL_Rect& t) {
+  const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {{0, 0, out->w, t.y},
+                            {0, t.y + t.h, out->w, out->h - t.y - t.h},
+                            {0, t.y, t.x, t.h},
+                            {t.x + t.w, t.y, out->w - t.x - t.w, t.h}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, black);
+}
+
+// A 16-bit frame widened to a 32-bit window surface through a table of
+// SDL's own conversion of every 16-bit value, made once per pair of formats:
+// the same pixels as SDL's blit, at the cost of one lookup each.
+const std::vector<Uint32>* WideningOf(Uint32 from, Uint32 to) {
+  static std::map<std::pair<Uint32, Uint32>, std::vector<Uint32>> known;
+  auto [it, fresh] = known.try_emplace({from, to});
+  std::vector<Uint32>& table = it->second;
+  if (fresh) {
+    std::vector<Uint16> all(65536);
+    for (Uint32 v = 0; v < 65536; ++v) all[v] = static_cast<Uint16>(v);
+    table.resize(65536);
+    if (SDL_ConvertPixels(65536, 1, from, all.data(), 65536 * 2, to, table.data(), 65536 * 4) != 0) table.clear();
+  }
+  return table.empty() ? nullptr : &table;
+}
+
+bool WidenInto(SDL_Surface* out, DDrawSurface* s, Uint32 format) {
+  if (out->w != s->Width() || out->h != s->Height() || SDL_MUSTLOCK(out)) return false;
+  if (format != SDL_PIXELFORMAT_RGB565 && format != SDL_PIXELFORMAT_RGB555) return false;
+  if (out->format->BytesPerPixel != 4) return false;
+  const std::vector<Uint32>* table = WideningOf(format, out->format->format);
+  if (table == nullptr) return false;
+  const Uint32* t = table->data();
+  const int width = s->Width(), height = s->Height();
+  const BYTE* bits = s->Bits();
+  const std::size_t inPitch = static_cast<std::size_t>(s->Pitch()), outPitch = static_cast<std::size_t>(out->pitch);
+  auto* pixels = static_cast<Uint8*>(out->pixels);
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const Uint16*>(bits + y * inPitch);
+    auto* row = reinterpret_cast<Uint32*>(pixels + y * outPitch);
+    for (int x = 0; x < width; ++x) row[x] = t[in[x]];
+  }
+  return true;
+}
+
+// The software renderer's copy of a texture, made from the primary's pixels
+// straight into the window surface: one pass over the frame instead of an
+// upload and a copy, the same pixels.
+bool RenderDirect(Binding& b, DDrawSurface* s, Uint32 format) {
+  SDL_Surface* out = SDL_GetWindowSurface(b.window);
+  if (out == nullptr) return false;
+  if (b.source == nullptr || b.source->format->format != format || b.source->w != s->Width() ||
+      b.source->h != s->Height() || b.source->pitch != s->Pitch()) {
+    if (b.source != nullptr) SDL_FreeSurface(b.source);
+    b.source = SDL_CreateRGBSurfaceWithFormatFrom(s->Bits(), s->Width(), s->Height(), SDL_BITSPERPIXEL(format),
+                                                  s->Pitch(), format);
+    if (b.source == nullptr) return false;
+    SDL_SetSurfaceBlendMode(b.source, SDL_BLENDMODE_NONE);
+  }
+  b.source->pixels = s->Bits();  // a flip moves the pixels
+  b.target = Letterbox(out->w, out->h, s->Width(), s->Height());
+  FillBars(out, b.target);
+  SDL_Rect target = b.target;
+  if (target.w == s->Width() && target.h == s->Height()) {
+    if (WidenInto(out, s, format)) return true;
+    return SDL_BlitSurface(b.source, nullptr, out, &target) == 0;
+  }
+  return SDL_BlitScaled(b.source, nullptr, out, &target) == 0;
+}
+
 bool Render(Binding& b) {
   DDrawSurface* s = b.primary;
   if (s == nullptr || s->Bits() == nullptr) return false;
@@ -63,9 +142,12 @@ bool Render(Binding& b) {
     b.renderer = SDL_CreateRenderer(b.window, -1, 0);
     if (b.renderer == nullptr) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
     if (b.renderer == nullptr) return false;
+    SDL_RendererInfo info{};
+    b.software = SDL_GetRendererInfo(b.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   Uint32 format = TextureFormatOf(s->Format());
   if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+  if (b.software) return RenderDirect(b, s, format);
   if (b.texture == nullptr || b.textureFormat != format || b.textureWidth != s->Width() ||
       b.textureHeight != s->Height()) {
     if (b.texture != nullptr) SDL_DestroyTexture(b.texture);
@@ -80,8 +162,11 @@ bool Render(Binding& b) {
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(b.renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
   b.target = Letterbox(outW, outH, s->Width(), s->Height());
-  SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(b.renderer);
+  // A frame that covers the output needs no clearing first.
+  if (b.target.w != outW || b.target.h != outH) {
+    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(b.renderer);
+  }
   SDL_RenderCopy(b.renderer, b.texture, nullptr, &b.target);
   return true;
 }

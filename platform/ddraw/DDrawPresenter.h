@@ -6,7 +6,9 @@
 // end of the display's redraw and in the pump step, for cursor moves), so a
 // frame reaches the window once, whole, through a streaming texture of the
 // surface's own format (scaled to fit and letterboxed when the window's size
-// differs, as in full screen).
+// differs, as in full screen). With SDL's software renderer, which draws
+// into the window's own surface, the frame is copied there directly instead,
+// the same pixels in one pass.
 
 #include <cstdint>
 #include <vector>
