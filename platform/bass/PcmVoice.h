@@ -1,6 +1,7 @@
 #pragma once
 // A mixer voice that plays a decoded source: converts it to the mixer's
-// 44,100 Hz stereo by linear interpolation, loops it (itself, or through the
+// 44,100 Hz stereo by linear interpolation (a source at that rate is copied
+// in runs, as the interpolation leaves its frames unchanged), loops it (itself, or through the
 // source for modules) and scales it by one gain. Its state changes under
 // the mixer lock, as the mixer reads it on the audio thread.
 
@@ -37,6 +38,8 @@ class PcmVoice : public MixerVoice {
 
  private:
   bool Fetch(float& left, float& right);
+  bool MixAtDeviceRate(float* mix, int frames);
+  void Finish();
   void ResetInterpolation();
 
   std::unique_ptr<PcmSource> mSource;

@@ -4,12 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vireo {
 
 namespace {
 constexpr int kChunkFrames = 512;
+constexpr float kRoundingBias = 12582912.0f;  // 1.5 * 2^23: spacing 1 around it
+
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+typedef std::int16_t Shorts4 __attribute__((vector_size(8)));
+
+std::int16_t Round16(float v) {
+  v = v < -32768.0f ? -32768.0f : v;
+  v = v > 32767.0f ? 32767.0f : v;
+  return static_cast<std::int16_t>(static_cast<int>((v + kRoundingBias) - kRoundingBias));
 }
+}  // namespace
 
 AudioMixer& AudioMixer::Instance() {
   static AudioMixer mixer;
@@ -49,10 +61,23 @@ void AudioMixer::Render(std::int16_t* out, int frames) {
         mVoices.pop_back();
       }
     }
-    for (int i = 0; i < n * kChannels; ++i) {
-      const float v = std::nearbyint(mix[i] * gain);
-      out[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+    // Rounded to the nearest integer, halves to even: held to the 16-bit
+    // range first (which rounds to the same end values), adding and taking
+    // away 1.5 * 2^23 leaves the rounded value, with no call per sample.
+    // Four samples at a time as vectors, the same steps per lane.
+    const int count = n * kChannels;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+      Floats4 v;
+      std::memcpy(&v, mix + i, sizeof v);
+      v *= gain;
+      v = v < -32768.0f ? -32768.0f : v;
+      v = v > 32767.0f ? 32767.0f : v;
+      const Shorts4 r =
+          __builtin_convertvector(__builtin_convertvector((v + kRoundingBias) - kRoundingBias, Ints4), Shorts4);
+      std::memcpy(out + i, &r, sizeof r);
     }
+    for (; i < count; ++i) out[i] = Round16(mix[i] * gain);
     out += n * kChannels;
     frames -= n;
   }
