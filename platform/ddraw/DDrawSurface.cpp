@@ -89,12 +89,10 @@ void CopyRow(BYTE* dest, const BYTE* src, const int* columns, int count, bool ke
 }
 
 // The same for a 1:1 keyed copy, reading the source row in order: the plain
-// form the compiler turns into vector code.
+// form the compiler turns into vector code, built for the processor's widest
+// vector unit at load time.
 template <class Pixel>
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize")))
-#endif
-void CopyRowKeyed(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
+[[gnu::always_inline]] inline void KeyedRun(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
   Pixel* d = reinterpret_cast<Pixel*>(dest);
   const Pixel* s = reinterpret_cast<const Pixel*>(src);
   const DWORD span = high - low;
@@ -103,6 +101,22 @@ void CopyRowKeyed(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low,
     const Pixel keep = static_cast<Pixel>(-static_cast<Pixel>(((DWORD{p} & mask) - low) <= span));
     d[i] = static_cast<Pixel>((d[i] & keep) | (p & ~keep));
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#elif defined(__x86_64__) && defined(__GNUC__)
+#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VIREO_ROW_CLONES
+#endif
+
+VIREO_ROW_CLONES void CopyRowKeyed32(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
+  KeyedRun<DWORD>(dest, src, count, mask, low, high);
+}
+
+VIREO_ROW_CLONES void CopyRowKeyed16(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
+  KeyedRun<WORD>(dest, src, count, mask, low, high);
 }
 
 void CopyRow24(BYTE* dest, const BYTE* src, const int* columns, int count, bool keyed, DWORD mask, DWORD low,
@@ -255,14 +269,21 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
   const LONG dw = d.right - d.left, dh = d.bottom - d.top;
   if (sw == 0 || sh == 0 || c.right <= c.left || c.bottom <= c.top) return DD_OK;
 
-  // Nearest pixel: the source pixel under the centre of each destination pixel.
+  // Nearest pixel: the source pixel under the centre of each destination
+  // pixel. At the same size that is the pixel at the same offset: the row
+  // loops that copy runs need only the first column, and no row needs a
+  // division.
   const int count = c.right - c.left;
-  std::vector<int> columns(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    long long x = c.left + i - d.left;
-    columns[static_cast<size_t>(i)] = static_cast<int>((2 * x + 1) * sw / (2 * static_cast<long long>(dw)));
-  }
   const int bytes = BytesPerPixel(mFormat);
+  const bool sameRows = sh == dh;
+  const bool firstColumnOnly = sw == dw && (!keyed || bytes == 4 || bytes == 2);
+  auto columnOf = [&](int i) {
+    const long long x = c.left + i - d.left;
+    return static_cast<int>((2 * x + 1) * sw / (2 * static_cast<long long>(dw)));
+  };
+  const int firstColumn = columnOf(0);
+  std::vector<int> columns(firstColumnOnly ? 0 : static_cast<size_t>(count));
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) columns[static_cast<size_t>(i)] = columnOf(i);
   // A copy within one surface reads from a snapshot, so overlapping rectangles
   // give what a copy through a separate buffer gives.
   std::vector<BYTE> snapshot;
@@ -281,19 +302,24 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
   const DWORD high = src->mKey.dwColorSpaceHighValue & mask;
   const bool plain = !keyed && sw == dw;
   for (LONG y = c.top; y < c.bottom; ++y) {
-    long long row = (2 * static_cast<long long>(y - d.top) + 1) * sh / (2 * static_cast<long long>(dh));
+    const long long row =
+        sameRows ? y - d.top : (2 * static_cast<long long>(y - d.top) + 1) * sh / (2 * static_cast<long long>(dh));
     const BYTE* srcRow = srcBase + static_cast<size_t>(row) * srcPitch;
     BYTE* destRow = mBits.get() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(c.left) * bytes;
+    // The destination's rows lie far apart: ask for the one two rows ahead.
+    if (y + 2 < c.bottom)
+      for (int at = 0; at < count * bytes; at += 64)
+        __builtin_prefetch(destRow + 2 * static_cast<size_t>(mPitch) + at, 1);
     if (plain) {
-      std::memcpy(destRow, srcRow + static_cast<size_t>(columns[0]) * bytes, static_cast<size_t>(count) * bytes);
+      std::memcpy(destRow, srcRow + static_cast<size_t>(firstColumn) * bytes, static_cast<size_t>(count) * bytes);
       continue;
     }
     if (sw == dw && bytes == 4) {
-      CopyRowKeyed<DWORD>(destRow, srcRow + static_cast<size_t>(columns[0]) * 4, count, mask, low, high);
+      CopyRowKeyed32(destRow, srcRow + static_cast<size_t>(firstColumn) * 4, count, mask, low, high);
       continue;
     }
     if (sw == dw && bytes == 2) {
-      CopyRowKeyed<WORD>(destRow, srcRow + static_cast<size_t>(columns[0]) * 2, count, mask, low, high);
+      CopyRowKeyed16(destRow, srcRow + static_cast<size_t>(firstColumn) * 2, count, mask, low, high);
       continue;
     }
     switch (bytes) {
