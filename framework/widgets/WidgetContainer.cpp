@@ -341,7 +341,9 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* widgetX, int
     if ((cf & WIDGET_TAKES_MOUSE) && child->mVisible) {
       const int cx = x - child->mX;
       const int cy = y - child->mY;
-      if (Widget* hit = child->FindWidgetAt(cx, cy, cf, widgetX, widgetY)) return hit;
+      // A child without children of its own has nothing further to find.
+      if (!child->mWidgets.empty())
+        if (Widget* hit = child->FindWidgetAt(cx, cy, cf, widgetX, widgetY)) return hit;
       if (child->mMouseVisible && child->GetInnerRect().Contains(x, y) && child->IsPointVisible(cx, cy)) {
         if (widgetX) *widgetX = cx;
         if (widgetY) *widgetY = cy;
