@@ -72,10 +72,8 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
     constexpr bool kModulated = kVertexColours || kColour;
     const TriangleTexture tex = *texture;
     const TriangleColor col = *colour;
-    TriangleWalk::Walk<kFirst, kCount, kBytes>(vertices, destBits, pitch, [&tex, &col](char* p, const u32* k) {
-      const u32 u = k[kCount - 2];
-      const u32 v = k[kCount - 1];
-      const u32 sample = kBilinear ? TexelSampling::FetchBilinear(tex, u, v) : TexelSampling::FetchNearest(tex, u, v);
+    // Everything after the fetch, for one pixel and its sample.
+    const auto shade = [&](char* p, u32 sample, const u32* k) {
       const u32 ta = kBlend ? sample >> 24 : 255u;
       if (kBlend && ta <= 8u) return;
       u32 rgb = sample & 0xFFFFFFu;
@@ -104,7 +102,33 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
       } else {
         Target::template Blend<kBilinear>(pixel, rgb, a);
       }
-    });
+    };
+    const auto op = [&](char* p, const u32* k) {
+      const u32 u = k[kCount - 2];
+      const u32 v = k[kCount - 1];
+      shade(p, kBilinear ? TexelSampling::FetchBilinear(tex, u, v) : TexelSampling::FetchNearest(tex, u, v), k);
+    };
+    if constexpr (!kBilinear && !kVertexColours) {
+      // A span along a texel row (an unrotated quad): when every texel it
+      // reaches lies inside the texture, the fetch needs no index check and
+      // no row product per pixel.
+      const auto span = [&](char* p, const u32* k, const u32* grad, std::int64_t n) {
+        if (grad[1] != 0) return false;
+        const std::int64_t first = k[0];
+        const std::int64_t last = first + (n - 1) * static_cast<std::int32_t>(grad[0]);
+        if (last < 0 || last > std::int64_t{0xFFFFFFFF}) return false;  // u would wrap
+        const std::uint64_t row = std::uint64_t{k[1] >> 16} * tex.width;
+        if (row + (static_cast<std::uint64_t>(first > last ? first : last) >> 16) >= tex.texelCount) return false;
+        const u32* texels = tex.bits + row;
+        u32 u = k[0];
+#pragma GCC unroll 4
+        for (; n > 0; --n, p += kBytes, u += grad[0]) shade(p, texels[u >> 16], k);
+        return true;
+      };
+      TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(vertices, destBits, pitch, op, span);
+    } else {
+      TriangleWalk::Walk<kFirst, kCount, kBytes>(vertices, destBits, pitch, op);
+    }
   }
 }
 

@@ -62,9 +62,18 @@ inline std::int64_t CeilFix(std::int32_t x) { return (std::int64_t{x} + 0xFFFF) 
 // Each span is clamped to the triangle's own bounds: the front end keeps the
 // vertices inside its clip rectangle, so no span of a sliver whose slopes
 // cannot be represented reaches outside it.
-template <int First, int Count, int BytesPerPixel, class PixelOp>
-[[gnu::always_inline]] inline void Walk(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
-                                        PixelOp&& op) {
+// The span op of a walk without one: every span goes pixel by pixel.
+struct NoSpanOp {
+  bool operator()(char*, const std::uint32_t*, const std::uint32_t*, std::int64_t) const { return false; }
+};
+
+// As Walk, but each span is first offered to span(p, k, grad, n): the span's
+// first pixel, the attributes there, their steps per pixel and the pixel
+// count. It returns true when it has drawn the span, every pixel exactly as
+// op would; false leaves the span to op.
+template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
+[[gnu::always_inline]] inline void WalkSpans(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
+                                             PixelOp&& op, SpanOp&& span) {
   static_assert(First >= 2 && First + Count <= 8);
   const TriangleSetupVertex* a = &vertices[0];
   const TriangleSetupVertex* b = &vertices[1];
@@ -141,11 +150,13 @@ template <int First, int Count, int BytesPerPixel, class PixelOp>
         for (int i = 0; i < Count; ++i)
           k[i] = kLong[i] + static_cast<std::uint32_t>(Step(static_cast<std::int32_t>(gradK[i]), d));
         char* p = row + static_cast<std::ptrdiff_t>(xs >> 16) * BytesPerPixel;
-        do {
-          op(p, k);
-          p += BytesPerPixel;
-          for (int i = 0; i < Count; ++i) k[i] += gradK[i];
-        } while (--n > 0);
+        if (!span(p, k, gradK, n)) {
+          do {
+            op(p, k);
+            p += BytesPerPixel;
+            for (int i = 0; i < Count; ++i) k[i] += gradK[i];
+          } while (--n > 0);
+        }
       }
       xLong = Add32(xLong, slopeX);
       xShort = Add32(xShort, slopeS);
@@ -165,6 +176,12 @@ template <int First, int Count, int BytesPerPixel, class PixelOp>
     const std::int32_t pre2 = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
     drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS);
   }
+}
+
+template <int First, int Count, int BytesPerPixel, class PixelOp>
+[[gnu::always_inline]] inline void Walk(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch,
+                                        PixelOp&& op) {
+  WalkSpans<First, Count, BytesPerPixel>(vertices, destBits, pitch, op, NoSpanOp{});
 }
 
 }  // namespace Vireo::TriangleWalk
