@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "game/app/GameParams.h"
 #include "tools/metawriter/MetaSource.h"
@@ -128,9 +129,6 @@ std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Vireo::Bench::RatioReporter reporter(Figure);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -133,9 +134,6 @@ BENCHMARK(BM_Paste10k)->Name("Paste/ten_thousand");
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Vireo::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
 }
