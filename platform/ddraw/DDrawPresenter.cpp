@@ -22,9 +22,8 @@ struct Binding {
   int textureHeight = 0;
   SDL_Rect target{0, 0, 0, 0};
   // A software renderer draws into the window's own surface: the primary is
-  // then copied there directly, through `source` (its pixels, described).
+  // then copied there directly.
   bool software = false;
-  SDL_Surface* source = nullptr;
   DDrawSurface* primary = nullptr;
   bool pending = false;
   bool shown = false;
@@ -45,8 +44,6 @@ Uint32 TextureFormatOf(const DDPIXELFORMAT& pf) {
 }
 
 void DestroyRenderer(Binding& b) {
-  if (b.source != nullptr) SDL_FreeSurface(b.source);
-  b.source = nullptr;
   if (b.texture != nullptr) SDL_DestroyTexture(b.texture);
   if (b.renderer != nullptr) SDL_DestroyRenderer(b.renderer);
   b.texture = nullptr;
@@ -112,27 +109,24 @@ bool WidenInto(SDL_Surface* out, DDrawSurface* s, Uint32 format) {
 
 // The software renderer's copy of a texture, made from the primary's pixels
 // straight into the window surface: one pass over the frame instead of an
-// upload and a copy, the same pixels.
+// upload and a copy, the same pixels. The primary's pixels are described
+// afresh for each present (a flip moves them).
 bool RenderDirect(Binding& b, DDrawSurface* s, Uint32 format) {
   SDL_Surface* out = SDL_GetWindowSurface(b.window);
   if (out == nullptr) return false;
-  if (b.source == nullptr || b.source->format->format != format || b.source->w != s->Width() ||
-      b.source->h != s->Height() || b.source->pitch != s->Pitch()) {
-    if (b.source != nullptr) SDL_FreeSurface(b.source);
-    b.source = SDL_CreateRGBSurfaceWithFormatFrom(s->Bits(), s->Width(), s->Height(), SDL_BITSPERPIXEL(format),
-                                                  s->Pitch(), format);
-    if (b.source == nullptr) return false;
-    SDL_SetSurfaceBlendMode(b.source, SDL_BLENDMODE_NONE);
-  }
-  b.source->pixels = s->Bits();  // a flip moves the pixels
   b.target = Letterbox(out->w, out->h, s->Width(), s->Height());
   FillBars(out, b.target);
   SDL_Rect target = b.target;
-  if (target.w == s->Width() && target.h == s->Height()) {
-    if (WidenInto(out, s, format)) return true;
-    return SDL_BlitSurface(b.source, nullptr, out, &target) == 0;
-  }
-  return SDL_BlitScaled(b.source, nullptr, out, &target) == 0;
+  const bool sameSize = target.w == s->Width() && target.h == s->Height();
+  if (sameSize && WidenInto(out, s, format)) return true;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(s->Bits(), s->Width(), s->Height(), SDL_BITSPERPIXEL(format),
+                                                           s->Pitch(), format);
+  if (source == nullptr) return false;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  const bool ok =
+      (sameSize ? SDL_BlitSurface(source, nullptr, out, &target) : SDL_BlitScaled(source, nullptr, out, &target)) == 0;
+  SDL_FreeSurface(source);
+  return ok;
 }
 
 bool Render(Binding& b) {
