@@ -108,10 +108,12 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
       const u32 v = k[kCount - 1];
       shade(p, kBilinear ? TexelSampling::FetchBilinear(tex, u, v) : TexelSampling::FetchNearest(tex, u, v), k);
     };
-    if constexpr (!kBilinear && !kVertexColours) {
+    if constexpr (!kBilinear && !kVertexColours && !kBlend) {
       // A span along a texel row (an unrotated quad): when every texel it
       // reaches lies inside the texture, the fetch needs no index check and
-      // no row product per pixel.
+      // no row product per pixel. Only for the members that store without
+      // blending: in the others the blend is the cost, and the second loop
+      // slowed their rotated spans down.
       const auto span = [&](char* p, const u32* k, const u32* grad, std::int64_t n) {
         if (grad[1] != 0) return false;
         const std::int64_t first = k[0];
