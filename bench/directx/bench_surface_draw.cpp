@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
@@ -334,24 +335,13 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  // Other work on the machine slows single runs down: every case runs five
-  // times, interleaved with the others, and the fastest counts (the display
-  // is made again, outside the timing, when the bit count changes). Flags
-  // given on the command line come later and win.
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char minTime[] = "--benchmark_min_time=0.1";
-  for (char* a : {repetitions, interleave, minTime}) args.push_back(a);
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  // The display is made again, outside the timing, when the bit count changes.
   Bench::RatioReporter reporter([](const std::string&, const Bench::Measure& m) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f Mpx/s", m.itemsPerSecond / 1e6);
     return std::string(text);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int result = Bench::RunBenchmarks(argc, argv, reporter);
   TheScene().Stop();
-  return 0;
+  return result;
 }
