@@ -8,6 +8,7 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/base/PathHelpers.h"
 #include "framework/base/StringHelpers.h"
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/resources/ImageLib.h"
@@ -84,9 +85,9 @@ VireoAppBase::~VireoAppBase() {
   Shutdown();
 
   // The questions about hardware acceleration need a display and dialogs of
-  // the system; they are asked only after a 3D change or a failed 3D call.
-  // The display has no 3D device yet, so no 3D drawing call can have failed.
-  bool failed3D = false;
+  // the system; they are asked only after a 3D change or when binding the
+  // scene to the draw surface failed.
+  bool failed3D = gD3D.renderTargetFailed;
   if (mUserChanged3DSetting && mDDInterface) {
     bool stored = false;
     bool write = true;

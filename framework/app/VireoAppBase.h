@@ -380,7 +380,7 @@ class VireoAppBase : public ButtonListener,
 
   // Registry settings (below HKEY_CURRENT_USER\SOFTWARE\<key>).
   bool RegistryWrite(const std::string& valueName, DWORD type, const BYTE* data, DWORD length);
-  bool RegistryWriteString(const std::string& valueName, const std::string& value);
+  bool RegistryWriteString(const std::string& valueName, const std::string& value) override;
   bool RegistryWriteInteger(const std::string& valueName, int value);
   bool RegistryWriteBoolean(const std::string& valueName, bool value);
   bool RegistryReadKey(const std::string& valueName, DWORD* type, BYTE* data, DWORD* length, HKEY root);
@@ -435,8 +435,8 @@ class VireoAppBase : public ButtonListener,
   void WriteDemoTimingBlock();
   // Recording writes the block; replay replaces it with the recorded one.
   void DemoSyncBuffer(Buffer* block);
-  void DemoSyncString(std::string* text);
-  void DemoSyncBool(bool* flag);
+  void DemoSyncString(std::string* text) override;
+  void DemoSyncBool(bool* flag) override;
 
   // Demo-aware file access, through the archive layer.
   bool FileExists(const std::string& path);

@@ -4,6 +4,7 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/base/StringHelpers.h"
+#include "framework/directx/D3DTester.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
@@ -93,10 +94,13 @@ int VireoAppBase::InitDisplay() {
 
 bool VireoAppBase::Is3DAccelerated() { return mDDInterface && mDDInterface->mIs3D; }
 
-// The display has no 3D tester yet, so 3D is neither supported nor
-// recommended here.
-bool VireoAppBase::Is3DAccelerationSupported() { return mDDInterface && mDDInterface->mD3DTester; }
-bool VireoAppBase::Is3DAccelerationRecommended() { return mDDInterface && mDDInterface->mD3DTester; }
+bool VireoAppBase::Is3DAccelerationSupported() {
+  return mDDInterface && mDDInterface->mD3DTester && mDDInterface->mD3DTester->mFailureReason.empty();
+}
+
+bool VireoAppBase::Is3DAccelerationRecommended() {
+  return Is3DAccelerationSupported() && mDDInterface->mD3DTester->mWarning.empty();
+}
 
 void VireoAppBase::Set3DAcceleration(bool is3D, bool reinit) {
   if (!mDDInterface || mDDInterface->mIs3D == is3D) return;

@@ -9,6 +9,7 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/directx/DDImage.h"
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/Graphics.h"
@@ -61,8 +62,7 @@ void VireoAppBase::RemoveImageTextureData(MemoryImage* image) {
 NativeDisplay* VireoAppBase::GetNativeDisplay() { return mDDInterface; }
 
 bool VireoAppBase::RecoverBits(MemoryImage* image) {
-  // Textures hold no pixels of their own yet: there is no 3D device.
-  return false;
+  return mDDInterface && mDDInterface->mD3DInterface && mDDInterface->mD3DInterface->RecoverBits(image);
 }
 
 DDImage* VireoAppBase::GetImage(const std::string& path, bool commitBits) {

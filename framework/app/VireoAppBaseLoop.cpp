@@ -8,6 +8,7 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -350,6 +351,7 @@ void VireoAppBase::Redraw(const Rect* rect) {
   }
 
   mRedrawFailing = true;
+  gD3D.renderTargetFailed = false;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   GetWindowPlacement(mHWnd, &placement);

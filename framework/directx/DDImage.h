@@ -12,6 +12,7 @@
 
 namespace Vireo {
 
+class D3DInterface;
 class DDInterface;
 
 class DDImage : public MemoryImage {
@@ -112,6 +113,15 @@ class DDImage : public MemoryImage {
   template <class SurfaceDraw, class MemoryDraw>
   void DrawRouted(bool surfaceDrawable, SurfaceDraw&& surface, MemoryDraw&& memory);
   void ReadSurface(const Rect& rect, std::uint32_t* bits);
+
+  // The 3D routes (DDImage3D.cpp): what the display's Direct3D back end
+  // draws when this image is its draw surface.
+  D3DInterface* D3D() const;
+  void D3DBltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+               int drawMode);
+  void D3DFillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                    const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                    int coverHeight);
 
  private:
   bool FillSurface();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDImageMirror.h"
 #include "framework/directx/DDInterface.h"
@@ -94,10 +95,15 @@ void DDImage::DrawRouted(bool surfaceDrawable, SurfaceDraw&& surface, MemoryDraw
   }
 }
 
-bool DDImage::PolyFill(const Point*, int, const Rect*, const Color&, int, int, int, bool) { return false; }
+bool DDImage::PolyFill(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int tx,
+                       int ty, bool) {
+  if (!IsD3DTarget()) return false;
+  D3D()->PolyFill(points, count, clip, color, drawMode, tx, ty);
+  return true;
+}
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->FillRect(rect, color, drawMode);
   CommitBits();
   DrawRouted(
       IsSurfaceDrawable(),
@@ -128,7 +134,7 @@ static bool LineAsFill(DDImage& image, double x1, double y1, double x2, double y
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->DrawLine(x1, y1, x2, y2, color, drawMode);
   if (IsSurfaceDrawable() && LineAsFill(*this, x1, y1, x2, y2, color, drawMode)) return;
   CommitBits();
   DrawRouted(
@@ -143,7 +149,7 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->DrawLine(x1, y1, x2, y2, color, drawMode);
   if (IsSurfaceDrawable() && LineAsFill(*this, x1, y1, x2, y2, color, drawMode)) return;
   CommitBits();
   DrawRouted(
@@ -160,7 +166,10 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                         const unsigned char* coverage, int coverX, int coverY, int coverWidth,
                                         int coverHeight) {
-  if (count <= 0 || IsD3DTarget()) return;
+  if (count <= 0) return;
+  if (IsD3DTarget())
+    return D3DFillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
+                                        coverHeight);
   DrawRouted(
       true,
       [&] {
@@ -189,7 +198,9 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
       GetSurface()->Blt(&dest, source->GetSurface(), &from, flags, &fx);
       if (mLockCount > 0) mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
     }
-    return;  // anything else on the 3D draw surface is the Direct3D back end's
+    else
+      D3D()->Blt(src, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
+    return;
   }
   DrawRouted(
       !mHasTrans && !mHasAlpha && (mDDInterface == nullptr || !mDDInterface->mIs3D || IsCursorAreaImage()),
@@ -205,7 +216,7 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
 void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                    int drawMode) {
   src->mDrawn = true;
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3DBltF(src, x, y, srcRect, clipRect, color, drawMode);
   BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
@@ -216,7 +227,7 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
   src->mDrawn = true;
   if (mNoLock) return;
   CommitBits();
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->BltRotated(src, x, y, &clipRect, color, drawMode, angle, centerX, centerY, srcRect);
   if (IsSurfaceDrawable())
     SurfaceBltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
   else
@@ -227,7 +238,7 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
                          const Color& color, int drawMode, bool fastStretch) {
   src->mDrawn = true;
   CommitBits();
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->StretchBlt(src, destRect, srcRect, &clipRect, color, drawMode, fastStretch, false);
   SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
 }
 
@@ -235,13 +246,14 @@ void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& src
                                const Color& color, int drawMode, bool fastStretch) {
   src->mDrawn = true;
   CommitBits();
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->StretchBlt(src, destRect, srcRect, &clipRect, color, drawMode, fastStretch, true);
   SurfaceStretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
 }
 
 void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
   CommitBits();
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget())
+    return D3D()->BltMirror(src, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
   DrawRouted(
       true,
       [&] {
@@ -262,7 +274,7 @@ void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Col
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clipRect, const Color& color,
                         int drawMode, const Rect& srcRect, bool blend) {
   src->mDrawn = true;
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->BltMatrix(src, &clipRect, color, drawMode, srcRect, matrix, blend, x, y, true);
   DrawRouted(
       true,
       [&] {
@@ -276,7 +288,7 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3x3& matrix, c
 void DDImage::BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count, const Rect& clipRect,
                               const Color& color, int drawMode, float tx, float ty, bool blend) {
   texture->mDrawn = true;
-  if (IsD3DTarget()) return;
+  if (IsD3DTarget()) return D3D()->BltTrianglesTex(triangles, count, color, drawMode, texture, tx, ty, blend);
   DrawRouted(
       true,
       [&] {

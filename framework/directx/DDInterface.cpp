@@ -5,6 +5,8 @@
 #include "framework/base/DirectXErrorString.h"
 #include "framework/base/FormatString.h"
 #include "framework/base/OutputDebugFormat.h"
+#include "framework/directx/D3DInterface.h"
+#include "framework/directx/D3DTester.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/directx/SysFontSurface.h"
@@ -63,6 +65,8 @@ DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
   mRedMask = mGreenMask = mBlueMask = 0;
   mRedBits = mGreenBits = mBlueBits = 0;
   mRedShift = mGreenShift = mBlueShift = 0;
+  mD3DInterface = new D3DInterface();
+  mD3DInterface->mDDInterface = this;
   if (mApp->mDDrawModule != nullptr) {
     mDirectDrawCreate = reinterpret_cast<LPDIRECTDRAWCREATE>(GetProcAddress(mApp->mDDrawModule, "DirectDrawCreate"));
     mDirectDrawCreateEx =
@@ -75,6 +79,10 @@ DDInterface::~DDInterface() {
   mGreenAddTable.clear();
   mBlueAddTable.clear();
   Cleanup();
+  delete mD3DInterface;
+  mD3DInterface = nullptr;
+  delete mD3DTester;
+  mD3DTester = nullptr;
 }
 
 std::string DDInterface::ResultToString(int result) {
@@ -166,15 +174,26 @@ void DDInterface::ClearSurface(IDirectDrawSurface* surface) {
   surface->Unlock(nullptr);
 }
 
-// The capability test belongs to the Direct3D back end; without it no test
-// runs and the display stays in the mode the application chose.
-bool DDInterface::Run3DTest(HWND) {
+// The capability test runs once in the life of the display; its outcome
+// decides the display 3D mode.
+bool DDInterface::Run3DTest(HWND window) {
   if (mD3DTester != nullptr) return false;
   if (!mApp->mTest3D && !mApp->mAuto3D) return false;
-  return false;
+  mD3DTester = new D3DTester(mApp);
+  mD3DTester->SetVidMemoryConstraints(static_cast<DWORD>(mApp->mMinVidMemory3D),
+                                      static_cast<DWORD>(mApp->mRecommendedVidMemory3D));
+  mD3DTester->TestD3D(window, mDD7);
+  const bool failed = !mD3DTester->mFailureReason.empty();
+  const bool warned = !mD3DTester->mWarning.empty();
+  if (mApp->mAuto3D && !failed && !warned) mIs3D = true;
+  if (failed) mIs3D = false;
+  if (mD3DTester->mFreshResult && (failed || warned)) mIs3D = false;
+  return true;
 }
 
-void DDInterface::RemoveImageTextureData(MemoryImage*) {}
+void DDInterface::RemoveImageTextureData(MemoryImage* image) {
+  if (mD3DInterface != nullptr) mD3DInterface->RemoveImageTextureData(image);
+}
 
 void DDInterface::ReadPixelFormat(const DDSURFACEDESC& desc) {
   const DDPIXELFORMAT& f = desc.ddpfPixelFormat;
@@ -209,7 +228,7 @@ int DDInterface::Init(HWND window, bool windowed) {
     created = DDERR_NOTINITIALIZED;  // the library offers neither entry point
   }
 
-  if (Run3DTest(window)) mApp->First3DTestHook();
+  if (Run3DTest(window) && mD3DTester->mFreshResult) mApp->First3DTestHook();
 
   mHWnd = window;
   mWidth = mApp->mWidth;
@@ -265,10 +284,8 @@ int DDInterface::Init(HWND window, bool windowed) {
 
   SetDrawInVideoMemory(mVideoOnlyDraw);
 
-  if (mIs3D) {
-    // The Direct3D back end is not part of this display yet: 3D cannot start,
-    // and the application goes on without it.
-    mErrorString = "3D init error: no Direct3D device";
+  if (mIs3D && !mD3DInterface->Init(this)) {
+    mErrorString = "3D init error: " + gD3D.lastError;
     return RESULT_3D_FAIL;
   }
 
@@ -423,6 +440,7 @@ void DDInterface::SetDrawInVideoMemory(bool videoOnly) {
 void DDInterface::Cleanup() {
   AutoCriticalSection lock(mCritSect);
   mInitialized = false;
+  if (mD3DInterface != nullptr) mD3DInterface->Cleanup();
   delete mOldCursorAreaImage;
   delete mNewCursorAreaImage;
   mOldCursorAreaImage = nullptr;

@@ -10,6 +10,8 @@
 
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
+
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/graphics/Graphics.h"
 #include "platform/ddraw/DDrawPresenter.h"
@@ -164,11 +166,14 @@ bool DDInterface::Redraw(const Rect* rect) {
   mInRedraw = true;
 
   if (mIs3D) {
-    // Direct3D draws need the back end that reports its errors; without it
-    // the display does not draw in 3D (Init refuses the mode).
-    mInRedraw = false;
-    mIs3D = false;
-    return false;
+    // A Direct3D call that failed during the frame ends 3D here; the
+    // application initialises the display again without it.
+    if (!gD3D.lastError.empty()) {
+      mInRedraw = false;
+      mIs3D = false;
+      return false;
+    }
+    mD3DInterface->Flush();
   }
 
   Rect dest = (rect == nullptr || mIsWidescreen) ? mPresentationRect : *rect;

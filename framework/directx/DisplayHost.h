@@ -42,6 +42,14 @@ class DisplayHost {
   bool mPlayingDemo = false;
   HMODULE mDDrawModule = nullptr;  // the loaded "ddraw.dll"
 
+  // A string value below the application's registry key; backslashes in the
+  // name select sub-keys. The Direct3D layer records its errors with it.
+  virtual bool RegistryWriteString(const std::string& valueName, const std::string& value) { return false; }
+  // Demo synchronisation of the 3D test's outcome: recording stores the
+  // values, playing back replaces them; otherwise they stay.
+  virtual void DemoSyncString(std::string* text) {}
+  virtual void DemoSyncBool(bool* flag) {}
+
   // The application's notification that the 3D test ran for the first time.
   virtual void First3DTestHook() {}
   // The set of images the display's surface images join.

@@ -1,6 +1,8 @@
 #include "framework/directx/SysFontSurface.h"
 
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDImage.h"
+#include "framework/directx/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/SysFont.h"
 #include "platform/gdi/Gdi.h"
@@ -19,6 +21,8 @@ bool DrawSysFontOnSurface(SysFont* font, Graphics* g, int x, int y, const std::w
   // The surface's context cannot be taken while the image holds it locked.
   const bool wasLocked = image->mLockCount > 0;
   if (wasLocked) surface->Unlock(nullptr);
+  // GDI may write the 3D draw surface only outside the Direct3D scene.
+  if (image->IsD3DTarget()) image->mDDInterface->mD3DInterface->EndSceneKeepingError();
   HDC dc = nullptr;
   if (surface->GetDC(&dc) == DD_OK && dc != nullptr) {
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font->mHFont));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/ddraw/DDrawClipper.h"
@@ -10,6 +11,7 @@
 #include "platform/ddraw/DDrawPalette.h"
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/ddraw/DDrawSurface.h"
+#include "platform/win32/ProcessInfo.h"
 
 namespace {
 
@@ -17,6 +19,11 @@ std::mutex gMutex;
 std::set<DDrawSurface*> gSurfaces;
 DDrawObject* gExclusiveOwner = nullptr;
 std::atomic<int> gModeSerial{0};
+std::atomic<DDrawInterfaceHook> gInterfaceHook{nullptr};
+std::optional<DDDEVICEIDENTIFIER2> gTestAdapter;
+std::atomic<DWORD> gVideoTotal{DDrawObject::kVideoMemory};
+// The one adapter of this display, the same on every run.
+constexpr GUID kAdapterGuid = {0x5652454F, 0x4D45, 0x4D44, {0x49, 0x53, 0x50, 0x4C, 0x41, 0x59, 0x00, 0x07}};
 
 void LoseScreenSurfaces() {
   std::lock_guard lock(gMutex);
@@ -25,6 +32,8 @@ void LoseScreenSurfaces() {
 }
 
 }  // namespace
+
+void DDrawSetInterfaceHook(DDrawInterfaceHook hook) { gInterfaceHook = hook; }
 
 int DDrawModeSerial() { return gModeSerial.load(); }
 
@@ -52,6 +61,8 @@ HRESULT DDrawObject::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IDirectDraw7*>(this);
   else if (IsEqualGUID(iid, IID_IDirectDraw))
     *object = static_cast<IDirectDraw*>(this);
+  else if (DDrawInterfaceHook hook = gInterfaceHook.load())
+    return hook(this, iid, object);
   else
     return E_NOINTERFACE;
   AddRef();
@@ -203,7 +214,7 @@ HRESULT DDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
 
 HRESULT DDrawObject::GetAvailableVidMem(DDSCAPS2*, DWORD* total, DWORD* free) {
   if (HRESULT fault = DDrawFault("DirectDraw::GetAvailableVidMem")) return fault;
-  if (total != nullptr) *total = kVideoMemory;
+  if (total != nullptr) *total = gVideoTotal.load();
   if (free != nullptr) *free = static_cast<DWORD>(kVideoMemory - mVideoUsed.load());
   return DD_OK;
 }
@@ -212,11 +223,28 @@ HRESULT DDrawObject::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD)
   if (identifier == nullptr) return DDERR_INVALIDPARAMS;
   if (HRESULT fault = DDrawFault("DirectDraw::GetDeviceIdentifier")) return fault;
   std::memset(identifier, 0, sizeof(*identifier));
-  std::snprintf(identifier->szDriver, sizeof(identifier->szDriver), "vireo-memory");
+  std::lock_guard lock(gMutex);
+  if (gTestAdapter.has_value()) {
+    *identifier = *gTestAdapter;
+    return DD_OK;
+  }
+  // The driver is the program file itself: its date is the driver's date.
+  GetModuleFileNameA(nullptr, identifier->szDriver, sizeof(identifier->szDriver));
   std::snprintf(identifier->szDescription, sizeof(identifier->szDescription), "Vireo memory display");
   identifier->liDriverVersion.QuadPart = 0x0001000000000000LL;
+  identifier->guidDeviceIdentifier = kAdapterGuid;
   return DD_OK;
 }
+
+void DDrawSetTestAdapter(const DDDEVICEIDENTIFIER2* identifier) {
+  std::lock_guard lock(gMutex);
+  if (identifier != nullptr)
+    gTestAdapter = *identifier;
+  else
+    gTestAdapter.reset();
+}
+
+void DDrawSetTestVideoMemory(DWORD total) { gVideoTotal = total != 0 ? total : DDrawObject::kVideoMemory; }
 
 HRESULT DirectDrawCreate(GUID* device, LPDIRECTDRAW* object, IUnknown* outer) {
   if (object == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;

@@ -60,6 +60,17 @@ class DDrawObject final : public DDrawUnknown<IDirectDraw, IDirectDraw7> {
   std::atomic<size_t> mVideoUsed{0};
 };
 
+// Interfaces the object hands out besides its own (the Direct3D object):
+// QueryInterface asks the hook for any other iid; without one it answers
+// E_NOINTERFACE.
+using DDrawInterfaceHook = HRESULT (*)(DDrawObject* owner, REFIID iid, void** object);
+void DDrawSetInterfaceHook(DDrawInterfaceHook hook);
+
+// Tests: the adapter GetDeviceIdentifier reports (null: the program's own),
+// and the total video memory GetAvailableVidMem reports (0: 128 MB).
+void DDrawSetTestAdapter(const DDDEVICEIDENTIFIER2* identifier);
+void DDrawSetTestVideoMemory(DWORD total);
+
 // The display mode changes with every SetDisplayMode and RestoreDisplayMode;
 // surfaces made before in video memory are lost.
 int DDrawModeSerial();

@@ -61,6 +61,11 @@ class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSu
   bool CanBeLost() const { return (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_VIDEOMEMORY)) != 0; }
   void MarkLost() { mLost = true; }
   bool DCOut() const { return mDCOut; }
+  bool IsLocked() const { return mLocked; }
+  bool IsLostNow() const { return mLost; }
+  IDirectDrawPalette* Palette() const { return mPalette; }
+  // A device drew into the pixels: a front buffer shows them.
+  void MarkChanged() { Changed(); }
 
  private:
   DDrawSurface(DDrawObject* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);

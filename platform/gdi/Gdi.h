@@ -102,6 +102,9 @@ inline constexpr BYTE ANTIALIASED_QUALITY = 4;
 inline constexpr BYTE DEFAULT_PITCH = 0;
 inline constexpr BYTE FF_DONTCARE = 0x00;
 // GetDeviceCaps.
+inline constexpr int HORZRES = 8;  // the screen's width, height and bits per pixel
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
 inline constexpr int LOGPIXELSY = 90;
 // Background modes.
 inline constexpr int TRANSPARENT = 1;

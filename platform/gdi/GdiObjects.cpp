@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ddraw/DDrawDC.h"
+#include "platform/ddraw/DisplaySettings.h"
 #include "platform/gdi/GdiFaceMap.h"
 #include "platform/gdi/GdiState.h"
 
@@ -325,7 +326,13 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   std::lock_guard lock(GdiLock());
   if (FindDc(hdc) == nullptr) return 0;
-  return index == LOGPIXELSY ? 96 : 0;
+  switch (index) {
+    case LOGPIXELSY: return 96;
+    case HORZRES: return DDrawGetDesktop().width;
+    case VERTRES: return DDrawGetDesktop().height;
+    case BITSPIXEL: return DDrawFormatBits(DDrawGetDesktopFormat());
+    default: return 0;
+  }
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE, DWORD) {
