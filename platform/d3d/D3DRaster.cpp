@@ -20,6 +20,7 @@ constexpr int kMaxClipVertices = 12;
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline int Div255(int v) { return (v + 127) / 255; }
+constexpr int kFull = 255 << 8;  // one, in the stage's 8.8 values
 
 // Texel fetches, each to 0xAARRGGBB.
 template <int TexFormat>
@@ -54,32 +55,20 @@ inline std::uint32_t Sample(const D3DRasterTexture& t, std::int32_t u, std::int3
   }
   const std::int32_t uu = u - 0x8000, vv = v - 0x8000;
   const int x0 = uu >> 16, y0 = vv >> 16;
-  const std::uint32_t fu = (static_cast<std::uint32_t>(uu) >> 8) & 255u;
-  const std::uint32_t fv = (static_cast<std::uint32_t>(vv) >> 8) & 255u;
+  const std::uint32_t fu = (static_cast<std::uint32_t>(uu) >> 4) & 4095u;
+  const std::uint32_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
   const int xa = std::clamp(x0, 0, maxX), xb = std::clamp(x0 + 1, 0, maxX);
   const int ya = std::clamp(y0, 0, maxY), yb = std::clamp(y0 + 1, 0, maxY);
   const std::uint32_t t00 = Texel<TexFormat>(t, xa, ya), t10 = Texel<TexFormat>(t, xb, ya);
   const std::uint32_t t01 = Texel<TexFormat>(t, xa, yb), t11 = Texel<TexFormat>(t, xb, yb);
-  const std::uint32_t w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv), w01 = (256 - fu) * fv, w11 = fu * fv;
+  const std::uint32_t w00 = (4096 - fu) * (4096 - fv), w10 = fu * (4096 - fv), w01 = (4096 - fu) * fv, w11 = fu * fv;
   std::uint32_t out = 0;
   for (int s = 0; s < 32; s += 8) {
     const std::uint32_t sum = ((t00 >> s) & 255u) * w00 + ((t10 >> s) & 255u) * w10 + ((t01 >> s) & 255u) * w01 +
                               ((t11 >> s) & 255u) * w11;
-    out |= ((sum + 32768u) >> 16) << s;
+    out |= ((sum + (1u << 23)) >> 24) << s;
   }
   return out;
-}
-
-inline int BlendFactor(DWORD kind, int alpha, int srcChannel, int destChannel) {
-  switch (kind) {
-    case D3DBLEND_ZERO: return 0;
-    case D3DBLEND_ONE: return 255;
-    case D3DBLEND_SRCALPHA: return alpha;
-    case D3DBLEND_INVSRCALPHA: return 255 - alpha;
-    case D3DBLEND_SRCCOLOR: return srcChannel;
-    case D3DBLEND_INVSRCCOLOR: return 255 - srcChannel;
-    default: return destChannel < 0 ? 0 : 255;
-  }
 }
 
 inline int Pack5(int c) { return (c * 31 + 127) / 255; }
@@ -100,54 +89,80 @@ struct PixelStage {
     if ((st.flaws & kD3DFlawNoAdd) && destBlend == D3DBLEND_ONE) destBlend = D3DBLEND_ZERO;
   }
 
-  // attrs: alpha, red, green, blue (16.16), then u, v (16.16 texels) when textured.
+  // attrs: alpha, red, green, blue (16.16), then u, v (16.16 texels) when
+  // textured. Colours and alpha go through the stage as 8.8 values, so that
+  // only the final write rounds.
   inline void operator()(char* p, const std::uint32_t* attrs) const {
-    int da = Clamp255(static_cast<std::int32_t>(attrs[0]) >> 16);
-    int dr = Clamp255(static_cast<std::int32_t>(attrs[1]) >> 16);
-    int dg = Clamp255(static_cast<std::int32_t>(attrs[2]) >> 16);
-    int db = Clamp255(static_cast<std::int32_t>(attrs[3]) >> 16);
-    if (state.flaws & kD3DFlawDropVertexAlpha) da = 255;
-    int a = da, r = dr, g = dg, b = db;
+    auto diffuse = [](std::uint32_t k) {
+      const std::int32_t v = (static_cast<std::int32_t>(k) + 0x80) >> 8;
+      return v < 0 ? 0 : (v > kFull ? kFull : v);
+    };
+    int a = diffuse(attrs[0]), r = diffuse(attrs[1]), g = diffuse(attrs[2]), b = diffuse(attrs[3]);
+    if (state.flaws & kD3DFlawDropVertexAlpha) a = kFull;
     if constexpr (TexFormat != kD3DTexNone) {
-      std::uint32_t t = Sample<TexFormat>(*texture, static_cast<std::int32_t>(attrs[4]),
-                                          static_cast<std::int32_t>(attrs[5]), state.linear);
-      int ta = static_cast<int>(t >> 24), tr = static_cast<int>((t >> 16) & 255);
-      int tg = static_cast<int>((t >> 8) & 255), tb = static_cast<int>(t & 255);
+      const std::uint32_t t = Sample<TexFormat>(*texture, static_cast<std::int32_t>(attrs[4]),
+                                                static_cast<std::int32_t>(attrs[5]), state.linear);
+      int ta = static_cast<int>(t >> 24);
+      const int tr = static_cast<int>((t >> 16) & 255), tg = static_cast<int>((t >> 8) & 255);
+      const int tb = static_cast<int>(t & 255);
       if (state.flaws & kD3DFlawDropSourceAlpha) ta = 255;
       if (state.colour == kD3DCombineModulate) {
-        r = Div255(tr * dr);
-        g = Div255(tg * dg);
-        b = Div255(tb * db);
+        r = Div255(tr * r);
+        g = Div255(tg * g);
+        b = Div255(tb * b);
       } else if (state.colour == kD3DCombineTexture) {
-        r = tr;
-        g = tg;
-        b = tb;
+        r = tr << 8;
+        g = tg << 8;
+        b = tb << 8;
       }
       if (state.alpha == kD3DCombineModulate)
-        a = Div255(ta * da);
+        a = Div255(ta * a);
       else if (state.alpha == kD3DCombineTexture)
-        a = ta;
+        a = ta << 8;
     }
     if (state.flaws & kD3DFlawDither) {
       const std::ptrdiff_t offset = p - reinterpret_cast<char*>(target.bits);
       const int bytes = TargetFormat == kD3DTarget32 ? 4 : 2;
-      const int d = (((offset % target.pitch) / bytes + offset / target.pitch) & 1) ? 8 : -8;
-      r = Clamp255(r + d);
-      g = Clamp255(g + d);
-      b = Clamp255(b + d);
+      const int d = (((offset % target.pitch) / bytes + offset / target.pitch) & 1) ? 8 << 8 : -(8 << 8);
+      r = std::clamp(r + d, 0, kFull);
+      g = std::clamp(g + d, 0, kFull);
+      b = std::clamp(b + d, 0, kFull);
     }
+    int outR, outG, outB;
     if (state.blend) {
       int pr, pg, pb;
       Read(p, &pr, &pg, &pb);
-      const int sr = BlendFactor(state.srcBlend, a, r, 0), sg = BlendFactor(state.srcBlend, a, g, 0);
-      const int sb = BlendFactor(state.srcBlend, a, b, 0);
-      const int er = BlendFactor(destBlend, a, r, 0), eg = BlendFactor(destBlend, a, g, 0);
-      const int eb = BlendFactor(destBlend, a, b, 0);
-      r = std::min(255, Div255(r * sr + pr * er));
-      g = std::min(255, Div255(g * sg + pg * eg));
-      b = std::min(255, Div255(b * sb + pb * eb));
+      outR = Blend(r, pr, a);
+      outG = Blend(g, pg, a);
+      outB = Blend(b, pb, a);
+    } else {
+      outR = (r + 128) >> 8;
+      outG = (g + 128) >> 8;
+      outB = (b + 128) >> 8;
     }
-    Write(p, r, g, b);
+    Write(p, std::min(outR, 255), std::min(outG, 255), std::min(outB, 255));
+  }
+
+  // source (8.8) x source factor + destination (8 bits) x destination factor,
+  // the factors 8.8 of one (kFull).
+  inline int Blend(int source, int dest, int alpha) const {
+    const std::uint64_t sf = Factor(state.srcBlend, alpha, source);
+    const std::uint64_t df = Factor(destBlend, alpha, source);
+    constexpr std::uint64_t kScale = std::uint64_t{kFull} * 256;
+    const std::uint64_t sum = static_cast<std::uint64_t>(source) * sf + (static_cast<std::uint64_t>(dest) << 8) * df;
+    return static_cast<int>((sum + kScale / 2) / kScale);
+  }
+
+  static inline int Factor(DWORD kind, int alpha, int source) {
+    switch (kind) {
+      case D3DBLEND_ZERO: return 0;
+      case D3DBLEND_ONE: return kFull;
+      case D3DBLEND_SRCALPHA: return alpha;
+      case D3DBLEND_INVSRCALPHA: return kFull - alpha;
+      case D3DBLEND_SRCCOLOR: return source;
+      case D3DBLEND_INVSRCCOLOR: return kFull - source;
+      default: return 0;
+    }
   }
 
   static inline void Read(const char* p, int* r, int* g, int* b) {

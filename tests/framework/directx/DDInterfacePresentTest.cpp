@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/directx/D3DInterface.h"
 #include "tests/framework/directx/DisplayFixture.h"
 
 namespace Vireo::test {
@@ -248,10 +249,12 @@ TEST_F(PresentTest, FailedPresentsNameTheirCauseAndInitRecovers) {
   EXPECT_FALSE(dd.Redraw(nullptr));
   EXPECT_EQ(dd.mErrorString, "Redraw FullScreen Blt: DDERR_SURFACEBUSY");
 
-  // 3D switched on behind the display's back cannot present: it is switched off.
+  // A Direct3D call that failed during the frame ends 3D at the present.
   dd.mIs3D = true;
+  gD3D.lastError = "DrawPrimitive (Rect): DDERR_GENERIC";
   EXPECT_FALSE(dd.Redraw(nullptr));
   EXPECT_FALSE(dd.mIs3D);
+  gD3D.lastError.clear();
 }
 
 // A test pattern drawn through the screen image appears in the window,

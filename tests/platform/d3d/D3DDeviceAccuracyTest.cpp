@@ -1,0 +1,314 @@
+// The device against a double-precision model of its pixel stage, and its
+// coverage: shared edges drawn once, nothing written outside the target.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "tests/platform/d3d/D3DDeviceFixture.h"
+
+namespace d3dtest {
+namespace {
+
+using AccuracyTest = DeviceFixture;
+
+struct Rgb {
+  double r, g, b;
+};
+
+// Reads and writes the target pixels as 8-bit channels, as the device does.
+struct TargetFormat {
+  const char* name;
+  DDPIXELFORMAT format;
+  int bytes;
+  int rBits, gBits, bBits, rShift, gShift, bShift;
+};
+
+const TargetFormat kTargets[] = {
+    {"32", Target32(), 4, 8, 8, 8, 16, 8, 0},
+    {"565", Target565(), 2, 5, 6, 5, 11, 5, 0},
+    {"555", Target555(), 2, 5, 5, 5, 10, 5, 0},
+};
+
+int Expand(int v, int bits) { return bits == 8 ? v : (bits == 6 ? (v << 2 | v >> 4) : (v << 3 | v >> 2)); }
+
+std::uint32_t ReadPixel(const std::vector<std::uint8_t>& bytes, const TargetFormat& t, int w, int x, int y) {
+  std::uint32_t p = 0;
+  std::memcpy(&p, bytes.data() + (static_cast<size_t>(y) * w + x) * t.bytes, static_cast<size_t>(t.bytes));
+  return p;
+}
+
+int Channel(std::uint32_t p, int bits, int shift) { return static_cast<int>((p >> shift) & ((1u << bits) - 1)); }
+
+struct TexFormat {
+  const char* name;
+  DDPIXELFORMAT format;
+  int bytes;
+};
+
+const TexFormat kTextures[] = {
+    {"none", {}, 0}, {"8888", Tex8888(), 4}, {"4444", Tex4444(), 2}, {"565", Tex565(), 2}, {"pal8", TexPal8(), 1}};
+
+// The texel as 0xAARRGGBB from the texture's raw value.
+std::uint32_t Decode(const TexFormat& f, std::uint32_t raw, const PALETTEENTRY* palette) {
+  if (f.bytes == 4) return raw;
+  if (f.bytes == 1) {
+    const PALETTEENTRY& e = palette[raw];
+    return std::uint32_t{e.peFlags} << 24 | std::uint32_t{e.peRed} << 16 | std::uint32_t{e.peGreen} << 8 | e.peBlue;
+  }
+  if (f.format.dwRGBAlphaBitMask == 0xF000)
+    return ((raw >> 12) * 17) << 24 | (((raw >> 8) & 15) * 17) << 16 | (((raw >> 4) & 15) * 17) << 8 | (raw & 15) * 17;
+  const std::uint32_t r = raw >> 11, g = (raw >> 5) & 63, b = raw & 31;
+  return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+struct BlendPair {
+  bool enabled;
+  DWORD src, dest;
+};
+const BlendPair kBlends[] = {{false, D3DBLEND_ONE, D3DBLEND_ZERO},
+                             {true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                             {true, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                             {true, D3DBLEND_ONE, D3DBLEND_ONE}};
+
+double Factor(DWORD kind, double alpha) {
+  switch (kind) {
+    case D3DBLEND_ONE: return 1.0;
+    case D3DBLEND_SRCALPHA: return alpha / 255.0;
+    case D3DBLEND_INVSRCALPHA: return 1.0 - alpha / 255.0;
+    default: return 0.0;
+  }
+}
+
+TEST_F(AccuracyTest, PixelsAreWithinOneOfADoubleModel) {
+  constexpr int W = 48, H = 40, TW = 16, TH = 8;
+  std::mt19937 random(1234);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto byte = [&] { return static_cast<std::uint32_t>(random() & 0xFF); };
+  int compared = 0;
+  for (const TargetFormat& tf : kTargets) {
+    for (const TexFormat& xf : kTextures) {
+      for (bool linear : {false, true}) {
+        if (xf.bytes == 0 && linear) continue;
+        SCOPED_TRACE(std::string(tf.name) + " texture " + xf.name + (linear ? " linear" : " point"));
+        IDirectDrawSurface7* target = Target(W, H, tf.format);
+        IDirect3DDevice7* device = Device(target);
+        IDirectDrawSurface7* texture = nullptr;
+        std::vector<std::uint8_t> texels;
+        PALETTEENTRY palette[256];
+        if (xf.bytes > 0) {
+          texture = Texture(TW, TH, xf.format);
+          texels.resize(static_cast<size_t>(TW) * TH * xf.bytes);
+          for (auto& t : texels) t = static_cast<std::uint8_t>(byte());
+          SetBytes(texture, texels);
+          if (xf.bytes == 1) {
+            for (auto& e : palette) e = {static_cast<BYTE>(byte()), static_cast<BYTE>(byte()), static_cast<BYTE>(byte()), static_cast<BYTE>(byte())};
+            IDirectDrawPalette* pal = nullptr;
+            ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, palette, &pal, nullptr), DD_OK);
+            texture->SetPalette(pal);
+            pal->Release();
+          }
+        }
+        auto texel = [&](int x, int y) {
+          x = std::clamp(x, 0, TW - 1);
+          y = std::clamp(y, 0, TH - 1);
+          std::uint32_t raw = 0;
+          std::memcpy(&raw, texels.data() + (static_cast<size_t>(y) * TW + x) * xf.bytes, static_cast<size_t>(xf.bytes));
+          return Decode(xf, raw, palette);
+        };
+        ASSERT_EQ(device->BeginScene(), DD_OK);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+        device->SetTexture(0, texture);
+        for (const BlendPair& blend : kBlends) {
+          device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend.enabled);
+          device->SetRenderState(D3DRENDERSTATE_SRCBLEND, blend.src);
+          device->SetRenderState(D3DRENDERSTATE_DESTBLEND, blend.dest);
+          for (int n = 0; n < 6; ++n) {
+            std::vector<std::uint8_t> background(static_cast<size_t>(W) * H * tf.bytes);
+            for (auto& b : background) b = static_cast<std::uint8_t>(byte());
+            SetBytes(target, background);
+            D3DTLVERTEX tri[3];
+            for (auto& v : tri)
+              v = V(static_cast<float>(uniform(-4, W + 4)), static_cast<float>(uniform(-4, H + 4)),
+                    byte() << 24 | byte() << 16 | byte() << 8 | byte(), static_cast<float>(uniform(-0.2, 1.2)),
+                    static_cast<float>(uniform(-0.2, 1.2)));
+            ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, tri, 3, 0), DD_OK);
+            const auto drawn = Bytes(target);
+            const double area = (double{tri[1].sx} - tri[0].sx) * (double{tri[2].sy} - tri[0].sy) -
+                                (double{tri[1].sy} - tri[0].sy) * (double{tri[2].sx} - tri[0].sx);
+            if (std::fabs(area) < 4) continue;
+            for (int y = 0; y < H; ++y) {
+              for (int x = 0; x < W; ++x) {
+                // Barycentric weights of the pixel centre; only pixels well
+                // inside are compared (the edge rule is the walk's).
+                auto edge = [&](const D3DTLVERTEX& p, const D3DTLVERTEX& q) {
+                  return ((double{q.sx} - p.sx) * (y - double{p.sy}) - (double{q.sy} - p.sy) * (x - double{p.sx})) /
+                         area;
+                };
+                const double w0 = edge(tri[1], tri[2]), w1 = edge(tri[2], tri[0]), w2 = edge(tri[0], tri[1]);
+                const std::uint32_t before = ReadPixel(background, tf, W, x, y);
+                const std::uint32_t after = ReadPixel(drawn, tf, W, x, y);
+                if (w0 < -1e-3 || w1 < -1e-3 || w2 < -1e-3) {
+                  if (w0 < -0.05 || w1 < -0.05 || w2 < -0.05) {
+                    ASSERT_EQ(before, after) << x << "," << y;
+                  }
+                  continue;
+                }
+                if (w0 < 0.02 || w1 < 0.02 || w2 < 0.02) continue;
+                auto lerp = [&](auto field) { return w0 * field(tri[0]) + w1 * field(tri[1]) + w2 * field(tri[2]); };
+                auto channelOf = [&](int shift) {
+                  return lerp([shift](const D3DTLVERTEX& v) { return static_cast<double>((v.color >> shift) & 255); });
+                };
+                double a = channelOf(24), r = channelOf(16), g = channelOf(8), b = channelOf(0);
+                if (xf.bytes > 0) {
+                  const double u = lerp([](const D3DTLVERTEX& v) { return double{v.tu}; }) * TW;
+                  const double v = lerp([](const D3DTLVERTEX& v) { return double{v.tv}; }) * TH;
+                  double t[4] = {0, 0, 0, 0};
+                  if (!linear) {
+                    const double fu = u - std::floor(u), fv = v - std::floor(v);
+                    if (fu < 0.01 || fu > 0.99 || fv < 0.01 || fv > 0.99) continue;
+                    const std::uint32_t c = texel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+                    for (int k = 0; k < 4; ++k) t[k] = (c >> (24 - 8 * k)) & 255;
+                  } else {
+                    const double su = u - 0.5, sv = v - 0.5;
+                    const int x0 = static_cast<int>(std::floor(su)), y0 = static_cast<int>(std::floor(sv));
+                    const double fu = su - x0, fv = sv - y0;
+                    const std::uint32_t c[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)};
+                    const double wt[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
+                    for (int k = 0; k < 4; ++k)
+                      for (int q = 0; q < 4; ++q) t[k] += wt[q] * ((c[q] >> (24 - 8 * k)) & 255);
+                  }
+                  a = a * t[0] / 255;
+                  r = r * t[1] / 255;
+                  g = g * t[2] / 255;
+                  b = b * t[3] / 255;
+                }
+                const Rgb dest{static_cast<double>(Expand(Channel(before, tf.rBits, tf.rShift), tf.rBits)),
+                               static_cast<double>(Expand(Channel(before, tf.gBits, tf.gShift), tf.gBits)),
+                               static_cast<double>(Expand(Channel(before, tf.bBits, tf.bShift), tf.bBits))};
+                auto out = [&](double s, double d) {
+                  const double v = blend.enabled ? s * Factor(blend.src, a) + d * Factor(blend.dest, a) : s;
+                  return std::min(v, 255.0);
+                };
+                const double model[3] = {out(r, dest.r), out(g, dest.g), out(b, dest.b)};
+                const int bits[3] = {tf.rBits, tf.gBits, tf.bBits}, shifts[3] = {tf.rShift, tf.gShift, tf.bShift};
+                for (int k = 0; k < 3; ++k) {
+                  const double expected = model[k] * ((1 << bits[k]) - 1) / 255.0;
+                  const int got = Channel(after, bits[k], shifts[k]);
+                  ASSERT_LE(std::fabs(got - expected), 1.0 + 1e-9)
+                      << "pixel " << x << "," << y << " channel " << k << " model " << expected;
+                }
+                ++compared;
+              }
+            }
+          }
+        }
+        device->EndScene();
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+// A mesh of strips and of fans over a target: with additive blending of 1,
+// every pixel in the covered area is drawn exactly once.
+TEST_F(AccuracyTest, FansAndStripsDrawEveryPixelOnce) {
+  constexpr int W = 64, H = 48;
+  std::mt19937 random(99);
+  auto jitter = [&] { return static_cast<float>(std::uniform_real_distribution<double>(-0.45, 0.45)(random) * 8); };
+  for (bool clipped : {false, true}) {
+    IDirectDrawSurface7* target = Target(W, H, Target32());
+    IDirect3DDevice7* device = Device(target);
+    ASSERT_EQ(device->BeginScene(), DD_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    // Grid points 8 apart, jittered inside; the outer ring sits on (or, clipped,
+    // well past) the target's border.
+    const float margin = clipped ? 20.0f : 0.0f;
+    constexpr int kCols = W / 8 + 1, kRows = H / 8 + 1;
+    float gx[kRows][kCols], gy[kRows][kCols];
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const bool border = r == 0 || c == 0 || r == kRows - 1 || c == kCols - 1;
+        gx[r][c] = c * 8.0f - 0.5f + (border ? 0.0f : jitter());
+        gy[r][c] = r * 8.0f - 0.5f + (border ? 0.0f : jitter());
+        if (c == 0) gx[r][c] -= margin;
+        if (r == 0) gy[r][c] -= margin;
+        if (c == kCols - 1) gx[r][c] += margin;
+        if (r == kRows - 1) gy[r][c] += margin;
+      }
+    // Top half as strips, bottom half as fans around each cell's centre.
+    for (int r = 0; r + 1 < kRows; ++r) {
+      if (r < kRows / 2) {
+        std::vector<D3DTLVERTEX> strip;
+        for (int c = 0; c < kCols; ++c) {
+          strip.push_back(V(gx[r][c], gy[r][c], 0xFF010101));
+          strip.push_back(V(gx[r + 1][c], gy[r + 1][c], 0xFF010101));
+        }
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip.data(),
+                                        static_cast<DWORD>(strip.size()), 0), DD_OK);
+        continue;
+      }
+      for (int c = 0; c + 1 < kCols; ++c) {
+        const float cx = (gx[r][c] + gx[r][c + 1] + gx[r + 1][c] + gx[r + 1][c + 1]) / 4;
+        const float cy = (gy[r][c] + gy[r][c + 1] + gy[r + 1][c] + gy[r + 1][c + 1]) / 4;
+        D3DTLVERTEX fan[6] = {V(cx, cy, 0xFF010101),          V(gx[r][c], gy[r][c], 0xFF010101),
+                              V(gx[r][c + 1], gy[r][c + 1], 0xFF010101), V(gx[r + 1][c + 1], gy[r + 1][c + 1], 0xFF010101),
+                              V(gx[r + 1][c], gy[r + 1][c], 0xFF010101), V(gx[r][c], gy[r][c], 0xFF010101)};
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 6, 0), DD_OK);
+      }
+    }
+    device->EndScene();
+    const auto bytes = Bytes(target);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, bytes.data() + (static_cast<size_t>(y) * W + x) * 4, 4);
+        ASSERT_EQ(p, 0xFF010101u) << (clipped ? "clipped " : "") << x << "," << y;
+      }
+  }
+}
+
+// Positions that are not numbers, infinite or huge draw nothing outside the
+// viewport (and nothing past the buffer: the sanitizers watch).
+TEST_F(AccuracyTest, WildCoordinatesStayInsideTheViewport) {
+  constexpr int W = 32, H = 24;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 3e9f, -3e9f, 16.0f, 5.0f};
+  for (const TargetFormat& tf : kTargets) {
+    SCOPED_TRACE(tf.name);
+    IDirectDrawSurface7* target = Target(W, H, tf.format);
+    IDirect3DDevice7* device = Device(target);
+    D3DVIEWPORT7 viewport{4, 3, 20, 15, 0, 1};
+    device->SetViewport(&viewport);
+    ASSERT_EQ(device->BeginScene(), DD_OK);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    const auto before = Bytes(target);
+    IDirectDrawSurface7* texture = Texture(8, 8, Tex8888());
+    for (int i = 0; i < 9 * 9 * 9; ++i) {
+      const float a = values[i % 9], b = values[(i / 9) % 9], c = values[(i / 81) % 9];
+      D3DTLVERTEX tri[4] = {V(a, b, 0xFFFFFFFF, a, c), V(c, 10, 0xFFFFFFFF, 1e30f, 0), V(10, a, 0xFFFFFFFF, 0, b),
+                            V(b, c, 0xFFFFFFFF, c, a)};
+      device->SetTexture(0, (i & 1) ? texture : nullptr);
+      for (D3DPRIMITIVETYPE type : {D3DPT_TRIANGLESTRIP, D3DPT_LINESTRIP, D3DPT_POINTLIST})
+        ASSERT_EQ(device->DrawPrimitive(type, D3DFVF_TLVERTEX, tri, 4, 0), DD_OK);
+    }
+    device->EndScene();
+    const auto after = Bytes(target);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (x < 4 || x >= 24 || y < 3 || y >= 18) {
+          ASSERT_EQ(ReadPixel(before, tf, W, x, y), ReadPixel(after, tf, W, x, y)) << x << "," << y;
+        }
+  }
+}
+
+}  // namespace
+}  // namespace d3dtest

@@ -1,0 +1,107 @@
+#include <cmath>
+#include <limits>
+
+#include "platform/ddraw/DDrawObject.h"
+#include "tests/platform/d3d/D3DDeviceFixture.h"
+
+namespace d3dtest {
+namespace {
+
+using DeviceTest = DeviceFixture;
+
+std::uint32_t Pixel32(const std::vector<std::uint8_t>& bytes, int w, int x, int y) {
+  std::uint32_t p;
+  std::memcpy(&p, bytes.data() + (static_cast<size_t>(y) * w + x) * 4, 4);
+  return p;
+}
+
+TEST_F(DeviceTest, DirectDrawHandsOutDirect3DOnlyThroughTheHook) {
+  DDrawSetInterfaceHook(nullptr);
+  IDirect3D7* none = nullptr;
+  EXPECT_EQ(dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+  D3DRegister();
+  IDirect3D7* again = nullptr;
+  ASSERT_EQ(dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&again)), DD_OK);
+  again->Release();
+}
+
+TEST_F(DeviceTest, CreateDeviceRefusesWhatItCannotDrawInto) {
+  IDirect3DDevice7* device = nullptr;
+  IDirectDrawSurface7* plain = Surface(8, 8, DDSCAPS_OFFSCREENPLAIN, Target32());
+  EXPECT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, plain, &device), DDERR_INVALIDCAPS);
+  EXPECT_EQ(d3d->CreateDevice(IID_IDirectDraw7, Target(8, 8, Target32()), &device), D3DERR_INVALID_DEVICE);
+  DDrawFailNext("Direct3D::CreateDevice", DDERR_OUTOFMEMORY);
+  EXPECT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, Target(8, 8, Target32()), &device), DDERR_OUTOFMEMORY);
+  EXPECT_EQ(device, nullptr);
+  IDirect3DDevice7* ok = Device(Target(8, 8, Target565()));
+  ASSERT_NE(ok, nullptr);
+  D3DTLVERTEX tri[3] = {V(0, 0, 0xFFFFFFFF), V(4, 0, 0xFFFFFFFF), V(0, 4, 0xFFFFFFFF)};
+  EXPECT_EQ(ok->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, tri, 3, 0), D3DERR_SCENE_NOT_IN_SCENE);
+  ASSERT_EQ(ok->BeginScene(), DD_OK);
+  EXPECT_EQ(ok->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZRHW, tri, 3, 0), D3DERR_INVALIDVERTEXTYPE);
+  EXPECT_EQ(ok->EndScene(), DD_OK);
+}
+
+TEST_F(DeviceTest, CapsAndFormatsFollowTheSettings) {
+  D3DDeviceSettings s;
+  s.maxTextureWidth = 0;
+  s.maxAspect = 8;
+  s.textureCaps = 0;
+  s.formats = kD3DTexA4R4G4B4 | kD3DTexPalette8;
+  D3DSetDeviceSettings(s);
+  IDirect3DDevice7* device = Device(Target(8, 8, Target32()));
+  D3DDEVICEDESC7 desc{};
+  ASSERT_EQ(device->GetCaps(&desc), DD_OK);
+  EXPECT_EQ(desc.dwMaxTextureWidth, 0u);
+  EXPECT_EQ(desc.dwMaxTextureAspectRatio, 8u);
+  EXPECT_EQ(desc.dpcTriCaps.dwTextureCaps, 0u);
+  std::vector<DWORD> bits;
+  auto collect = [](DDPIXELFORMAT* f, LPVOID context) -> HRESULT {
+    static_cast<std::vector<DWORD>*>(context)->push_back(f->dwRGBBitCount);
+    return D3DENUMRET_OK;
+  };
+  ASSERT_EQ(device->EnumTextureFormats(collect, &bits), DD_OK);
+  EXPECT_EQ(bits, (std::vector<DWORD>{16, 8}));
+}
+
+// Pixel centres lie on whole coordinates: a quad from (-0.5, -0.5) to
+// (3.5, 1.5) covers exactly columns 0..3 of rows 0..1; a line strip that ends
+// with a half-pixel step draws its end point too.
+TEST_F(DeviceTest, CoverageAndLinesFollowThePixelCentres) {
+  IDirectDrawSurface7* target = Target(8, 4, Target32());
+  IDirect3DDevice7* device = Device(target);
+  ASSERT_EQ(device->BeginScene(), DD_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+  device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  D3DTLVERTEX quad[4] = {V(-0.5f, -0.5f, 0xFFFFFFFF), V(-0.5f, 1.5f, 0xFFFFFFFF), V(3.5f, -0.5f, 0xFFFFFFFF),
+                         V(3.5f, 1.5f, 0xFFFFFFFF)};
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, 0), DD_OK);
+  D3DTLVERTEX line[3] = {V(0, 3, 0xFF00FF00), V(5, 3, 0xFF00FF00), V(5.5f, 3.5f, 0xFF00FF00)};
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, line, 3, 0), DD_OK);
+  device->EndScene();
+  const auto bytes = Bytes(target);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint32_t expected = 0xFF000000;
+      if (y < 2 && x < 4) expected = 0xFFFFFFFF;
+      if (y == 3 && x <= 5) expected = 0xFF00FF00;
+      EXPECT_EQ(Pixel32(bytes, 8, x, y), expected) << x << "," << y;
+    }
+}
+
+TEST_F(DeviceTest, CullModesDropTrianglesByWinding) {
+  IDirectDrawSurface7* target = Target(8, 8, Target32());
+  IDirect3DDevice7* device = Device(target);
+  ASSERT_EQ(device->BeginScene(), DD_OK);
+  // Clockwise on screen (y grows down): kept under the default CCW culling.
+  D3DTLVERTEX cw[3] = {V(0, 0, 0xFFFF0000), V(8, 0, 0xFFFF0000), V(0, 8, 0xFFFF0000)};
+  D3DTLVERTEX ccw[3] = {V(0, 0, 0xFF00FF00), V(0, 8, 0xFF00FF00), V(8, 0, 0xFF00FF00)};
+  device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, cw, 3, 0);
+  device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, ccw, 3, 0);
+  device->EndScene();
+  EXPECT_EQ(Pixel32(Bytes(target), 8, 1, 1), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace d3dtest
