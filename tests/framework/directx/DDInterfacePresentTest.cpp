@@ -251,7 +251,7 @@ TEST_F(PresentTest, FailedPresentsNameTheirCauseAndInitRecovers) {
 
   // A Direct3D call that failed during the frame ends 3D at the present.
   dd.mIs3D = true;
-  gD3D.lastError = "DrawPrimitive (Rect): DDERR_GENERIC";
+  gD3D.lastError = "DrawPrimitive (Rect): DDERR_SURFACEBUSY";
   EXPECT_FALSE(dd.Redraw(nullptr));
   EXPECT_FALSE(dd.mIs3D);
   gD3D.lastError.clear();

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/directx/DDImage.h"
@@ -25,6 +27,11 @@ struct TestHost : DisplayHost {
   }
   int firstTestHooks = 0;
   void First3DTestHook() override { ++firstTestHooks; }
+  std::map<std::string, std::string> registryStrings;
+  bool RegistryWriteString(const std::string& name, const std::string& value) override {
+    registryStrings[name] = value;
+    return true;
+  }
 };
 
 inline HWND TestWindow() { return reinterpret_cast<HWND>(std::uintptr_t{0x3000}); }
