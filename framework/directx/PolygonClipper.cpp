@@ -1,5 +1,6 @@
 #include "framework/directx/PolygonClipper.h"
 
+#include <cmath>
 #include <utility>
 
 namespace Vireo::PolygonClipper {
@@ -53,7 +54,8 @@ void ClipEdge(int component, float bound, const D3DTLVERTEX& a, const D3DTLVERTE
     const double ca = GetVertexComponent(a, component);
     const double cb = GetVertexComponent(b, component);
     const double t = (static_cast<double>(bound) - ca) / (cb - ca);
-    out->Add(InterpolateVertex(a, b, static_cast<float>(t)));
+    // An edge to a vertex that is not a number has no crossing point.
+    if (std::isfinite(t)) out->Add(InterpolateVertex(a, b, static_cast<float>(t)));
   }
   if (bIn) out->Add(b);
 }
