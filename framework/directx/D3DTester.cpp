@@ -27,7 +27,7 @@ HRESULT CollectFormat(DDPIXELFORMAT* format, LPVOID context) {
 
 }  // namespace
 
-D3DTester::D3DTester(DisplayHost* app) : mApp(app) {}
+D3DTester::D3DTester(DisplayHost* app) : mApp(app) { D3DRegister(); }
 
 D3DTester::~D3DTester() { Cleanup(); }
 
