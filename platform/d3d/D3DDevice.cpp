@@ -341,6 +341,9 @@ HRESULT D3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVO
       for (DWORD i = 0; i + 2 < count; i += 3) triangle(i, i + 1, i + 2, false);
       break;
     case D3DPT_TRIANGLESTRIP:
+      if (count == 4 && !Culled(v[0], v[1], v[2], false) && !Culled(v[1], v[2], v[3], true) &&
+          D3DRasterQuad(target, tex, state, v))
+        break;
       for (DWORD i = 0; i + 2 < count; ++i) triangle(i, i + 1, i + 2, (i & 1) != 0);
       break;
     case D3DPT_TRIANGLEFAN:

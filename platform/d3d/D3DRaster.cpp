@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/swtri/core/TriangleWalk.h"
 #include "platform/d3d/D3DDeviceSettings.h"
@@ -76,51 +77,91 @@ inline int Pack6(int c) { return (c * 63 + 127) / 255; }
 inline int Expand5(int c) { return c << 3 | c >> 2; }
 inline int Expand6(int c) { return c << 2 | c >> 4; }
 
-// The pixel stage of one target and texture format.
-template <int TargetFormat, int TexFormat>
+// Blend factor pairs with a path of their own.
+enum BlendKind { kBlendOff, kBlendNormal, kBlendAdd, kBlendOneOne, kBlendGeneral };
+
+BlendKind BlendKindOf(const D3DRasterState& s) {
+  if (!s.blend) return kBlendOff;
+  if (s.flaws & kD3DFlawNoAdd) return kBlendGeneral;
+  if (s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_INVSRCALPHA) return kBlendNormal;
+  if (s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_ONE) return kBlendAdd;
+  if (s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_ONE) return kBlendOneOne;
+  return kBlendGeneral;
+}
+
+// The pixel stage of one target format, texture format and blend pair.
+// With ConstColour the diffuse colour is the same at every vertex and is
+// not interpolated: the attributes are then u and v only.
+template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 struct PixelStage {
   const D3DRasterTarget& target;
   const D3DRasterTexture* texture;
   const D3DRasterState& state;
   DWORD destBlend;
+  bool flawed;
+  int ca = kFull, cr = kFull, cg = kFull, cb = kFull;  // the constant diffuse, 8.8
+  bool white = false;
 
-  PixelStage(const D3DRasterTarget& tg, const D3DRasterTexture* tx, const D3DRasterState& st)
-      : target(tg), texture(tx), state(st), destBlend(st.destBlend) {
+  PixelStage(const D3DRasterTarget& tg, const D3DRasterTexture* tx, const D3DRasterState& st, D3DCOLOR colour = 0)
+      : target(tg), texture(tx), state(st), destBlend(st.destBlend), flawed(st.flaws != 0) {
     if ((st.flaws & kD3DFlawNoAdd) && destBlend == D3DBLEND_ONE) destBlend = D3DBLEND_ZERO;
+    ca = static_cast<int>(colour >> 24) << 8;
+    cr = static_cast<int>((colour >> 16) & 255) << 8;
+    cg = static_cast<int>((colour >> 8) & 255) << 8;
+    cb = static_cast<int>(colour & 255) << 8;
+    white = colour == 0xFFFFFFFFu && !flawed;
   }
 
-  // attrs: alpha, red, green, blue (16.16), then u, v (16.16 texels) when
-  // textured. Colours and alpha go through the stage as 8.8 values, so that
-  // only the final write rounds.
-  inline void operator()(char* p, const std::uint32_t* attrs) const {
-    auto diffuse = [](std::uint32_t k) {
-      const std::int32_t v = (static_cast<std::int32_t>(k) + 0x80) >> 8;
-      return v < 0 ? 0 : (v > kFull ? kFull : v);
-    };
-    int a = diffuse(attrs[0]), r = diffuse(attrs[1]), g = diffuse(attrs[2]), b = diffuse(attrs[3]);
-    if (state.flaws & kD3DFlawDropVertexAlpha) a = kFull;
+  // Colours and alpha go through the stage as 8.8 values, so that only the
+  // final write rounds.
+  [[gnu::always_inline]] inline void operator()(char* p, const std::uint32_t* attrs) const {
+    int a, r, g, b;
+    constexpr int kUV = ConstColour ? 0 : 4;
+    if constexpr (ConstColour) {
+      a = ca;
+      r = cr;
+      g = cg;
+      b = cb;
+    } else {
+      auto diffuse = [](std::uint32_t k) {
+        const std::int32_t v = (static_cast<std::int32_t>(k) + 0x80) >> 8;
+        return v < 0 ? 0 : (v > kFull ? kFull : v);
+      };
+      a = diffuse(attrs[0]);
+      r = diffuse(attrs[1]);
+      g = diffuse(attrs[2]);
+      b = diffuse(attrs[3]);
+    }
+    if (flawed && (state.flaws & kD3DFlawDropVertexAlpha)) a = kFull;
     if constexpr (TexFormat != kD3DTexNone) {
-      const std::uint32_t t = Sample<TexFormat>(*texture, static_cast<std::int32_t>(attrs[4]),
-                                                static_cast<std::int32_t>(attrs[5]), state.linear);
+      const std::uint32_t t = Sample<TexFormat>(*texture, static_cast<std::int32_t>(attrs[kUV]),
+                                                static_cast<std::int32_t>(attrs[kUV + 1]), state.linear);
       int ta = static_cast<int>(t >> 24);
       const int tr = static_cast<int>((t >> 16) & 255), tg = static_cast<int>((t >> 8) & 255);
       const int tb = static_cast<int>(t & 255);
-      if (state.flaws & kD3DFlawDropSourceAlpha) ta = 255;
-      if (state.colour == kD3DCombineModulate) {
-        r = Div255(tr * r);
-        g = Div255(tg * g);
-        b = Div255(tb * b);
-      } else if (state.colour == kD3DCombineTexture) {
+      if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = 255;
+      if (ConstColour && white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
+        a = ta << 8;
         r = tr << 8;
         g = tg << 8;
         b = tb << 8;
+      } else {
+        if (state.colour == kD3DCombineModulate) {
+          r = Div255(tr * r);
+          g = Div255(tg * g);
+          b = Div255(tb * b);
+        } else if (state.colour == kD3DCombineTexture) {
+          r = tr << 8;
+          g = tg << 8;
+          b = tb << 8;
+        }
+        if (state.alpha == kD3DCombineModulate)
+          a = Div255(ta * a);
+        else if (state.alpha == kD3DCombineTexture)
+          a = ta << 8;
       }
-      if (state.alpha == kD3DCombineModulate)
-        a = Div255(ta * a);
-      else if (state.alpha == kD3DCombineTexture)
-        a = ta << 8;
     }
-    if (state.flaws & kD3DFlawDither) {
+    if (flawed && (state.flaws & kD3DFlawDither)) {
       const std::ptrdiff_t offset = p - reinterpret_cast<char*>(target.bits);
       const int bytes = TargetFormat == kD3DTarget32 ? 4 : 2;
       const int d = (((offset % target.pitch) / bytes + offset / target.pitch) & 1) ? 8 << 8 : -(8 << 8);
@@ -128,26 +169,43 @@ struct PixelStage {
       g = std::clamp(g + d, 0, kFull);
       b = std::clamp(b + d, 0, kFull);
     }
-    int outR, outG, outB;
-    if (state.blend) {
+    if constexpr (Blend == kBlendOff) {
+      Write(p, (r + 128) >> 8, (g + 128) >> 8, (b + 128) >> 8);
+      return;
+    } else {
+      if constexpr (Blend == kBlendNormal || Blend == kBlendAdd) {
+        if (a == 0) return;  // the destination stays as it is
+      }
+      if constexpr (Blend == kBlendNormal) {
+        if (a == kFull) {
+          Write(p, (r + 128) >> 8, (g + 128) >> 8, (b + 128) >> 8);
+          return;
+        }
+      }
       int pr, pg, pb;
       Read(p, &pr, &pg, &pb);
-      outR = Blend(r, pr, a);
-      outG = Blend(g, pg, a);
-      outB = Blend(b, pb, a);
-    } else {
-      outR = (r + 128) >> 8;
-      outG = (g + 128) >> 8;
-      outB = (b + 128) >> 8;
+      Write(p, std::min(BlendChannel(r, pr, a), 255), std::min(BlendChannel(g, pg, a), 255),
+            std::min(BlendChannel(b, pb, a), 255));
     }
-    Write(p, std::min(outR, 255), std::min(outG, 255), std::min(outB, 255));
   }
 
   // source (8.8) x source factor + destination (8 bits) x destination factor,
-  // the factors 8.8 of one (kFull).
-  inline int Blend(int source, int dest, int alpha) const {
-    const std::uint64_t sf = Factor(state.srcBlend, alpha, source);
-    const std::uint64_t df = Factor(destBlend, alpha, source);
+  // the factors 8.8 of one (kFull), rounded once.
+  [[gnu::always_inline]] inline int BlendChannel(int source, int dest, int alpha) const {
+    std::uint64_t sf, df;
+    if constexpr (Blend == kBlendNormal) {
+      sf = static_cast<std::uint64_t>(alpha);
+      df = static_cast<std::uint64_t>(kFull - alpha);
+    } else if constexpr (Blend == kBlendAdd) {
+      sf = static_cast<std::uint64_t>(alpha);
+      df = kFull;
+    } else if constexpr (Blend == kBlendOneOne) {
+      sf = kFull;
+      df = kFull;
+    } else {
+      sf = static_cast<std::uint64_t>(Factor(state.srcBlend, alpha, source));
+      df = static_cast<std::uint64_t>(Factor(destBlend, alpha, source));
+    }
     constexpr std::uint64_t kScale = std::uint64_t{kFull} * 256;
     const std::uint64_t sum = static_cast<std::uint64_t>(source) * sf + (static_cast<std::uint64_t>(dest) << 8) * df;
     return static_cast<int>((sum + kScale / 2) / kScale);
@@ -274,38 +332,107 @@ TriangleSetupVertex ToSetup(const ClipVertex& c, const D3DRasterTarget& target) 
   return s;
 }
 
-template <int TargetFormat, int TexFormat>
+template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
-                 const ClipVertex* poly, int n) {
+                 const ClipVertex* poly, int n, D3DCOLOR colour) {
   constexpr int kBytes = TargetFormat == kD3DTarget32 ? 4 : 2;
-  constexpr int kCount = TexFormat == kD3DTexNone ? 4 : 6;
-  PixelStage<TargetFormat, TexFormat> stage(target, texture, state);
+  constexpr int kTextured = TexFormat != kD3DTexNone;
+  // Set-up fields 2..5 are the colour, 6..7 u and v.
+  constexpr int kFirst = ConstColour ? 6 : 2;
+  constexpr int kCount = (ConstColour ? 0 : 4) + (kTextured ? 2 : 0);
+  PixelStage<TargetFormat, TexFormat, Blend, ConstColour> stage(target, texture, state, colour);
   TriangleSetupVertex s[kMaxClipVertices];
   for (int i = 0; i < n; ++i) s[i] = ToSetup(poly[i], target);
   for (int i = 1; i + 1 < n; ++i) {
     const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
-    Vireo::TriangleWalk::Walk<2, kCount, kBytes>(tri, target.bits, target.pitch, stage);
+    Vireo::TriangleWalk::Walk<(kFirst + kCount > 8 ? 2 : kFirst), kCount, kBytes>(tri, target.bits, target.pitch,
+                                                                                 stage);
   }
 }
 
-template <int TargetFormat>
-void WalkForTexture(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
-                    const ClipVertex* poly, int n) {
-  switch (texture != nullptr ? texture->format : kD3DTexNone) {
-    case kD3DTex8888: return WalkPolygon<TargetFormat, kD3DTex8888>(target, texture, state, poly, n);
-    case kD3DTex4444: return WalkPolygon<TargetFormat, kD3DTex4444>(target, texture, state, poly, n);
-    case kD3DTex565: return WalkPolygon<TargetFormat, kD3DTex565>(target, texture, state, poly, n);
-    case kD3DTexPal8: return WalkPolygon<TargetFormat, kD3DTexPal8>(target, texture, state, poly, n);
-    default: return WalkPolygon<TargetFormat, kD3DTexNone>(target, nullptr, state, poly, n);
+// Calls body with the stage type of the target, texture and blend pair.
+template <class Body>
+void WithStage(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
+               bool constColour, Body&& body) {
+  auto withBlend = [&](auto targetTag, auto texTag) {
+    constexpr int T = decltype(targetTag)::value, X = decltype(texTag)::value;
+    auto withConst = [&](auto blendTag) {
+      constexpr int B = decltype(blendTag)::value;
+      if (constColour)
+        body(static_cast<PixelStage<T, X, B, true>*>(nullptr));
+      else
+        body(static_cast<PixelStage<T, X, B, false>*>(nullptr));
+    };
+    switch (BlendKindOf(state)) {
+      case kBlendOff: return withConst(std::integral_constant<int, kBlendOff>{});
+      case kBlendNormal: return withConst(std::integral_constant<int, kBlendNormal>{});
+      case kBlendAdd: return withConst(std::integral_constant<int, kBlendAdd>{});
+      case kBlendOneOne: return withConst(std::integral_constant<int, kBlendOneOne>{});
+      default: return withConst(std::integral_constant<int, kBlendGeneral>{});
+    }
+  };
+  auto withTexture = [&](auto targetTag) {
+    switch (texture != nullptr ? texture->format : kD3DTexNone) {
+      case kD3DTex8888: return withBlend(targetTag, std::integral_constant<int, kD3DTex8888>{});
+      case kD3DTex4444: return withBlend(targetTag, std::integral_constant<int, kD3DTex4444>{});
+      case kD3DTex565: return withBlend(targetTag, std::integral_constant<int, kD3DTex565>{});
+      case kD3DTexPal8: return withBlend(targetTag, std::integral_constant<int, kD3DTexPal8>{});
+      default: return withBlend(targetTag, std::integral_constant<int, kD3DTexNone>{});
+    }
+  };
+  switch (target.format) {
+    case kD3DTarget32: return withTexture(std::integral_constant<int, kD3DTarget32>{});
+    case kD3DTarget565: return withTexture(std::integral_constant<int, kD3DTarget565>{});
+    case kD3DTarget555: return withTexture(std::integral_constant<int, kD3DTarget555>{});
   }
 }
+
+template <class Stage>
+struct StageTraits;
+template <int T, int X, int B, bool C>
+struct StageTraits<PixelStage<T, X, B, C>> {
+  static constexpr int kTarget = T, kTexture = X, kBlend = B;
+  static constexpr bool kConst = C;
+};
 
 void Walk(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
-          const ClipVertex* poly, int n) {
-  switch (target.format) {
-    case kD3DTarget32: return WalkForTexture<kD3DTarget32>(target, texture, state, poly, n);
-    case kD3DTarget565: return WalkForTexture<kD3DTarget565>(target, texture, state, poly, n);
-    case kD3DTarget555: return WalkForTexture<kD3DTarget555>(target, texture, state, poly, n);
+          const ClipVertex* poly, int n, bool constColour, D3DCOLOR colour) {
+  WithStage(target, texture, state, constColour, [&](auto* tag) {
+    using Traits = StageTraits<std::remove_pointer_t<decltype(tag)>>;
+    WalkPolygon<Traits::kTarget, Traits::kTexture, Traits::kBlend, Traits::kConst>(
+        target, Traits::kTexture == kD3DTexNone ? nullptr : texture, state, poly, n, colour);
+  });
+}
+
+// One row of an unturned sprite in white onto a 32-bit target: the pixel
+// stage's arithmetic for that case in 8-bit form, with the same results
+// ((texel x alpha + destination x (255 - alpha)) / 255, rounded once).
+template <int Blend>
+void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t t = src[i];
+    const std::uint32_t a = t >> 24;
+    if constexpr (Blend == kBlendOff) {
+      dest[i] = t | 0xFF000000u;
+      continue;
+    }
+    if (a == 0) continue;
+    if (Blend == kBlendNormal && a == 255) {
+      dest[i] = t | 0xFF000000u;
+      continue;
+    }
+    const std::uint32_t d = dest[i];
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::uint32_t tc = (t >> shift) & 255u, dc = (d >> shift) & 255u;
+      std::uint32_t c;
+      if constexpr (Blend == kBlendNormal)
+        c = (tc * a + dc * (255u - a) + 127u) / 255u;
+      else
+        c = std::min(255u, dc + (tc * a + 127u) / 255u);
+      out |= c << shift;
+    }
+    dest[i] = out;
   }
 }
 
@@ -315,7 +442,7 @@ bool EmptyClip(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 template <int TargetFormat, int TexFormat>
 void StagePixel(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state, int x,
                 int y, const ClipVertex& c) {
-  PixelStage<TargetFormat, TexFormat> stage(target, texture, state);
+  PixelStage<TargetFormat, TexFormat, kBlendGeneral, false> stage(target, texture, state);
   const std::uint32_t attrs[6] = {
       static_cast<std::uint32_t>(ToFixed(c.a, 0, 255)), static_cast<std::uint32_t>(ToFixed(c.r, 0, 255)),
       static_cast<std::uint32_t>(ToFixed(c.g, 0, 255)), static_cast<std::uint32_t>(ToFixed(c.b, 0, 255)),
@@ -372,7 +499,63 @@ void D3DRasterTriangle(const D3DRasterTarget& target, const D3DRasterTexture* te
     n = ClipStep(bufA, n, bufB, false, top, 1.0, 0.0);
     n = ClipStep(bufB, n, bufA, false, bottom, -1.0, 0.0);
   }
-  if (n >= 3) Walk(target, texture, state, poly, n);
+  const bool constColour = a.color == b.color && a.color == c.color;
+  if (n >= 3) Walk(target, texture, state, poly, n, constColour, a.color);
+}
+
+bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
+                   const D3DTLVERTEX* v) {
+  // A device with flaws draws as the flaws say, through the walk.
+  if (texture == nullptr || texture->format == kD3DTexNone || state.linear || state.flaws != 0 ||
+      EmptyClip(target.clip))
+    return false;
+  const D3DTLVERTEX &a = v[0], &b = v[1], &c = v[2], &d = v[3];
+  if (a.sx != b.sx || c.sx != d.sx || a.sy != c.sy || b.sy != d.sy || a.sx >= c.sx || a.sy >= b.sy) return false;
+  if (a.color != b.color || a.color != c.color || a.color != d.color) return false;
+  if (a.tu != b.tu || c.tu != d.tu || a.tv != c.tv || b.tv != d.tv) return false;
+  // One texel per pixel, pixel edges on texel edges, all inside the texture.
+  const double x0 = double{a.sx} + 0.5, y0 = double{a.sy} + 0.5;
+  const double w = double{c.sx} - a.sx, h = double{b.sy} - a.sy;
+  const double u0 = double{a.tu} * texture->width, v0 = double{a.tv} * texture->height;
+  const double u1 = double{c.tu} * texture->width, v1 = double{b.tv} * texture->height;
+  if (std::fabs(x0) > 1e6 || std::fabs(y0) > 1e6 || w > 1e6 || h > 1e6) return false;
+  if (x0 != std::floor(x0) || y0 != std::floor(y0) || w != std::floor(w) || h != std::floor(h)) return false;
+  if (u0 != std::floor(u0) || v0 != std::floor(v0) || u1 - u0 != w || v1 - v0 != h) return false;
+  if (u0 < 0 || v0 < 0 || u1 > texture->width || v1 > texture->height) return false;
+  const int left = std::max(static_cast<int>(x0), static_cast<int>(target.clip.left));
+  const int top = std::max(static_cast<int>(y0), static_cast<int>(target.clip.top));
+  const int right = std::min(static_cast<int>(x0 + w), static_cast<int>(target.clip.right));
+  const int bottom = std::min(static_cast<int>(y0 + h), static_cast<int>(target.clip.bottom));
+  const auto tx = static_cast<int>(u0) - static_cast<int>(x0), ty = static_cast<int>(v0) - static_cast<int>(y0);
+  WithStage(target, texture, state, true, [&](auto* tag) {
+    using Stage = std::remove_pointer_t<decltype(tag)>;
+    using Traits = StageTraits<Stage>;
+    if constexpr (Traits::kTexture != kD3DTexNone && Traits::kConst) {
+      const Stage stage(target, texture, state, a.color);
+      constexpr int kBytes = Traits::kTarget == kD3DTarget32 ? 4 : 2;
+      if constexpr (Traits::kTarget == kD3DTarget32 && Traits::kTexture == kD3DTex8888 &&
+                    (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
+        if (stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
+          for (int y = top; y < bottom; ++y)
+            CopyRow32<Traits::kBlend>(
+                reinterpret_cast<std::uint32_t*>(target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch) + left,
+                reinterpret_cast<const std::uint32_t*>(texture->bits +
+                                                       static_cast<std::ptrdiff_t>(y + ty) * texture->pitch) +
+                    left + tx,
+                right - left);
+          return;
+        }
+      }
+      for (int y = top; y < bottom; ++y) {
+        char* p = reinterpret_cast<char*>(target.bits) + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                  static_cast<std::ptrdiff_t>(left) * kBytes;
+        std::uint32_t attrs[2] = {static_cast<std::uint32_t>(left + tx) << 16 | 0x8000u,
+                                  static_cast<std::uint32_t>(y + ty) << 16 | 0x8000u};
+        for (int x = left; x < right; ++x, p += kBytes, attrs[0] += 0x10000u) stage(p, attrs);
+      }
+    }
+  });
+  return true;
 }
 
 void D3DRasterLine(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
@@ -425,9 +608,9 @@ void D3DRasterFill(const D3DRasterTarget& target, const RECT& rect, D3DCOLOR col
     BYTE* row = target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch;
     for (LONG x = rect.left; x < rect.right; ++x) {
       switch (target.format) {
-        case kD3DTarget32: PixelStage<kD3DTarget32, kD3DTexNone>::Write(reinterpret_cast<char*>(row + x * 4), r, g, b); break;
-        case kD3DTarget565: PixelStage<kD3DTarget565, kD3DTexNone>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
-        case kD3DTarget555: PixelStage<kD3DTarget555, kD3DTexNone>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
+        case kD3DTarget32: PixelStage<kD3DTarget32, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 4), r, g, b); break;
+        case kD3DTarget565: PixelStage<kD3DTarget565, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
+        case kD3DTarget555: PixelStage<kD3DTarget555, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
       }
     }
   }

@@ -44,6 +44,12 @@ struct D3DRasterState {
 // texture is null (or of format kD3DTexNone) for untextured drawing.
 void D3DRasterTriangle(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
+// A strip of four vertices that maps texels one to one onto whole pixels
+// (an unscaled, unturned sprite, point sampled): drawn row by row with the
+// same pixel stage and the same covered pixels as the two triangles. False,
+// drawing nothing, for any other quad.
+bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
+                   const D3DTLVERTEX* vertices);
 void D3DRasterLine(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                    const D3DTLVERTEX& a, const D3DTLVERTEX& b);
 void D3DRasterPoint(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,

@@ -312,3 +312,60 @@ TEST_F(AccuracyTest, WildCoordinatesStayInsideTheViewport) {
 
 }  // namespace
 }  // namespace d3dtest
+
+namespace d3dtest {
+namespace {
+
+// An unturned, unscaled sprite quad takes a row copy; its pixels are the
+// walk's (the same quad as a triangle list), for every target, texture
+// format, blend pair and colour, also when it is clipped.
+TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
+  constexpr int W = 40, H = 30;
+  std::mt19937 random(7);
+  for (const TargetFormat& tf : kTargets)
+    for (const TexFormat& xf : kTextures) {
+      if (xf.bytes == 0 || xf.bytes == 1) continue;
+      IDirectDrawSurface7* texture = Texture(16, 16, xf.format);
+      std::vector<std::uint8_t> texels(16 * 16 * xf.bytes);
+      for (auto& t : texels) t = static_cast<std::uint8_t>(random());
+      for (int i = 0; i < 16 * 16 * xf.bytes; i += 4 * xf.bytes) texels[i + xf.bytes - 1] = 0xFF;  // some opaque
+      SetBytes(texture, texels);
+      for (const BlendPair& blend : kBlends)
+        for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u})
+          for (float x0 : {3.5f, -4.5f, 30.5f}) {
+            SCOPED_TRACE(std::string(tf.name) + " " + xf.name);
+            std::vector<std::uint8_t> background(static_cast<size_t>(W) * H * tf.bytes);
+            for (auto& b : background) b = static_cast<std::uint8_t>(random());
+            std::vector<std::uint8_t> results[2];
+            for (int pass = 0; pass < 2; ++pass) {
+              IDirectDrawSurface7* target = Target(W, H, tf.format);
+              SetBytes(target, background);
+              IDirect3DDevice7* device = Device(target);
+              device->BeginScene();
+              device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+              device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+              device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend.enabled);
+              device->SetRenderState(D3DRENDERSTATE_SRCBLEND, blend.src);
+              device->SetRenderState(D3DRENDERSTATE_DESTBLEND, blend.dest);
+              device->SetTexture(0, texture);
+              const float y0 = 2.5f, w = 12, h = 10, u0 = 2.0f / 16, v0 = 3.0f / 16;
+              const D3DTLVERTEX a = V(x0, y0, colour, u0, v0), b = V(x0, y0 + h, colour, u0, v0 + h / 16);
+              const D3DTLVERTEX c = V(x0 + w, y0, colour, u0 + w / 16, v0), d = V(x0 + w, y0 + h, colour, u0 + w / 16, v0 + h / 16);
+              if (pass == 0) {
+                D3DTLVERTEX strip[4] = {a, b, c, d};
+                device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0);
+              } else {
+                D3DTLVERTEX list[6] = {a, b, c, c, b, d};
+                device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, list, 6, 0);
+              }
+              device->EndScene();
+              results[pass] = Bytes(target);
+            }
+            ASSERT_EQ(results[0], results[1]) << "x0 " << x0 << " colour " << std::hex << colour;
+            ASSERT_NE(results[0], background);
+          }
+    }
+}
+
+}  // namespace
+}  // namespace d3dtest
