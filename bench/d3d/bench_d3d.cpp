@@ -62,14 +62,16 @@ std::vector<std::uint32_t> SpritePixels() {
 std::vector<std::uint32_t> BackgroundPixels() {
   std::vector<std::uint32_t> p(static_cast<size_t>(kW) * kH);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) p[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>((x ^ y) & 255) << 8 | (x & 255);
+    for (int x = 0; x < kW; ++x)
+      p[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>((x ^ y) & 255) << 8 | (x & 255);
   return p;
 }
 
 // The corners of sprite i: a 64x64 quad, or turned by 30 degrees about its centre.
 void Corners(Kind kind, const Placement& p, float out[4][2]) {
   const float half = kSide / 2.0f;
-  const float c = kind == Kind::Rotated ? std::cos(0.5235988f) : 1.0f, s = kind == Kind::Rotated ? std::sin(0.5235988f) : 0.0f;
+  const float c = kind == Kind::Rotated ? std::cos(0.5235988f) : 1.0f,
+              s = kind == Kind::Rotated ? std::sin(0.5235988f) : 0.0f;
   const float local[4][2] = {{-half, -half}, {-half, half}, {half, -half}, {half, half}};
   for (int k = 0; k < 4; ++k) {
     out[k][0] = p.x + half + local[k][0] * c + local[k][1] * s;
@@ -114,8 +116,9 @@ struct DeviceScene {
     dd = static_cast<IDirectDraw7*>(object);
     dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
     dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d));
-    target = sixteen ? Surface(kW, kH, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x1F)
-                     : Surface(kW, kH, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, DDPF_RGB, 32, 0, 0xFF0000, 0xFF00, 0xFF);
+    target = sixteen
+                 ? Surface(kW, kH, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x1F)
+                 : Surface(kW, kH, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, DDPF_RGB, 32, 0, 0xFF0000, 0xFF00, 0xFF);
     const DWORD alphaRgb = DDPF_RGB | DDPF_ALPHAPIXELS;
     sprite = Surface(kSide, kSide, DDSCAPS_TEXTURE, alphaRgb, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF);
     background = Surface(kW, kH, DDSCAPS_TEXTURE, alphaRgb, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF);
@@ -155,7 +158,8 @@ struct DeviceScene {
         float c[4][2];
         Corners(kind, p, c);
         D3DTLVERTEX q[4];
-        for (int k = 0; k < 4; ++k) q[k] = {c[k][0] - 0.5f, c[k][1] - 0.5f, 0, 1, ColourOf(kind), 0, uv[k][0], uv[k][1]};
+        for (int k = 0; k < 4; ++k)
+          q[k] = {c[k][0] - 0.5f, c[k][1] - 0.5f, 0, 1, ColourOf(kind), 0, uv[k][0], uv[k][1]};
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT);
       }
     }
@@ -209,7 +213,8 @@ struct SdlScene {
         for (int k = 0; k < 4; ++k) v.push_back({{c[k][0], c[k][1]}, colour, {uv[k][0], uv[k][1]}});
         for (int i : index) idx.push_back(base + i);
       }
-      SDL_RenderGeometry(renderer, sprite, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+      SDL_RenderGeometry(renderer, sprite, v.data(), static_cast<int>(v.size()), idx.data(),
+                         static_cast<int>(idx.size()));
     }
     SDL_RenderFlush(renderer);
   }
@@ -235,7 +240,8 @@ struct MemoryScene {
       if (kind == Kind::Rotated)
         screen.BltRotated(&sprite, p.x, p.y, whole, clip, colour, 0, 0.5235988, kSide / 2.0f, kSide / 2.0f);
       else
-        screen.Blt(&sprite, static_cast<int>(p.x), static_cast<int>(p.y), whole, colour, kind == Kind::Additive ? 1 : 0);
+        screen.Blt(&sprite, static_cast<int>(p.x), static_cast<int>(p.y), whole, colour,
+                   kind == Kind::Additive ? 1 : 0);
     }
   }
 };
@@ -262,7 +268,8 @@ void RegisterAll() {
     auto device = std::make_shared<DeviceScene>(sixteen);
     auto sdl = std::make_shared<SdlScene>(sixteen);
     for (const auto& k : kinds) {
-      const std::int64_t pixels = k.kind == Kind::Background ? std::int64_t{kW} * kH : std::int64_t{kSprites} * kSide * kSide;
+      const std::int64_t pixels =
+          k.kind == Kind::Background ? std::int64_t{kW} * kH : std::int64_t{kSprites} * kSide * kSide;
       const std::string base = std::string(k.name) + (sixteen ? "/16" : "/32");
       Register(base + "/vireo", pixels, device, k.kind);
       Register(base + "/sdl", pixels, sdl, k.kind);

@@ -101,8 +101,12 @@ bool D3DInterface::InitDevice() {
   RECT client{};
   GetClientRect(mHWnd, &client);
   const int appHeight = mDDInterface->mApp != nullptr ? mDDInterface->mApp->mHeight : 0;
-  mD3DViewport = {0, 0, static_cast<DWORD>(std::max<LONG>(0, client.right - client.left)),
-                  static_cast<DWORD>(std::max(0, appHeight)), 0.0f, 1.0f};
+  mD3DViewport = {0,
+                  0,
+                  static_cast<DWORD>(std::max<LONG>(0, client.right - client.left)),
+                  static_cast<DWORD>(std::max(0, appHeight)),
+                  0.0f,
+                  1.0f};
   mD3DDevice->SetViewport(&mD3DViewport);
   mD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   gD3D.linearFilter = false;

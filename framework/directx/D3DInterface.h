@@ -75,21 +75,19 @@ class D3DInterface {
 
   // Drawing (D3DInterfaceDraw.cpp).
   void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear);
-  void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-            int drawMode);
+  void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color, int drawMode);
   void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear);
   void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect* clipRect, const Color& color,
                   int drawMode, bool fastStretch, bool mirror);
-  void BltRotated(Image* src, float x, float y, const Rect* clipRect, const Color& color, int drawMode,
-                  double angle, float centerX, float centerY, const Rect& srcRect);
+  void BltRotated(Image* src, float x, float y, const Rect* clipRect, const Color& color, int drawMode, double angle,
+                  float centerX, float centerY, const Rect& srcRect);
   void BltMatrix(Image* src, const Rect* clipRect, const Color& color, int drawMode, const Rect& srcRect,
                  const Matrix3x3& matrix, bool linear, float x, float y, bool centred);
   void BltTrianglesTex(const TriangleVertex (*triangles)[3], int count, const Color& color, int drawMode,
                        Image* texture, float x, float y, bool linear);
   void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
   void FillRect(const Rect& rect, const Color& color, int drawMode);
-  void PolyFill(const Point* points, int count, const Rect* clipRect, const Color& color, int drawMode, int tx,
-                int ty);
+  void PolyFill(const Point* points, int count, const Rect* clipRect, const Color& color, int drawMode, int tx, int ty);
 };
 
 // The packed diffuse colour of a drawing call: 0xAARRGGBB.

@@ -33,8 +33,8 @@ void D3DTestImage::FillRect(int x, int y, int width, int height, std::uint32_t c
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + width, mWidth), y1 = std::min(y + height, mHeight);
   for (int row = y0; row < y1; ++row)
-    std::fill(mBits.get() + static_cast<size_t>(row) * mWidth + x0, mBits.get() + static_cast<size_t>(row) * mWidth + x1,
-              color);
+    std::fill(mBits.get() + static_cast<size_t>(row) * mWidth + x0,
+              mBits.get() + static_cast<size_t>(row) * mWidth + x1, color);
 }
 
 void D3DTestImage::DrawStripes() {
@@ -43,10 +43,11 @@ void D3DTestImage::DrawStripes() {
       mBits[static_cast<size_t>(row) * mWidth + col] = (col & 1) ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
-void D3DTestImage::DrawToDevice(D3DTester* tester, IDirect3DDevice7* device, IDirectDrawSurface7* texture, int x,
-                                int y, DWORD vertexColor) {
+void D3DTestImage::DrawToDevice(D3DTester* tester, IDirect3DDevice7* device, IDirectDrawSurface7* texture, int x, int y,
+                                DWORD vertexColor) {
   for (int ty = 0; ty < mHeight; ty += 64)
-    for (int tx = 0; tx < mWidth; tx += 64) DrawTile(tester, device, texture, x + tx, y + ty, tx, ty, 64, 64, vertexColor);
+    for (int tx = 0; tx < mWidth; tx += 64)
+      DrawTile(tester, device, texture, x + tx, y + ty, tx, ty, 64, 64, vertexColor);
 }
 
 void D3DTestImage::DrawTile(D3DTester* tester, IDirect3DDevice7* device, IDirectDrawSurface7* texture, int screenX,
@@ -91,13 +92,13 @@ void CopyTile(D3DTester* tester, IDirectDrawSurface7* texture, const D3DTestImag
 
 }  // namespace
 
-void D3DTestImage::CopyToTexture8888(D3DTester* tester, IDirectDrawSurface7* texture, int imageX, int imageY,
-                                     int width, int height) {
+void D3DTestImage::CopyToTexture8888(D3DTester* tester, IDirectDrawSurface7* texture, int imageX, int imageY, int width,
+                                     int height) {
   CopyTile<std::uint32_t>(tester, texture, *this, imageX, imageY, width, height, [](std::uint32_t c) { return c; });
 }
 
-void D3DTestImage::CopyToTexture4444(D3DTester* tester, IDirectDrawSurface7* texture, int imageX, int imageY,
-                                     int width, int height) {
+void D3DTestImage::CopyToTexture4444(D3DTester* tester, IDirectDrawSurface7* texture, int imageX, int imageY, int width,
+                                     int height) {
   CopyTile<std::uint16_t>(tester, texture, *this, imageX, imageY, width, height, [](std::uint32_t c) {
     return static_cast<std::uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) |
                                       ((c >> 4) & 0x000F));

@@ -119,9 +119,10 @@ bool D3DTester::DoTestD3D(HWND window, IDirectDraw7* dd) {
   }
   try {
     if (dd == nullptr) {
-      auto create = mApp->mDDrawModule != nullptr ? reinterpret_cast<LPDIRECTDRAWCREATEEX>(
-                                                        GetProcAddress(mApp->mDDrawModule, "DirectDrawCreateEx"))
-                                                  : nullptr;
+      auto create =
+          mApp->mDDrawModule != nullptr
+              ? reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(mApp->mDDrawModule, "DirectDrawCreateEx"))
+              : nullptr;
       if (create == nullptr) return Fail("No DirectDrawCreateEx");
       void* object = nullptr;
       CheckDXError(create(nullptr, &object, IID_IDirectDraw7, nullptr), "DirectDrawCreateEx");
@@ -172,8 +173,7 @@ bool D3DTester::DoTestD3D(HWND window, IDirectDraw7* dd) {
     if (!IsSupportedCard(mDisplayDescription.c_str()))
       Warn(FormatString("Unsupported video card: %s", mDisplayDescription.c_str()));
 
-    CheckDXError(mDD->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&mD3D)),
-                 "QueryInterface IID_IDirect3D7");
+    CheckDXError(mDD->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&mD3D)), "QueryInterface IID_IDirect3D7");
     CheckDXError(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), "SetCooperativeLevel");
 
     DDSURFACEDESC2 desc{};

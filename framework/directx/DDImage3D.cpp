@@ -45,8 +45,8 @@ void DDImage::D3DFillScanLinesWithCoverage(const Span* spans, int count, const C
   }
   MemoryImage box(mApp);
   if (!box.Create(right - left + 1, bottom - top + 1)) return;
-  box.MemoryImage::FillScanLinesWithCoverage(moved.data(), count, color, drawMode, coverage, coverX - left, coverY - top,
-                                             coverWidth, coverHeight);
+  box.MemoryImage::FillScanLinesWithCoverage(moved.data(), count, color, drawMode, coverage, coverX - left,
+                                             coverY - top, coverWidth, coverHeight);
   Blt(&box, left, top, Rect(0, 0, box.GetWidth(), box.GetHeight()), Color(255, 255, 255, 255), drawMode);
 }
 

@@ -197,8 +197,7 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
       RECT from = ToRECT(srcRect);
       GetSurface()->Blt(&dest, source->GetSurface(), &from, flags, &fx);
       if (mLockCount > 0) mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
-    }
-    else
+    } else
       D3D()->Blt(src, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
     return;
   }

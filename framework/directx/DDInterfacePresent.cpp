@@ -8,10 +8,9 @@
 
 #include <algorithm>
 
+#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
-
-#include "framework/directx/D3DInterface.h"
 #include "framework/directx/DisplayHost.h"
 #include "framework/graphics/Graphics.h"
 #include "platform/ddraw/DDrawPresenter.h"

@@ -27,8 +27,8 @@ void Convert(std::uint32_t* dest, int width, int height, const DDSURFACEDESC2& s
     for (int x = 0; x < width; ++x) {
       Pixel p;
       std::memcpy(&p, row + static_cast<size_t>(x) * sizeof(Pixel), sizeof(Pixel));
-      dest[x] = 0xFF000000u | Channel(p, f.dwRBitMask, rs) | Channel(p, f.dwGBitMask, gs) |
-                Channel(p, f.dwBBitMask, bs);
+      dest[x] =
+          0xFF000000u | Channel(p, f.dwRBitMask, rs) | Channel(p, f.dwGBitMask, gs) | Channel(p, f.dwBBitMask, bs);
     }
   }
 }

@@ -103,7 +103,8 @@ void TextureData::LayOutPieces(MemoryImage* image) {
   mTexPieceHeight = ph;
   mTexVecWidth = (iw + pw - 1) / pw;
   mTexVecHeight = (ih + ph - 1) / ph;
-  mTextures.assign(static_cast<size_t>(mTexVecWidth) * static_cast<size_t>(mTexVecHeight), TexturePiece{nullptr, pw, ph});
+  mTextures.assign(static_cast<size_t>(mTexVecWidth) * static_cast<size_t>(mTexVecHeight),
+                   TexturePiece{nullptr, pw, ph});
   for (int row = 0; row < mTexVecHeight; ++row) {
     TexturePiece& last = mTextures[static_cast<size_t>(row * mTexVecWidth + mTexVecWidth - 1)];
     last.mWidth = rw;
@@ -158,7 +159,8 @@ void TextureData::CopyImageToPiece(D3DInterface* d3d, IDirectDrawSurface7* surfa
           out[c] = palettised ? indices[src + static_cast<size_t>(c)] : 0;
           continue;
         }
-        const std::uint32_t px = palettised ? palette[indices[src + static_cast<size_t>(c)]] : bits[src + static_cast<size_t>(c)];
+        const std::uint32_t px =
+            palettised ? palette[indices[src + static_cast<size_t>(c)]] : bits[src + static_cast<size_t>(c)];
         if (format == TextureFormat_A8R8G8B8) {
           std::memcpy(out + c * 4, &px, 4);
         } else {

@@ -44,7 +44,7 @@ class TextureData {
   IDirectDrawPalette* mPalette = nullptr;
   int mWidth = 0;
   int mHeight = 0;
-  int mTexVecWidth = 0;  // columns
+  int mTexVecWidth = 0;   // columns
   int mTexVecHeight = 0;  // rows
   int mTexPieceWidth = 64;
   int mTexPieceHeight = 64;
@@ -80,8 +80,7 @@ class TextureData {
   void Blt(D3DInterface* d3d, float x, float y, const Rect& srcRect, DWORD color);
   void BltTransformed(D3DInterface* d3d, const Matrix3x3& matrix, const Rect& srcRect, DWORD color,
                       const Rect* clipRect, float x, float y, bool centred);
-  void BltTriangles(D3DInterface* d3d, const TriangleVertex (*triangles)[3], int count, DWORD color, float x,
-                    float y);
+  void BltTriangles(D3DInterface* d3d, const TriangleVertex (*triangles)[3], int count, DWORD color, float x, float y);
 };
 
 }  // namespace Vireo

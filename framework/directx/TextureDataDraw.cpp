@@ -1,18 +1,19 @@
-#include "framework/directx/TextureData.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "framework/directx/D3DInterface.h"
 #include "framework/directx/PolygonClipper.h"
 #include "framework/directx/TLVertexList.h"
+#include "framework/directx/TextureData.h"
 #include "framework/graphics/Matrix3x3.h"
 
 namespace Vireo {
 
 namespace {
 
-D3DTLVERTEX Vertex(float x, float y, DWORD color, float u, float v) { return D3DTLVERTEX{x, y, 0.0f, 1.0f, color, 0, u, v}; }
+D3DTLVERTEX Vertex(float x, float y, DWORD color, float u, float v) {
+  return D3DTLVERTEX{x, y, 0.0f, 1.0f, color, 0, u, v};
+}
 
 // Beyond this a position is no screen's: such polygons are dropped.
 constexpr float kMaxCoordinate = 1.0e7f;
@@ -94,8 +95,8 @@ void TextureData::Blt(D3DInterface* d3d, float x, float y, const Rect& src, DWOR
   }
 }
 
-void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Rect& src, DWORD color,
-                                 const Rect* clip, float x, float y, bool centred) {
+void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Rect& src, DWORD color, const Rect* clip,
+                                 float x, float y, bool centred) {
   if (src.width <= 0 || src.height <= 0) return;
   const float originX = centred ? -static_cast<float>(src.width) / 2 : 0.0f;
   const float originY = centred ? -static_cast<float>(src.height) / 2 : 0.0f;
@@ -127,9 +128,8 @@ void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Re
         poly.Add(quad[2]);
         DrawClippedPolygon(d3d, *clip, poly);
       } else {
-        d3d->CheckD3DResult(
-            d3d->mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT),
-            "DrawPrimitive (Tri) 3");
+        d3d->CheckD3DResult(d3d->mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT),
+                            "DrawPrimitive (Tri) 3");
       }
       sx += p.width;
       lx += w;
@@ -140,8 +140,8 @@ void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Re
   }
 }
 
-void TextureData::BltTriangles(D3DInterface* d3d, const TriangleVertex (*triangles)[3], int count, DWORD color,
-                               float x, float y) {
+void TextureData::BltTriangles(D3DInterface* d3d, const TriangleVertex (*triangles)[3], int count, DWORD color, float x,
+                               float y) {
   if (count <= 0 || mTextures.empty()) return;
   auto vertexOf = [&](const TriangleVertex& t) {
     return Vertex(t.x + x, t.y + y, t.color != 0 ? t.color : color, t.u * mMaxTotalU, t.v * mMaxTotalV);

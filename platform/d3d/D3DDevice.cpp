@@ -48,8 +48,7 @@ DDPIXELFORMAT Format(DWORD flags, DWORD bits, DWORD a, DWORD r, DWORD g, DWORD b
 D3DRasterCombine Combine(DWORD op, DWORD arg1, DWORD arg2) {
   auto pick = [](DWORD arg) { return arg == D3DTA_TEXTURE ? kD3DCombineTexture : kD3DCombineDiffuse; };
   switch (op) {
-    case D3DTOP_MODULATE:
-      return (pick(arg1) != pick(arg2)) ? kD3DCombineModulate : pick(arg1);
+    case D3DTOP_MODULATE: return (pick(arg1) != pick(arg2)) ? kD3DCombineModulate : pick(arg1);
     case D3DTOP_SELECTARG1: return pick(arg1);
     case D3DTOP_SELECTARG2: return pick(arg2);
     default: return kD3DCombineDiffuse;
@@ -182,10 +181,10 @@ bool D3DDevice::MakeTarget(D3DRasterTarget* target) const {
   const LONG vy = static_cast<LONG>(std::min<DWORD>(mViewport.dwY, 1u << 20));
   target->clip.left = std::min<LONG>(vx, mTarget->Width());
   target->clip.top = std::min<LONG>(vy, mTarget->Height());
-  target->clip.right = std::min<LONG>(vx + static_cast<LONG>(std::min<DWORD>(mViewport.dwWidth, 1u << 20)),
-                                      mTarget->Width());
-  target->clip.bottom = std::min<LONG>(vy + static_cast<LONG>(std::min<DWORD>(mViewport.dwHeight, 1u << 20)),
-                                       mTarget->Height());
+  target->clip.right =
+      std::min<LONG>(vx + static_cast<LONG>(std::min<DWORD>(mViewport.dwWidth, 1u << 20)), mTarget->Width());
+  target->clip.bottom =
+      std::min<LONG>(vy + static_cast<LONG>(std::min<DWORD>(mViewport.dwHeight, 1u << 20)), mTarget->Height());
   return true;
 }
 

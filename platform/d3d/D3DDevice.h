@@ -27,8 +27,7 @@ class D3DDevice final : public DDrawUnknown<IDirect3DDevice7> {
   HRESULT GetViewport(D3DVIEWPORT7* viewport) override;
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count,
-                        DWORD flags) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count, DWORD flags) override;
   HRESULT GetTexture(DWORD stage, IDirectDrawSurface7** texture) override;
   HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) override;
   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) override;
@@ -43,7 +42,7 @@ class D3DDevice final : public DDrawUnknown<IDirect3DDevice7> {
   D3DRasterState MakeState(bool textured) const;
   bool Culled(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, bool flipped) const;
 
-  DDrawSurface* mTarget;          // referenced
+  DDrawSurface* mTarget;             // referenced
   DDrawSurface* mTexture = nullptr;  // stage 0, referenced
   D3DVIEWPORT7 mViewport{};
   bool mInScene = false;

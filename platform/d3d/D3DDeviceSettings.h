@@ -33,7 +33,7 @@ struct D3DDeviceSettings {
   DWORD minTextureHeight = 1;
   DWORD maxTextureWidth = 2048;
   DWORD maxTextureHeight = 2048;
-  DWORD maxAspect = 0;  // no limit
+  DWORD maxAspect = 0;                          // no limit
   DWORD textureCaps = 0x00000004 | 0x00000080;  // alpha, alpha palette
   unsigned formats = kD3DTexAll;
   unsigned flaws = kD3DFlawNone;

@@ -65,8 +65,8 @@ inline std::uint32_t Sample(const D3DRasterTexture& t, std::int32_t u, std::int3
   const std::uint32_t w00 = (4096 - fu) * (4096 - fv), w10 = fu * (4096 - fv), w01 = (4096 - fu) * fv, w11 = fu * fv;
   std::uint32_t out = 0;
   for (int s = 0; s < 32; s += 8) {
-    const std::uint32_t sum = ((t00 >> s) & 255u) * w00 + ((t10 >> s) & 255u) * w10 + ((t01 >> s) & 255u) * w01 +
-                              ((t11 >> s) & 255u) * w11;
+    const std::uint32_t sum =
+        ((t00 >> s) & 255u) * w00 + ((t10 >> s) & 255u) * w10 + ((t01 >> s) & 255u) * w01 + ((t11 >> s) & 255u) * w11;
     out |= ((sum + (1u << 23)) >> 24) << s;
   }
   return out;
@@ -346,7 +346,7 @@ void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture,
   for (int i = 1; i + 1 < n; ++i) {
     const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
     Vireo::TriangleWalk::Walk<(kFirst + kCount > 8 ? 2 : kFirst), kCount, kBytes>(tri, target.bits, target.pitch,
-                                                                                 stage);
+                                                                                  stage);
   }
 }
 
@@ -444,8 +444,8 @@ void StagePixel(const D3DRasterTarget& target, const D3DRasterTexture* texture, 
                 int y, const ClipVertex& c) {
   PixelStage<TargetFormat, TexFormat, kBlendGeneral, false> stage(target, texture, state);
   const std::uint32_t attrs[6] = {
-      static_cast<std::uint32_t>(ToFixed(c.a, 0, 255)), static_cast<std::uint32_t>(ToFixed(c.r, 0, 255)),
-      static_cast<std::uint32_t>(ToFixed(c.g, 0, 255)), static_cast<std::uint32_t>(ToFixed(c.b, 0, 255)),
+      static_cast<std::uint32_t>(ToFixed(c.a, 0, 255)),        static_cast<std::uint32_t>(ToFixed(c.r, 0, 255)),
+      static_cast<std::uint32_t>(ToFixed(c.g, 0, 255)),        static_cast<std::uint32_t>(ToFixed(c.b, 0, 255)),
       static_cast<std::uint32_t>(ToFixed(c.u, -16383, 16383)), static_cast<std::uint32_t>(ToFixed(c.v, -16383, 16383))};
   constexpr int kBytes = TargetFormat == kD3DTarget32 ? 4 : 2;
   char* p = reinterpret_cast<char*>(target.bits) + static_cast<std::ptrdiff_t>(y) * target.pitch +
@@ -454,8 +454,8 @@ void StagePixel(const D3DRasterTarget& target, const D3DRasterTexture* texture, 
 }
 
 template <int TargetFormat>
-void PixelForTexture(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
-                     int x, int y, const ClipVertex& c) {
+void PixelForTexture(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state, int x,
+                     int y, const ClipVertex& c) {
   switch (texture != nullptr ? texture->format : kD3DTexNone) {
     case kD3DTex8888: return StagePixel<TargetFormat, kD3DTex8888>(target, texture, state, x, y, c);
     case kD3DTex4444: return StagePixel<TargetFormat, kD3DTex4444>(target, texture, state, x, y, c);
@@ -587,10 +587,9 @@ void D3DRasterLine(const D3DRasterTarget& target, const D3DRasterTexture* textur
   const long last = static_cast<long>(std::min(std::ceil(t1 * steps), steps));  // exclusive: the end is not drawn
   for (long i = first; i < last; ++i) {
     const double t = static_cast<double>(i) / steps;
-    ClipVertex c{p.x + d[0] * t,         p.y + d[1] * t,         p.a + (q.a - p.a) * t, p.r + (q.r - p.r) * t,
+    ClipVertex c{p.x + d[0] * t,        p.y + d[1] * t,        p.a + (q.a - p.a) * t, p.r + (q.r - p.r) * t,
                  p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t};
-    Pixel(target, texture, state, static_cast<int>(std::floor(c.x + 0.5)), static_cast<int>(std::floor(c.y + 0.5)),
-          c);
+    Pixel(target, texture, state, static_cast<int>(std::floor(c.x + 0.5)), static_cast<int>(std::floor(c.y + 0.5)), c);
   }
 }
 
@@ -608,9 +607,15 @@ void D3DRasterFill(const D3DRasterTarget& target, const RECT& rect, D3DCOLOR col
     BYTE* row = target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch;
     for (LONG x = rect.left; x < rect.right; ++x) {
       switch (target.format) {
-        case kD3DTarget32: PixelStage<kD3DTarget32, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 4), r, g, b); break;
-        case kD3DTarget565: PixelStage<kD3DTarget565, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
-        case kD3DTarget555: PixelStage<kD3DTarget555, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b); break;
+        case kD3DTarget32:
+          PixelStage<kD3DTarget32, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 4), r, g, b);
+          break;
+        case kD3DTarget565:
+          PixelStage<kD3DTarget565, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b);
+          break;
+        case kD3DTarget555:
+          PixelStage<kD3DTarget555, kD3DTexNone, kBlendOff, true>::Write(reinterpret_cast<char*>(row + x * 2), r, g, b);
+          break;
       }
     }
   }

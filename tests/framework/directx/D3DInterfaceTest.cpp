@@ -14,9 +14,9 @@ TEST(D3DLimitsTest, DeviceLimitsAreClampedAsTheyAreRead) {
     DWORD minW, minH, maxW, maxH, aspect;
     int expMinW, expMinH, expMaxW, expMaxH, expAspect;
   } cases[] = {
-      {1, 1, 0, 0, 8, 64, 64, 64, 64, 1},            // no maximum: 64 x 64, aspect 1
-      {1, 1, 2048, 2048, 8, 1, 1, 1024, 1024, 8},    // above 1024: 1024
-      {0, 0, 512, 256, 0, 1, 1, 512, 256, 65536},    // minimum 0 becomes 1, aspect 0 no limit
+      {1, 1, 0, 0, 8, 64, 64, 64, 64, 1},          // no maximum: 64 x 64, aspect 1
+      {1, 1, 2048, 2048, 8, 1, 1, 1024, 1024, 8},  // above 1024: 1024
+      {0, 0, 512, 256, 0, 1, 1, 512, 256, 65536},  // minimum 0 becomes 1, aspect 0 no limit
       {8, 8, 1024, 1024, 2, 8, 8, 1024, 1024, 2},
   };
   for (const Case& c : cases) {

@@ -31,8 +31,8 @@ class D3DTesterTest : public D3DFixture {
   }
   // A cache key of this test's own, emptied: the registry outlives the process.
   void NewKey(const std::string& suffix) {
-    host.mRegKey = std::string("Vireo\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix +
-                   "\\";
+    host.mRegKey =
+        std::string("Vireo\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix + "\\";
     HKEY key = nullptr;
     const std::string path = "SOFTWARE\\" + host.mRegKey + "Test3D";
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
@@ -53,7 +53,8 @@ class D3DTesterTest : public D3DFixture {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return "<none>";
     char buffer[4200] = {};
     DWORD type = 0, size = sizeof(buffer) - 1;
-    const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
+    const bool ok =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok ? std::string(buffer) : "<none>";
   }
@@ -139,9 +140,7 @@ TEST_F(D3DTesterTest, CardLists) {
   const auto folder = std::filesystem::temp_directory_path() / ("vireo-cards-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
-  auto write = [&](const char* name, const char* text) {
-    std::ofstream(folder / name) << text;
-  };
+  auto write = [&](const char* name, const char* text) { std::ofstream(folder / name) << text; };
   D3DTester tester(&host);
   tester.mDriverYear = 2001;
   struct Case {

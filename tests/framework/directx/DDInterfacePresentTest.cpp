@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "framework/directx/D3DInterface.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/directx/D3DInterface.h"
 #include "tests/framework/directx/DisplayFixture.h"
 
 namespace Vireo::test {

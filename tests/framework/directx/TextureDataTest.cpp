@@ -16,9 +16,8 @@ void SetLimits(int min, int max, int aspect) {
 }
 
 TEST(PieceSizeTableTest, RegularPiecesWasteLittle) {
-  const int cases[][2] = {{0, 1},     {1, 1},     {100, 128}, {129, 128}, {200, 256}, {400, 128},
-                          {448, 512}, {600, 64},  {640, 512}, {700, 128}, {768, 512}, {800, 256},
-                          {960, 1024}, {1023, 1024}};
+  const int cases[][2] = {{0, 1},    {1, 1},     {100, 128}, {129, 128}, {200, 256}, {400, 128},  {448, 512},
+                          {600, 64}, {640, 512}, {700, 128}, {768, 512}, {800, 256}, {960, 1024}, {1023, 1024}};
   for (const auto& c : cases) EXPECT_EQ(TextureData::PieceSizeTable(c[0]), c[1]) << c[0];
 }
 

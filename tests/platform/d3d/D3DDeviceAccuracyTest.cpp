@@ -103,9 +103,12 @@ TEST_F(AccuracyTest, PixelsAreWithinOneOfADoubleModel) {
           for (auto& t : texels) t = static_cast<std::uint8_t>(byte());
           SetBytes(texture, texels);
           if (xf.bytes == 1) {
-            for (auto& e : palette) e = {static_cast<BYTE>(byte()), static_cast<BYTE>(byte()), static_cast<BYTE>(byte()), static_cast<BYTE>(byte())};
+            for (auto& e : palette)
+              e = {static_cast<BYTE>(byte()), static_cast<BYTE>(byte()), static_cast<BYTE>(byte()),
+                   static_cast<BYTE>(byte())};
             IDirectDrawPalette* pal = nullptr;
-            ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, palette, &pal, nullptr), DD_OK);
+            ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, palette, &pal, nullptr),
+                      DD_OK);
             texture->SetPalette(pal);
             pal->Release();
           }
@@ -114,7 +117,8 @@ TEST_F(AccuracyTest, PixelsAreWithinOneOfADoubleModel) {
           x = std::clamp(x, 0, TW - 1);
           y = std::clamp(y, 0, TH - 1);
           std::uint32_t raw = 0;
-          std::memcpy(&raw, texels.data() + (static_cast<size_t>(y) * TW + x) * xf.bytes, static_cast<size_t>(xf.bytes));
+          std::memcpy(&raw, texels.data() + (static_cast<size_t>(y) * TW + x) * xf.bytes,
+                      static_cast<size_t>(xf.bytes));
           return Decode(xf, raw, palette);
         };
         ASSERT_EQ(device->BeginScene(), DD_OK);
@@ -177,7 +181,8 @@ TEST_F(AccuracyTest, PixelsAreWithinOneOfADoubleModel) {
                     const double su = u - 0.5, sv = v - 0.5;
                     const int x0 = static_cast<int>(std::floor(su)), y0 = static_cast<int>(std::floor(sv));
                     const double fu = su - x0, fv = sv - y0;
-                    const std::uint32_t c[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)};
+                    const std::uint32_t c[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1),
+                                                texel(x0 + 1, y0 + 1)};
                     const double wt[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
                     for (int k = 0; k < 4; ++k)
                       for (int q = 0; q < 4; ++q) t[k] += wt[q] * ((c[q] >> (24 - 8 * k)) & 255);
@@ -253,15 +258,19 @@ TEST_F(AccuracyTest, FansAndStripsDrawEveryPixelOnce) {
           strip.push_back(V(gx[r + 1][c], gy[r + 1][c], 0xFF010101));
         }
         ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip.data(),
-                                        static_cast<DWORD>(strip.size()), 0), DD_OK);
+                                        static_cast<DWORD>(strip.size()), 0),
+                  DD_OK);
         continue;
       }
       for (int c = 0; c + 1 < kCols; ++c) {
         const float cx = (gx[r][c] + gx[r][c + 1] + gx[r + 1][c] + gx[r + 1][c + 1]) / 4;
         const float cy = (gy[r][c] + gy[r][c + 1] + gy[r + 1][c] + gy[r + 1][c + 1]) / 4;
-        D3DTLVERTEX fan[6] = {V(cx, cy, 0xFF010101),          V(gx[r][c], gy[r][c], 0xFF010101),
-                              V(gx[r][c + 1], gy[r][c + 1], 0xFF010101), V(gx[r + 1][c + 1], gy[r + 1][c + 1], 0xFF010101),
-                              V(gx[r + 1][c], gy[r + 1][c], 0xFF010101), V(gx[r][c], gy[r][c], 0xFF010101)};
+        D3DTLVERTEX fan[6] = {V(cx, cy, 0xFF010101),
+                              V(gx[r][c], gy[r][c], 0xFF010101),
+                              V(gx[r][c + 1], gy[r][c + 1], 0xFF010101),
+                              V(gx[r + 1][c + 1], gy[r + 1][c + 1], 0xFF010101),
+                              V(gx[r + 1][c], gy[r + 1][c], 0xFF010101),
+                              V(gx[r][c], gy[r][c], 0xFF010101)};
         ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 6, 0), DD_OK);
       }
     }
@@ -350,7 +359,8 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
               device->SetTexture(0, texture);
               const float y0 = 2.5f, w = 12, h = 10, u0 = 2.0f / 16, v0 = 3.0f / 16;
               const D3DTLVERTEX a = V(x0, y0, colour, u0, v0), b = V(x0, y0 + h, colour, u0, v0 + h / 16);
-              const D3DTLVERTEX c = V(x0 + w, y0, colour, u0 + w / 16, v0), d = V(x0 + w, y0 + h, colour, u0 + w / 16, v0 + h / 16);
+              const D3DTLVERTEX c = V(x0 + w, y0, colour, u0 + w / 16, v0),
+                                d = V(x0 + w, y0 + h, colour, u0 + w / 16, v0 + h / 16);
               if (pass == 0) {
                 D3DTLVERTEX strip[4] = {a, b, c, d};
                 device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0);

@@ -29,7 +29,9 @@ inline DDPIXELFORMAT PixelFormat(DWORD flags, DWORD bits, DWORD a, DWORD r, DWOR
 inline DDPIXELFORMAT Target32() { return PixelFormat(DDPF_RGB, 32, 0, 0xFF0000, 0xFF00, 0xFF); }
 inline DDPIXELFORMAT Target565() { return PixelFormat(DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x1F); }
 inline DDPIXELFORMAT Target555() { return PixelFormat(DDPF_RGB, 16, 0, 0x7C00, 0x03E0, 0x1F); }
-inline DDPIXELFORMAT Tex8888() { return PixelFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF); }
+inline DDPIXELFORMAT Tex8888() {
+  return PixelFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF);
+}
 inline DDPIXELFORMAT Tex4444() { return PixelFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF000, 0x0F00, 0x00F0, 0x000F); }
 inline DDPIXELFORMAT Tex565() { return PixelFormat(DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x1F); }
 inline DDPIXELFORMAT TexPal8() { return PixelFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0); }
@@ -88,7 +90,8 @@ class DeviceFixture : public ::testing::Test {
     const size_t row = d.dwWidth * (d.ddpfPixelFormat.dwRGBBitCount / 8);
     std::vector<std::uint8_t> out(row * d.dwHeight);
     for (DWORD y = 0; y < d.dwHeight; ++y)
-      std::memcpy(out.data() + y * row, static_cast<std::uint8_t*>(d.lpSurface) + y * static_cast<size_t>(d.lPitch), row);
+      std::memcpy(out.data() + y * row, static_cast<std::uint8_t*>(d.lpSurface) + y * static_cast<size_t>(d.lPitch),
+                  row);
     s->Unlock(nullptr);
     return out;
   }
@@ -98,7 +101,8 @@ class DeviceFixture : public ::testing::Test {
     EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
     const size_t row = d.dwWidth * (d.ddpfPixelFormat.dwRGBBitCount / 8);
     for (DWORD y = 0; y < d.dwHeight; ++y)
-      std::memcpy(static_cast<std::uint8_t*>(d.lpSurface) + y * static_cast<size_t>(d.lPitch), bytes.data() + y * row, row);
+      std::memcpy(static_cast<std::uint8_t*>(d.lpSurface) + y * static_cast<size_t>(d.lPitch), bytes.data() + y * row,
+                  row);
     s->Unlock(nullptr);
   }
 

@@ -50,7 +50,8 @@ std::vector<std::uint32_t> Screen(TestApp& app) {
   std::vector<std::uint32_t> out(static_cast<size_t>(d.dwWidth) * d.dwHeight);
   for (DWORD y = 0; y < d.dwHeight; ++y)
     for (DWORD x = 0; x < d.dwWidth; ++x)
-      out[y * d.dwWidth + x] = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(d.lpSurface) + y * d.lPitch)[x] & 0xFFFFFF;
+      out[y * d.dwWidth + x] =
+          reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(d.lpSurface) + y * d.lPitch)[x] & 0xFFFFFF;
   dd->mDrawSurface->Unlock(nullptr);
   return out;
 }
@@ -91,7 +92,8 @@ std::unique_ptr<MemoryImage> Sprite(TestApp& app) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       const std::uint32_t alpha = (x < 4 || y < 4) ? 0 : (x < 32 ? 255 : 128);
-      bits[y * 64 + x] = alpha << 24 | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) << 8 | 0x80;
+      bits[y * 64 + x] =
+          alpha << 24 | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) << 8 | 0x80;
     }
   sprite->BitsChanged();
   return sprite;
