@@ -23,9 +23,24 @@ inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline int Div255(int v) { return (v + 127) / 255; }
 constexpr int kFull = 255 << 8;  // one, in the stage's 8.8 values
 
+// What the fetches read of a texture, held by value in the pixel stage: the
+// target's writes could otherwise alias it and force a reload per pixel.
+struct TexView {
+  const BYTE* bits = nullptr;
+  LONG pitch = 0;
+  int width = 0;
+  int height = 0;
+  const std::uint32_t* palette = nullptr;
+};
+
+TexView ViewOf(const D3DRasterTexture* t) {
+  if (t == nullptr) return {};
+  return {t->bits, t->pitch, t->width, t->height, t->palette};
+}
+
 // Texel fetches, each to 0xAARRGGBB.
 template <int TexFormat>
-inline std::uint32_t Texel(const D3DRasterTexture& t, int x, int y) {
+[[gnu::always_inline]] inline std::uint32_t Texel(const TexView& t, int x, int y) {
   const BYTE* row = t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch;
   if constexpr (TexFormat == kD3DTex8888) {
     std::uint32_t c;
@@ -47,7 +62,7 @@ inline std::uint32_t Texel(const D3DRasterTexture& t, int x, int y) {
 
 // The sample at 16.16 texel coordinates, clamped to the texture's edges.
 template <int TexFormat>
-inline std::uint32_t Sample(const D3DRasterTexture& t, std::int32_t u, std::int32_t v, bool linear) {
+[[gnu::always_inline]] inline std::uint32_t Sample(const TexView& t, std::int32_t u, std::int32_t v, bool linear) {
   const int maxX = t.width - 1, maxY = t.height - 1;
   if (!linear) {
     int x = std::clamp(u >> 16, 0, maxX);
@@ -58,18 +73,25 @@ inline std::uint32_t Sample(const D3DRasterTexture& t, std::int32_t u, std::int3
   const int x0 = uu >> 16, y0 = vv >> 16;
   const std::uint32_t fu = (static_cast<std::uint32_t>(uu) >> 4) & 4095u;
   const std::uint32_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
-  const int xa = std::clamp(x0, 0, maxX), xb = std::clamp(x0 + 1, 0, maxX);
-  const int ya = std::clamp(y0, 0, maxY), yb = std::clamp(y0 + 1, 0, maxY);
+  int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
+  if (static_cast<unsigned>(x0) >= static_cast<unsigned>(maxX) || static_cast<unsigned>(y0) >= static_cast<unsigned>(maxY)) {
+    xa = std::clamp(x0, 0, maxX);
+    xb = std::clamp(x0 + 1, 0, maxX);
+    ya = std::clamp(y0, 0, maxY);
+    yb = std::clamp(y0 + 1, 0, maxY);
+  }
   const std::uint32_t t00 = Texel<TexFormat>(t, xa, ya), t10 = Texel<TexFormat>(t, xb, ya);
   const std::uint32_t t01 = Texel<TexFormat>(t, xa, yb), t11 = Texel<TexFormat>(t, xb, yb);
-  const std::uint32_t w00 = (4096 - fu) * (4096 - fv), w10 = fu * (4096 - fv), w01 = (4096 - fu) * fv, w11 = fu * fv;
-  std::uint32_t out = 0;
-  for (int s = 0; s < 32; s += 8) {
-    const std::uint32_t sum =
-        ((t00 >> s) & 255u) * w00 + ((t10 >> s) & 255u) * w10 + ((t01 >> s) & 255u) * w01 + ((t11 >> s) & 255u) * w11;
-    out |= ((sum + (1u << 23)) >> 24) << s;
-  }
-  return out;
+  const std::uint64_t w00 = (4096 - fu) * (4096 - fv), w10 = fu * (4096 - fv), w01 = (4096 - fu) * fv, w11 = fu * fv;
+  // Two channels per 64-bit word, 32 bits apart: each weighted sum stays
+  // below 2^32 (weights add up to 2^24), so the lanes never meet.
+  auto rb = [](std::uint32_t c) { return std::uint64_t{c & 0xFFu} | (std::uint64_t{c & 0xFF0000u} << 16); };
+  auto ag = [](std::uint32_t c) { return std::uint64_t{(c >> 8) & 0xFFu} | (std::uint64_t{c >> 24} << 32); };
+  constexpr std::uint64_t kRound = (std::uint64_t{1} << 23) | (std::uint64_t{1} << 55);
+  const std::uint64_t sumRB = rb(t00) * w00 + rb(t10) * w10 + rb(t01) * w01 + rb(t11) * w11 + kRound;
+  const std::uint64_t sumAG = ag(t00) * w00 + ag(t10) * w10 + ag(t01) * w01 + ag(t11) * w11 + kRound;
+  return static_cast<std::uint32_t>(((sumAG >> 56) & 255u) << 24 | ((sumRB >> 56) & 255u) << 16 |
+                                    ((sumAG >> 24) & 255u) << 8 | ((sumRB >> 24) & 255u));
 }
 
 inline int Pack5(int c) { return (c * 31 + 127) / 255; }
@@ -94,22 +116,25 @@ BlendKind BlendKindOf(const D3DRasterState& s) {
 // not interpolated: the attributes are then u and v only.
 template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 struct PixelStage {
-  const D3DRasterTarget& target;
-  const D3DRasterTexture* texture;
-  const D3DRasterState& state;
+  // Copies, not references: see TexView.
+  const D3DRasterTarget target;
+  const TexView tex;
+  const D3DRasterState state;
   DWORD destBlend;
   bool flawed;
   int ca = kFull, cr = kFull, cg = kFull, cb = kFull;  // the constant diffuse, 8.8
   bool white = false;
+  bool textureOnly = false;  // white diffuse modulating both: the texel itself
 
   PixelStage(const D3DRasterTarget& tg, const D3DRasterTexture* tx, const D3DRasterState& st, D3DCOLOR colour = 0)
-      : target(tg), texture(tx), state(st), destBlend(st.destBlend), flawed(st.flaws != 0) {
+      : target(tg), tex(ViewOf(tx)), state(st), destBlend(st.destBlend), flawed(st.flaws != 0) {
     if ((st.flaws & kD3DFlawNoAdd) && destBlend == D3DBLEND_ONE) destBlend = D3DBLEND_ZERO;
     ca = static_cast<int>(colour >> 24) << 8;
     cr = static_cast<int>((colour >> 16) & 255) << 8;
     cg = static_cast<int>((colour >> 8) & 255) << 8;
     cb = static_cast<int>(colour & 255) << 8;
     white = colour == 0xFFFFFFFFu && !flawed;
+    textureOnly = ConstColour && white && st.colour == kD3DCombineModulate && st.alpha == kD3DCombineModulate;
   }
 
   // Colours and alpha go through the stage as 8.8 values, so that only the
@@ -134,13 +159,13 @@ struct PixelStage {
     }
     if (flawed && (state.flaws & kD3DFlawDropVertexAlpha)) a = kFull;
     if constexpr (TexFormat != kD3DTexNone) {
-      const std::uint32_t t = Sample<TexFormat>(*texture, static_cast<std::int32_t>(attrs[kUV]),
+      const std::uint32_t t = Sample<TexFormat>(tex, static_cast<std::int32_t>(attrs[kUV]),
                                                 static_cast<std::int32_t>(attrs[kUV + 1]), state.linear);
       int ta = static_cast<int>(t >> 24);
       const int tr = static_cast<int>((t >> 16) & 255), tg = static_cast<int>((t >> 8) & 255);
       const int tb = static_cast<int>(t & 255);
       if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = 255;
-      if (ConstColour && white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
+      if (textureOnly) {
         a = ta << 8;
         r = tr << 8;
         g = tg << 8;
