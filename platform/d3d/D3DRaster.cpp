@@ -74,7 +74,8 @@ template <int TexFormat>
   const std::uint32_t fu = (static_cast<std::uint32_t>(uu) >> 4) & 4095u;
   const std::uint32_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
   int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
-  if (static_cast<unsigned>(x0) >= static_cast<unsigned>(maxX) || static_cast<unsigned>(y0) >= static_cast<unsigned>(maxY)) {
+  if (static_cast<unsigned>(x0) >= static_cast<unsigned>(maxX) ||
+      static_cast<unsigned>(y0) >= static_cast<unsigned>(maxY)) {
     xa = std::clamp(x0, 0, maxX);
     xb = std::clamp(x0 + 1, 0, maxX);
     ya = std::clamp(y0, 0, maxY);
@@ -446,18 +447,27 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
       dest[i] = t | 0xFF000000u;
       continue;
     }
-    const std::uint32_t d = dest[i];
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const std::uint32_t tc = (t >> shift) & 255u, dc = (d >> shift) & 255u;
-      std::uint32_t c;
-      if constexpr (Blend == kBlendNormal)
-        c = (tc * a + dc * (255u - a) + 127u) / 255u;
-      else
-        c = std::min(255u, dc + (tc * a + 127u) / 255u);
-      out |= c << shift;
+    // The four channels in 16-bit lanes of one word; x / 255 rounded is
+    // (y + (y >> 8)) >> 8 with y = x + 128 for every x up to 255 x 255.
+    auto spread = [](std::uint32_t c) {
+      return std::uint64_t{c & 0x00FF00FFu} | (std::uint64_t{c & 0xFF00FF00u} << 24);
+    };
+    constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    auto div255 = [](std::uint64_t x) {
+      const std::uint64_t y = x + 0x0080008000800080ull;
+      return ((y + ((y >> 8) & kLanes)) >> 8) & kLanes;
+    };
+    const std::uint64_t t64 = spread(t), d64 = spread(dest[i]);
+    std::uint64_t v;
+    if constexpr (Blend == kBlendNormal) {
+      v = div255(t64 * a + d64 * (255u - a));
+    } else {
+      v = d64 + div255(t64 * a);
+      const std::uint64_t over = (v >> 8) & 0x0001000100010001ull;  // lanes above 255
+      v = (v | (over * 0xFF)) & kLanes;
     }
-    dest[i] = out;
+    dest[i] =
+        0xFF000000u | static_cast<std::uint32_t>(v & 0x00FF00FFu) | static_cast<std::uint32_t>((v >> 24) & 0xFF00FF00u);
   }
 }
 
