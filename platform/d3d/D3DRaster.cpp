@@ -616,12 +616,23 @@ void D3DRasterLine(const D3DRasterTarget& target, const D3DRasterTexture* textur
     t1 = std::min(t1, tb);
   }
   if (t0 > t1) return;
-  const double steps = std::ceil(std::max(std::fabs(d[0]), std::fabs(d[1])));
+  double steps = std::ceil(std::max(std::fabs(d[0]), std::fabs(d[1])));
   if (steps <= 0) return;
-  const long first = static_cast<long>(std::ceil(t0 * steps));
-  const long last = static_cast<long>(std::min(std::ceil(t1 * steps), steps));  // exclusive: the end is not drawn
-  for (long i = first; i < last; ++i) {
-    const double t = static_cast<double>(i) / steps;
+  double first = std::ceil(t0 * steps);
+  double last = std::min(std::ceil(t1 * steps), steps);  // exclusive: the end is not drawn
+  // A segment far longer than any target steps on the grid of its visible
+  // part, so that no step count leaves the range of exact integers.
+  double base = 0.0, span = 1.0;
+  if (steps > 16777216.0) {
+    base = t0;
+    span = t1 - t0;
+    steps = std::ceil(std::max(std::fabs(d[0] * span), std::fabs(d[1] * span)));
+    if (steps <= 0) return;
+    first = 0;
+    last = t1 < 1.0 ? steps + 1 : steps;
+  }
+  for (double i = first; i < last; i += 1.0) {
+    const double t = base + span * (i / steps);
     ClipVertex c{p.x + d[0] * t,        p.y + d[1] * t,        p.a + (q.a - p.a) * t, p.r + (q.r - p.r) * t,
                  p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t};
     Pixel(target, texture, state, static_cast<int>(std::floor(c.x + 0.5)), static_cast<int>(std::floor(c.y + 0.5)), c);
