@@ -95,6 +95,42 @@ template <int TexFormat>
                                     ((sumAG >> 24) & 255u) << 8 | ((sumRB >> 24) & 255u));
 }
 
+// The product of two 8.8 values of which kFull is one, rounded.
+inline int Mul88(int x, int y) { return static_cast<int>((static_cast<std::int64_t>(x) * y + kFull / 2) / kFull); }
+
+// A linear sample with its channels in 8.8, clamped at the texture's edges.
+template <int TexFormat>
+[[gnu::always_inline]] inline void SampleLinearWide(const TexView& t, std::int32_t u, std::int32_t v, int* a, int* r,
+                                                    int* g, int* b) {
+  const int maxX = t.width - 1, maxY = t.height - 1;
+  const std::int32_t uu = u - 0x8000, vv = v - 0x8000;
+  const int x0 = uu >> 16, y0 = vv >> 16;
+  const std::uint32_t fu = (static_cast<std::uint32_t>(uu) >> 4) & 4095u;
+  const std::uint32_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
+  int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
+  if (static_cast<unsigned>(x0) >= static_cast<unsigned>(maxX) ||
+      static_cast<unsigned>(y0) >= static_cast<unsigned>(maxY)) {
+    xa = std::clamp(x0, 0, maxX);
+    xb = std::clamp(x0 + 1, 0, maxX);
+    ya = std::clamp(y0, 0, maxY);
+    yb = std::clamp(y0 + 1, 0, maxY);
+  }
+  const std::uint32_t t00 = Texel<TexFormat>(t, xa, ya), t10 = Texel<TexFormat>(t, xb, ya);
+  const std::uint32_t t01 = Texel<TexFormat>(t, xa, yb), t11 = Texel<TexFormat>(t, xb, yb);
+  const std::uint64_t w00 = (4096 - fu) * (4096 - fv), w10 = fu * (4096 - fv), w01 = (4096 - fu) * fv, w11 = fu * fv;
+  // Two channels per word, 32 bits apart (see Sample); the sums carry 24
+  // fraction bits, of which 8 are kept.
+  auto rb = [](std::uint32_t c) { return std::uint64_t{c & 0xFFu} | (std::uint64_t{c & 0xFF0000u} << 16); };
+  auto ag = [](std::uint32_t c) { return std::uint64_t{(c >> 8) & 0xFFu} | (std::uint64_t{c >> 24} << 32); };
+  constexpr std::uint64_t kRound = (std::uint64_t{1} << 15) | (std::uint64_t{1} << 47);
+  const std::uint64_t sumRB = rb(t00) * w00 + rb(t10) * w10 + rb(t01) * w01 + rb(t11) * w11 + kRound;
+  const std::uint64_t sumAG = ag(t00) * w00 + ag(t10) * w10 + ag(t01) * w01 + ag(t11) * w11 + kRound;
+  *b = static_cast<int>((sumRB >> 16) & 0xFFFFu);
+  *r = static_cast<int>((sumRB >> 48) & 0xFFFFu);
+  *g = static_cast<int>((sumAG >> 16) & 0xFFFFu);
+  *a = static_cast<int>((sumAG >> 48) & 0xFFFFu);
+}
+
 inline int Pack5(int c) { return (c * 31 + 127) / 255; }
 inline int Pack6(int c) { return (c * 63 + 127) / 255; }
 inline int Expand5(int c) { return c << 3 | c >> 2; }
@@ -110,6 +146,34 @@ BlendKind BlendKindOf(const D3DRasterState& s) {
   if (s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_ONE) return kBlendAdd;
   if (s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_ONE) return kBlendOneOne;
   return kBlendGeneral;
+}
+
+// A texel in white (the texel itself) over an 8-bit destination: the pixel
+// stage's arithmetic for that case in 8-bit form, with the same results:
+// (texel x alpha + destination x (255 - alpha)) / 255, or destination +
+// texel x alpha / 255 at most 255, rounded once. The four channels go in
+// 16-bit lanes of one word; x / 255 rounded is (y + (y >> 8)) >> 8 with
+// y = x + 128 for every x up to 255 x 255.
+template <int Blend>
+[[gnu::always_inline]] inline std::uint32_t BlendWhite(std::uint32_t t, std::uint32_t d) {
+  auto spread = [](std::uint32_t c) { return std::uint64_t{c & 0x00FF00FFu} | (std::uint64_t{c & 0xFF00FF00u} << 24); };
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  auto div255 = [](std::uint64_t x) {
+    const std::uint64_t y = x + 0x0080008000800080ull;
+    return ((y + ((y >> 8) & kLanes)) >> 8) & kLanes;
+  };
+  const std::uint32_t a = t >> 24;
+  const std::uint64_t t64 = spread(t), d64 = spread(d);
+  std::uint64_t v;
+  if constexpr (Blend == kBlendNormal) {
+    v = div255(t64 * a + d64 * (255u - a));
+  } else {
+    v = d64 + div255(t64 * a);
+    const std::uint64_t over = (v >> 8) & 0x0001000100010001ull;  // lanes above 255
+    v = (v | (over * 0xFF)) & kLanes;
+  }
+  return 0xFF000000u | static_cast<std::uint32_t>(v & 0x00FF00FFu) |
+         static_cast<std::uint32_t>((v >> 24) & 0xFF00FF00u);
 }
 
 // The pixel stage of one target format, texture format and blend pair.
@@ -160,31 +224,57 @@ struct PixelStage {
     }
     if (flawed && (state.flaws & kD3DFlawDropVertexAlpha)) a = kFull;
     if constexpr (TexFormat != kD3DTexNone) {
-      const std::uint32_t t = Sample<TexFormat>(tex, static_cast<std::int32_t>(attrs[kUV]),
-                                                static_cast<std::int32_t>(attrs[kUV + 1]), state.linear);
-      int ta = static_cast<int>(t >> 24);
-      const int tr = static_cast<int>((t >> 16) & 255), tg = static_cast<int>((t >> 8) & 255);
-      const int tb = static_cast<int>(t & 255);
-      if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = 255;
+      const auto u = static_cast<std::int32_t>(attrs[kUV]), v = static_cast<std::int32_t>(attrs[kUV + 1]);
+      // Texel channels, 8.8: a point sample is exact, a linear one keeps the
+      // fraction of its weights.
+      int ta, tr, tg, tb;
+      if (state.linear) {
+        SampleLinearWide<TexFormat>(tex, u, v, &ta, &tr, &tg, &tb);
+      } else {
+        const std::uint32_t t = Sample<TexFormat>(tex, u, v, false);
+        if constexpr (Blend == kBlendNormal || Blend == kBlendAdd) {
+          if (textureOnly) {  // no flaws, white, whole texels: the 8-bit form, same results
+            const std::uint32_t alpha = t >> 24;
+            if (alpha == 0) return;
+            if (Blend == kBlendNormal && alpha == 255) {
+              Write(p, static_cast<int>((t >> 16) & 255), static_cast<int>((t >> 8) & 255), static_cast<int>(t & 255));
+              return;
+            }
+            int pr, pg, pb;
+            Read(p, &pr, &pg, &pb);
+            const std::uint32_t out =
+                BlendWhite<Blend>(t, static_cast<std::uint32_t>(pr) << 16 | static_cast<std::uint32_t>(pg) << 8 |
+                                         static_cast<std::uint32_t>(pb));
+            Write(p, static_cast<int>((out >> 16) & 255), static_cast<int>((out >> 8) & 255),
+                  static_cast<int>(out & 255));
+            return;
+          }
+        }
+        ta = static_cast<int>(t >> 24) << 8;
+        tr = static_cast<int>((t >> 16) & 255) << 8;
+        tg = static_cast<int>((t >> 8) & 255) << 8;
+        tb = static_cast<int>(t & 255) << 8;
+      }
+      if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = kFull;
       if (textureOnly) {
-        a = ta << 8;
-        r = tr << 8;
-        g = tg << 8;
-        b = tb << 8;
+        a = ta;
+        r = tr;
+        g = tg;
+        b = tb;
       } else {
         if (state.colour == kD3DCombineModulate) {
-          r = Div255(tr * r);
-          g = Div255(tg * g);
-          b = Div255(tb * b);
+          r = Mul88(tr, r);
+          g = Mul88(tg, g);
+          b = Mul88(tb, b);
         } else if (state.colour == kD3DCombineTexture) {
-          r = tr << 8;
-          g = tg << 8;
-          b = tb << 8;
+          r = tr;
+          g = tg;
+          b = tb;
         }
         if (state.alpha == kD3DCombineModulate)
-          a = Div255(ta * a);
+          a = Mul88(ta, a);
         else if (state.alpha == kD3DCombineTexture)
-          a = ta << 8;
+          a = ta;
       }
     }
     if (flawed && (state.flaws & kD3DFlawDither)) {
@@ -430,9 +520,7 @@ void Walk(const D3DRasterTarget& target, const D3DRasterTexture* texture, const 
   });
 }
 
-// One row of an unturned sprite in white onto a 32-bit target: the pixel
-// stage's arithmetic for that case in 8-bit form, with the same results
-// ((texel x alpha + destination x (255 - alpha)) / 255, rounded once).
+// One row of an unturned sprite in white onto a 32-bit target.
 template <int Blend>
 void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
   for (int i = 0; i < count; ++i) {
@@ -447,27 +535,7 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
       dest[i] = t | 0xFF000000u;
       continue;
     }
-    // The four channels in 16-bit lanes of one word; x / 255 rounded is
-    // (y + (y >> 8)) >> 8 with y = x + 128 for every x up to 255 x 255.
-    auto spread = [](std::uint32_t c) {
-      return std::uint64_t{c & 0x00FF00FFu} | (std::uint64_t{c & 0xFF00FF00u} << 24);
-    };
-    constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
-    auto div255 = [](std::uint64_t x) {
-      const std::uint64_t y = x + 0x0080008000800080ull;
-      return ((y + ((y >> 8) & kLanes)) >> 8) & kLanes;
-    };
-    const std::uint64_t t64 = spread(t), d64 = spread(dest[i]);
-    std::uint64_t v;
-    if constexpr (Blend == kBlendNormal) {
-      v = div255(t64 * a + d64 * (255u - a));
-    } else {
-      v = d64 + div255(t64 * a);
-      const std::uint64_t over = (v >> 8) & 0x0001000100010001ull;  // lanes above 255
-      v = (v | (over * 0xFF)) & kLanes;
-    }
-    dest[i] =
-        0xFF000000u | static_cast<std::uint32_t>(v & 0x00FF00FFu) | static_cast<std::uint32_t>((v >> 24) & 0xFF00FF00u);
+    dest[i] = BlendWhite<Blend>(t, dest[i]);
   }
 }
 
