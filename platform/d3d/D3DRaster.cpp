@@ -96,7 +96,11 @@ template <int TexFormat>
 }
 
 // The product of two 8.8 values of which kFull is one, rounded.
-inline int Mul88(int x, int y) { return static_cast<int>((static_cast<std::int64_t>(x) * y + kFull / 2) / kFull); }
+inline int Mul88(int x, int y) {
+  // Both below 2^16: the product fits 32 unsigned bits, and dividing by
+  // 256 and then by 255 is dividing by kFull.
+  return static_cast<int>(((static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(y) + kFull / 2) >> 8) / 255u);
+}
 
 // A linear sample with its channels in 8.8, clamped at the texture's edges.
 template <int TexFormat>
@@ -324,7 +328,8 @@ struct PixelStage {
     }
     constexpr std::uint64_t kScale = std::uint64_t{kFull} * 256;
     const std::uint64_t sum = static_cast<std::uint64_t>(source) * sf + (static_cast<std::uint64_t>(dest) << 8) * df;
-    return static_cast<int>((sum + kScale / 2) / kScale);
+    // sum < 2^34: dividing by 65536 and then by 255 is dividing by kScale.
+    return static_cast<int>(static_cast<std::uint32_t>((sum + kScale / 2) >> 16) / 255u);
   }
 
   static inline int Factor(DWORD kind, int alpha, int source) {
