@@ -266,6 +266,14 @@ struct PixelStage {
         g = tg;
         b = tb;
       } else {
+        if (state.alpha == kD3DCombineModulate)
+          a = Mul88(ta, a);
+        else if (state.alpha == kD3DCombineTexture)
+          a = ta;
+        // With no alpha these pairs leave the destination as it is.
+        if constexpr (Blend == kBlendNormal || Blend == kBlendAdd) {
+          if (a == 0) return;
+        }
         if (state.colour == kD3DCombineModulate) {
           r = Mul88(tr, r);
           g = Mul88(tg, g);
@@ -275,10 +283,6 @@ struct PixelStage {
           g = tg;
           b = tb;
         }
-        if (state.alpha == kD3DCombineModulate)
-          a = Mul88(ta, a);
-        else if (state.alpha == kD3DCombineTexture)
-          a = ta;
       }
     }
     if (flawed && (state.flaws & kD3DFlawDither)) {
