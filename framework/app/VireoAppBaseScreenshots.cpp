@@ -14,6 +14,7 @@
 #include "framework/base/SystemHelpers.h"
 #include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
+#include "framework/directx/TextureData.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "platform/win32/FileFind.h"
@@ -59,9 +60,11 @@ ImageMemory ImageMemoryOf(MemoryImage* image) {
   if (image->mBits) m.bits = pixels * 4;
   if (image->mPalette) m.palletized = pixels + 1024;
   if (auto* dd = dynamic_cast<DDImage*>(image); dd != nullptr && dd->mSurface != nullptr) m.ddSurface = pixels * 4;
-  // The display back end keeps no figures of its textures yet: a texture is
-  // counted as present, with no bytes and no format.
-  m.hasTexture = image->mTextureData != nullptr;
+  if (image->mTextureData != nullptr) {
+    m.hasTexture = true;
+    m.texture = image->mTextureData->mTexMemSize;
+    m.textureFormat = image->mTextureData->mPixelFormat;
+  }
   if (image->mNativeAlphaData) m.nativeAlpha = image->mPalette ? 1024 : pixels * 4;
   if (image->mRLAlphaData) m.rlAlpha = pixels;
   if (image->mRLAdditiveData) m.rlAdditive = pixels;

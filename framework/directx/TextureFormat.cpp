@@ -45,10 +45,4 @@ int ClassifyTextureFormat(const DDPIXELFORMAT& f) {
   return TextureFormat_None;
 }
 
-const char* TextureFormatName(int format) {
-  for (const FormatRow& row : kFormats)
-    if (row.format == format) return row.name;
-  return "";
-}
-
 }  // namespace Vireo

@@ -19,7 +19,5 @@ enum TextureFormat : int {
 DDPIXELFORMAT MakeTexturePixelFormat(int format);
 // The format whose flags, bit count and four masks all match, else 0.
 int ClassifyTextureFormat(const DDPIXELFORMAT& format);
-// "A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8", or "" for any other value.
-const char* TextureFormatName(int format);
 
 }  // namespace Vireo

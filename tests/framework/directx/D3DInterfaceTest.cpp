@@ -41,7 +41,6 @@ TEST(TextureFormatTest, FormatsAndPixelFormatsRoundTrip) {
   DDPIXELFORMAT x8 = MakeTexturePixelFormat(TextureFormat_A8R8G8B8);
   x8.dwRGBAlphaBitMask = 0;
   EXPECT_EQ(ClassifyTextureFormat(x8), 0);
-  EXPECT_STREQ(TextureFormatName(TextureFormat_Palette8), "Palette8");
 }
 
 TEST_F(D3DInterfaceTest, InitReadsFormatsAndDropsPalette8WithoutAlphaPalettes) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/app/ImageMemory.h"
 #include "framework/directx/D3DInterface.h"
 #include "framework/directx/D3DTester.h"
 #include "framework/directx/DDImage.h"
@@ -188,6 +189,11 @@ TEST(Display3D, PurgedImagesComeBackFromTheirTextures) {
     Graphics g(app->mDDInterface->GetScreenImage());
     g.DrawImage(sprite.get(), 0, 0);
   }
+  // The video statistics count the textures by format.
+  const ImageMemory memory = ImageMemoryOf(sprite.get());
+  EXPECT_TRUE(memory.hasTexture);
+  EXPECT_EQ(memory.texture, 64 * 64 * 4);
+  EXPECT_EQ(memory.textureFormat, 1);
   sprite->PurgeBits();
   EXPECT_EQ(sprite->mBits, nullptr);
   const std::uint32_t* bits = sprite->GetBits();
