@@ -319,7 +319,8 @@ void VireoAppBase::LoadResourceManifest() {
 
 void VireoAppBase::ShowResourceError(bool doExit) {
   Popup(mResourceManager->GetErrorText());
-  if (doExit) DoExit(0);
+  // Resources the program cannot start without: a failed start, not a quit.
+  if (doExit) DoExit(1);
 }
 
 void VireoAppBase::StartLoadingThread() {

@@ -1,9 +1,39 @@
 #include "game/app/GameApp.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "framework/resources/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/CMyCursorWidget.h"
 #include "game/app/GameParams.h"
 #include "game/app/IniFile.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/StatisticsLog.h"
+#include "game/bar/Board.h"
+#include "game/bar/LevelManager.h"
+#include "game/minigames/MG1Manager.h"
+#include "game/minigames/MG2Manager.h"
+#include "game/screens/ComicsScreen.h"
+#include "game/screens/CreditsScreen.h"
+#include "game/screens/MainScreen.h"
+#include "game/screens/MapScreen.h"
+#include "game/screens/SplashScreen.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/win32/InputState.h"
+
+namespace {
+
+// Takes a screen off the widget manager and deletes it.
+template <typename T>
+void DeleteScreen(Vireo::WidgetManager* manager, T*& screen) {
+  if (!screen) return;
+  if (manager) manager->RemoveWidget(screen);
+  delete screen;
+  screen = nullptr;
+}
+
+}  // namespace
 
 GameApp::GameApp() {
   mCompanyName = "BrinMoor";
@@ -21,9 +51,37 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+  // The loading thread may still be loading or binding "Game" (and loading
+  // music): nothing is taken down under it.
+  if (mLoadingThreadStarted) mShutdown = true;
+  WaitForLoadingThread();
+  GetStatisticsLog().Close();
+  if (!GetProfileManager().profiles.empty()) GetProfileManager().SaveProfiles();
+  GetLevelManager().ClearLevel();
+  GetMG1Manager().Clear();
+  GetMG2Manager().Clear();
+  if (mBoard) {
+    mBoard->Close();
+    // Close queued it for deletion; it is deleted here instead, once.
+    mSafeDeleteList.remove_if([this](const auto& entry) { return entry.second == mBoard; });
+    DeleteScreen(mWidgetManager, mBoard);
+  }
+  DeleteScreen(mWidgetManager, mSplashScreen);
+  DeleteScreen(mWidgetManager, mTitleScreen);
+  DeleteScreen(mWidgetManager, mComicsScreen);
+  DeleteScreen(mWidgetManager, mCreditsScreen);
+  DeleteScreen(mWidgetManager, mMainScreen);
+  DeleteScreen(mWidgetManager, mMapScreen);
+  DeleteScreen(mWidgetManager, mCursorWidget);
   delete mIniFile;
   mIniFile = nullptr;
+  if (mResourceManager) {
+    mResourceManager->DeleteResources("Init");
+    mResourceManager->DeleteResources("TitleScreen");
+    mResourceManager->DeleteResources("Game");
+  }
   GetParams().Clear();
+  ClipCursor(nullptr);
 }
 
 void GameApp::ReadFromRegistry() {

@@ -1,7 +1,9 @@
 #pragma once
 // The game's application object: the framework's application frame with the
 // game's screens, its settings from "settings.ini" and its two registry
-// values ("CRC32", the checksum of the profiles file, and "SystemCursor").
+// values ("CRC32", the checksum of the profiles file, and "SystemCursor");
+// its start-up and shutdown, the changes between its screens, and its
+// answers to focus changes, the close request and the window's messages.
 // The constructor sets what the game asks of the framework (the 1024 x 768
 // window, the names and registry key, 3D tried at start, smooth updates,
 // wide text input, the loading thread left to the title screen).
@@ -10,6 +12,10 @@
 #include <string>
 
 #include "framework/app/VireoAppBase.h"
+
+namespace Vireo {
+class Dialog;
+}
 
 class Board;
 class CMyCursorWidget;
@@ -45,9 +51,46 @@ class GameApp : public Vireo::VireoAppBase {
   std::string mParamFileName;
   IniFile* mIniFile = nullptr;
   int mProfilesChecksum = 0;
+  bool mLoadingFailed = false;  // a resource group could not be loaded or bound
+  int mExitCode = 0;            // what WinMain returns: non-zero after a failed start
+  bool mFontsChanged = false;   // the menu's fonts have had their metrics changed
 
   GameApp();
+  // Waits for the loading thread first, then takes the game down in order.
   ~GameApp() override;
+
+  // The ordered start-up (settings, manifest, groups, splash screen,
+  // parameter table, window title, drawn cursor).
+  void Init() override;
+  void LoadingThreadProc() override;
+  void LoadingThreadCompleted() override;
+  void ShowTitleScreen();
+  void ShowMainScreen();
+
+  // Screen switching.
+  void ShowScreen(int action);
+  void CloseComicsScreen();
+  void CloseMapScreen(int action, bool now);
+  void CloseCreditsScreen();
+  void CloseBoard(int mode, bool now);
+  void ReturnToMainScreen();
+  void FocusBoard();
+  Vireo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                           const std::wstring& footer, int buttonMode) override;
+
+  // Focus, cursor and window messages.
+  void ApplyCursor() override;
+  using Vireo::VireoAppBase::SwitchScreenMode;
+  void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
+  void ClipCursorToWindow();
+  void GotFocus() override;
+  void LostFocus() override;
+  bool HandleCloseMessage() override;
+  using Vireo::VireoAppBase::ButtonPress;
+  void ButtonPress(int id) override;
+  virtual void SwitchScreenModeAndUpdateOptions(bool windowed, bool is3D);
+  bool HandleAltF4() override;
+  void HandleReloadDataMessage() override;
 
   std::string GetParamFileName() const { return mParamFileName; }
   std::string GetVoicesFolder() const { return mVoicesFolder; }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/win32/LastError.h"
+
 namespace {
 
 // Upper halves (0x80-0xFF) of the two code pages. Bytes a code page leaves
@@ -200,6 +202,23 @@ int WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* src, int srcLen, LPST
   return static_cast<int>(n);
 }
 
+int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size) {
+  static constexpr char kCodePage[] = "1252";
+  constexpr int kLength = static_cast<int>(sizeof(kCodePage));
+  if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) || type != LOCALE_IDEFAULTANSICODEPAGE ||
+      size < 0 || (size > 0 && data == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (size == 0) return kLength;
+  if (size < kLength) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(data, kCodePage, kLength);
+  return kLength;
+}
+
 namespace crt {
 
 const char* setlocale(int category, const char* locale) {
@@ -207,9 +226,9 @@ const char* setlocale(int category, const char* locale) {
   if (locale == nullptr) return LocaleName(gLocaleCodePage.load());
   const std::string_view name(locale);
   UINT cp;
-  if (name.empty() || ContainsNoCase(name, ".1252") || ContainsNoCase(name, "english"))
+  if (name.empty() || name == "1252" || ContainsNoCase(name, ".1252") || ContainsNoCase(name, "english"))
     cp = CP_1252;
-  else if (ContainsNoCase(name, ".1251") || ContainsNoCase(name, "russian"))
+  else if (name == "1251" || ContainsNoCase(name, ".1251") || ContainsNoCase(name, "russian"))
     cp = CP_1251;
   else if (name == "C")
     cp = 0;

@@ -29,11 +29,25 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, const WCHAR* lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
                         int cbMultiByte, LPCSTR lpDefaultChar, BOOL* lpUsedDefaultChar);
 
+using LCID = DWORD;
+using LCTYPE = DWORD;
+inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+inline constexpr LCTYPE LOCALE_IDEFAULTANSICODEPAGE = 0x1004;
+
+// Locale information: only the default locales' (user or system) ANSI code page, "1252"
+// (the locale is never switched here). Returns the characters written with
+// the terminating zero; 0 with ERROR_INSUFFICIENT_BUFFER when size is too
+// small (size 0 asks for the length), ERROR_INVALID_PARAMETER for anything
+// else asked.
+int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
+
 namespace crt {
 
 // Selects the locale by its Windows name: "" is the user's default
 // ("English_United States.1252"), "C" the plain locale, a name ending in
-// ".1251" or ".1252" (or naming Russian or English) that code page. Only the
+// ".1251" or ".1252", the bare numbers "1251" and "1252" (as GetLocaleInfoA
+// gives them), or a name naming Russian or English: that code page. Only the
 // character type and conversion categories exist, so the category is not
 // looked at beyond being LC_ALL or LC_CTYPE. A null name queries. Returns the
 // locale's name, or null for a name not known here.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -96,4 +97,17 @@ LPSTR GetCommandLineA() {
     }
   });
   return line.data();
+}
+
+namespace {
+std::atomic<UINT> gErrorMode{0};
+}
+
+UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
+
+BOOL CreateProcessA(LPCSTR, LPSTR, void*, void*, BOOL, DWORD, void*, LPCSTR, STARTUPINFOA*,
+                    PROCESS_INFORMATION* processInformation) {
+  if (processInformation) *processInformation = PROCESS_INFORMATION{};
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return FALSE;
 }

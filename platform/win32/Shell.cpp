@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "platform/win32/NativePath.h"
 #include "platform/win32/Time.h"
 
 extern char** environ;
@@ -19,6 +21,8 @@ namespace {
 
 std::string gOpenProgram = "xdg-open";
 std::atomic<int> gRunning{0};
+
+constexpr int ERROR_FILE_NOT_FOUND_CODE = 2;
 
 HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(code)); }
 
@@ -53,7 +57,55 @@ bool MakeFolders(const std::string& folder) {
   return true;
 }
 
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return s.size() >= n && StartsWithNoCase(s.c_str() + s.size() - n, suffix);
+}
+
+// The address of an Internet shortcut: its first "URL=" line, the value cut
+// at the line's end. A file larger than a shortcut can be is not read.
+bool ReadShortcutAddress(const std::string& file, std::string* url) {
+  std::ifstream in(win32::NativePath(file), std::ios::binary);
+  if (!in) return false;
+  constexpr size_t kMaxShortcut = 64 * 1024;
+  std::string text(kMaxShortcut + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got > kMaxShortcut) return false;
+  text.resize(got);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || !StartsWithNoCase(line.c_str() + start, "url=")) continue;
+    *url = line.substr(start + 4);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+  if (info == nullptr || info->cbSize != sizeof(SHELLEXECUTEINFOA)) return FALSE;
+  info->hProcess = nullptr;
+  std::string target = info->lpFile ? info->lpFile : "";
+  HINSTANCE result = Result(SE_ERR_NOASSOC);
+  if (EndsWithNoCase(target, ".url")) {
+    std::string url;
+    result = ReadShortcutAddress(target, &url) ? ShellExecuteA(info->hwnd, info->lpVerb, url.c_str(), nullptr, nullptr,
+                                                               info->nShow)
+                                               : Result(ERROR_FILE_NOT_FOUND_CODE);
+  } else if (info->lpFile != nullptr) {
+    result = ShellExecuteA(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory, info->nShow);
+  }
+  info->hInstApp = result;
+  return reinterpret_cast<std::intptr_t>(result) > 32 ? TRUE : FALSE;
+}
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
   if (file == nullptr || (verb != nullptr && std::strcmp(verb, "open") != 0)) return Result(SE_ERR_NOASSOC);

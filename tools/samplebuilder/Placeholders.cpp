@@ -1,12 +1,52 @@
 #include "tools/samplebuilder/Placeholders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false;
-constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true;
+constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, kAlpha_GLASS = true,
+               kAlpha_LIQUID = true;
+constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false;
+constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
+              kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid;
+
+// The glass's half width at a row of its cel, as a fraction of the cel's
+// half width: straight sides that round off toward the foot.
+double GlassHalfWidth(int y, int h) {
+  const double t = (y + 0.5) / h;  // 0 at the rim, 1 at the foot
+  if (t < 0.6) return 0.9;
+  const double u = (t - 0.6) / 0.4;
+  return 0.9 * std::sqrt(std::max(0.0, 1.0 - u * u * 0.85));
+}
+
+void DrawGlass(Canvas& canvas, int w, int h, std::uint32_t colour) {
+  const int cel = h / 2;
+  const double half = w / 2.0;
+  for (int y = 0; y < cel; ++y) {
+    const double hw = GlassHalfWidth(y, cel) * half;
+    for (int x = 0; x < w; ++x) {
+      const double d = std::abs(x + 0.5 - half);
+      if (d > hw) continue;
+      // Cel 0 (front): the outline and a highlight; cel 1 (back): a
+      // translucent tint of the inside.
+      const bool edge = d > hw - 4 || y > cel - 5;
+      if (edge) canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0xFFE8F0FFu;
+      else if (d > hw - 14 && d < hw - 9) canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0x60FFFFFFu;
+      canvas.pixels[static_cast<std::size_t>(y + cel) * w + x] = (colour & 0x00FFFFFFu) | 0x50000000u;
+    }
+  }
+}
+
+void DrawLiquid(Canvas& canvas, int w, int h, std::uint32_t colour) {
+  const double half = w / 2.0;
+  for (int y = 0; y < h; ++y) {
+    const double hw = GlassHalfWidth(y, h) * half - 4;
+    for (int x = 0; x < w; ++x)
+      if (std::abs(x + 0.5 - half) <= hw) canvas.pixels[static_cast<std::size_t>(y) * w + x] = colour;
+  }
+}
 
 // A colour of the name's own: the same name always gets the same colour.
 std::uint32_t ColourOf(const std::string& name) {
@@ -65,7 +105,7 @@ std::u16string Ascii(const std::string& text) { return std::u16string(text.begin
 const std::vector<SampleResource>& SampleResources() {
   static const std::vector<SampleResource> table = {
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
-  {#name, #kind, #group, file, width, height, rows, cols, kAlpha_##flags, kBold_##flags},
+  {#name, #kind, #group, file, width, height, rows, cols, kAlpha_##flags, kBold_##flags, kShape_##flags},
 #include "game/app/ResourceTable.inc"
   };
   return table;
@@ -75,7 +115,14 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   const std::uint32_t colour = ColourOf(image.name);
   const int w = std::max(image.width, 1), h = std::max(image.height, 1);
   Canvas canvas(w, h, image.alpha ? 0 : colour);
-  if (image.alpha) {
+  if (image.shape == kShapeGlass) {
+    DrawGlass(canvas, w, h, colour);
+    return canvas.EncodePNG();
+  }
+  if (image.shape == kShapeLiquid) {
+    // A deep potion colour, so that the level reads against any glass.
+    DrawLiquid(canvas, w, h, 0xFF7A2FB8u);
+  } else if (image.alpha) {
     // An ellipse filling the picture: opaque inside, transparent outside.
     const double rx = w / 2.0, ry = h / 2.0;
     for (int y = 0; y < h; ++y)
@@ -167,6 +214,11 @@ BitmapFont MakeBitmapFont(GlyphRenderer& text, const SampleResource& font, const
   }
   out.picture = canvas.EncodePNG();
   return out;
+}
+
+std::vector<std::uint8_t> MakeStill(GlyphRenderer& text, const std::string& label, int width, int height) {
+  const SampleResource still{label.c_str(), "IMAGE", "", "", width, height, 1, 1, false, false, kShapeFlat};
+  return MakePlaceholder(text, still);
 }
 
 std::string MakeManifest() {

@@ -2,7 +2,8 @@
 // The sample pictures, fonts and manifest, all made from the game's resource
 // table: a labelled placeholder for every image (a flat colour of its own
 // with its name written on it; images hit-tested by alpha are an opaque
-// ellipse on a transparent ground), a bitmap font for every font, and
+// ellipse on a transparent ground; the title screen's glass and liquid have
+// the shapes its filling needs), a bitmap font for every font, and
 // "properties/resources.xml" listing the 797 resources in their groups and
 // id order.
 
@@ -23,7 +24,9 @@ struct SampleResource {
   int cols;
   bool alpha;
   bool bold;
+  int shape;  // kShapeFlat, kShapeGlass or kShapeLiquid
 };
+inline constexpr int kShapeFlat = 0, kShapeGlass = 1, kShapeLiquid = 2;
 const std::vector<SampleResource>& SampleResources();
 
 std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image);
@@ -37,3 +40,7 @@ struct BitmapFont {
 BitmapFont MakeBitmapFont(GlyphRenderer& text, const SampleResource& font, const std::string& pictureName);
 
 std::string MakeManifest();
+
+// A labelled still picture that is not a resource of the table (the splash
+// stills, read by file name).
+std::vector<std::uint8_t> MakeStill(GlyphRenderer& text, const std::string& label, int width, int height);

@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
       folder.Write(std::string(r.file) + ".wav", MakeEffectWav(soundNumber++));
     }
   }
+  // The splash still the splash screen finds by file name.
+  folder.Write("fsdata/splash1.png", MakeStill(text, "SPLASH_1", 1024, 768));
   if (!folder.Error().empty()) return Fail(folder.Error());
 
   // The music, encoded by its own program from tunes written beside the folder.

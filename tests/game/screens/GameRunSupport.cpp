@@ -1,0 +1,169 @@
+#include "tests/game/screens/GameRunSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/base/FormatString.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/resources/ImageLib.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawPresenter.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/WinMessages.h"
+#include "platform/win32/Window.h"
+
+namespace alembra::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files the game reads from disk itself, beside the archive.
+bool ReadFromDisk(const fs::path& relative) {
+  const std::string name = relative.generic_string();
+  return name == "settings.ini" || (name.rfind("fonts/", 0) == 0 && relative.extension() == ".txt");
+}
+
+}  // namespace
+
+bool RecordingMusic::LoadMusic(Vireo::MusicTrackId id, const std::string& fileName) {
+  Note(Vireo::FormatString("LoadMusic %d %s %.3f", id, fileName.c_str(), mApp->GetLoadingThreadProgress()));
+  return true;
+}
+
+void RecordingMusic::FadeIn(Vireo::MusicTrackId id, int offset, double speed, bool noLoop) {
+  Note(Vireo::FormatString("FadeIn %d %d %g %d", id, offset, speed, noLoop ? 1 : 0));
+}
+
+void RecordingMusic::FadeOutAll(bool stop, double speed) {
+  Note(Vireo::FormatString("FadeOutAll %d %g", stop ? 1 : 0, speed));
+}
+
+void RecordingMusic::Note(const std::string& text) {
+  std::lock_guard<std::mutex> hold(mLock);
+  mCalls.push_back(text);
+}
+
+std::vector<std::string> RecordingMusic::Calls() {
+  std::lock_guard<std::mutex> hold(mLock);
+  return mCalls;
+}
+
+void RecordingMusic::Clear() {
+  std::lock_guard<std::mutex> hold(mLock);
+  mCalls.clear();
+}
+
+void CopySample(const fs::path& folder, Install install) {
+  const fs::path sample = VIREO_SAMPLE_DIR;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(sample)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), sample);
+    const bool pak = relative == "main.pak";
+    if (install == Install::Loose ? pak : (!pak && !ReadFromDisk(relative))) continue;
+    fs::create_directories((folder / relative).parent_path());
+    fs::copy_file(entry.path(), folder / relative);
+  }
+}
+
+fs::path OutputFolder() {
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  return out ? fs::path(out) : fs::temp_directory_path();
+}
+
+fs::path ScreenshotFolder() {
+  const char* keep = std::getenv("ALEMBRA_SCREENSHOTS");
+  fs::path folder = keep && *keep ? fs::path(keep) : OutputFolder() / "screenshots";
+  fs::create_directories(folder);
+  return folder;
+}
+
+GameRun::GameRun(const fs::path& folder, Demo demo, const std::string& demoPath)
+    : mFolder(folder), mDemo(demo), mDemoPath(demoPath) {
+  mOnlyAllowOneCopyToRun = false;
+}
+
+GameRun::~GameRun() = default;
+
+void GameRun::ParseCommandLine() {
+  mCmdLineParsed = true;
+  mRecordingDemoBuffer = mDemo == Demo::Record;
+  mPlayingDemoBuffer = mDemo == Demo::Replay;
+  if (mDemo != Demo::None) mDemoFileName = mDemoPath;
+}
+
+bool GameRun::ChangeDirHook(const char*) {
+  fs::current_path(mFolder);
+  return true;
+}
+
+Vireo::MusicInterface* GameRun::CreateMusicInterface(HWND) {
+  mMusic = new RecordingMusic(this);
+  return mMusic;
+}
+
+void GameRun::Popup(const std::string& text) {
+  mPopupTexts.push_back(text);
+  GameApp::Popup(text);
+}
+
+bool GameRun::DrawFrame() {
+  const bool drawn = GameApp::DrawFrame();
+  if (auto* screen = dynamic_cast<Vireo::MemoryImage*>(mWidgetManager->mScreenImage)) {
+    std::uint64_t h = 1469598103934665603ull;
+    const std::uint32_t* bits = screen->GetBits();
+    const std::size_t n = static_cast<std::size_t>(screen->mWidth) * screen->mHeight;
+    for (std::size_t i = 0; bits && i < n; ++i) h = (h ^ bits[i]) * 1099511628211ull;
+    mFrames.emplace_back(mUpdateCount, h);
+  }
+  return drawn;
+}
+
+bool GameRun::Begin() {
+  Init();
+  if (mShutdown || !mHWnd) return false;
+  ShowWindow(mHWnd, SW_SHOW);
+  mRunning = true;
+  return true;
+}
+
+bool GameRun::PumpUntil(const std::function<bool()>& done, int maxSteps) {
+  for (int step = 0; step < maxSteps; ++step) {
+    if (done()) return true;
+    if (mShutdown) return done();
+    PumpStep(nullptr);
+  }
+  return done();
+}
+
+void GameRun::PumpUpdates(int updates) {
+  const int until = mUpdateCount + updates;
+  PumpUntil([&] { return mUpdateCount >= until; });
+}
+
+bool GameRun::Screenshot(const std::string& path) {
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!DDrawCaptureWindow(mHWnd, &pixels, &w, &h) || w <= 0 || h <= 0) return false;
+  ImageLib::Image image;
+  if (!image.Allocate(w, h)) return false;
+  std::copy(pixels.begin(), pixels.end(), image.bits);
+  return ImageLib::WritePNGImage(path, &image);
+}
+
+void GameRun::Click(int x, int y) {
+  PostMessageA(mHWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  PostMessageA(mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void GameRun::Finish() {
+  Shutdown();
+  mRunning = false;
+  WaitForLoadingThread();
+}
+
+}  // namespace alembra::test

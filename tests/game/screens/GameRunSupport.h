@@ -1,0 +1,92 @@
+#pragma once
+// Whole runs of the game in a test: an installation copied from the sample
+// (loose files, or the archive with only the files read from disk beside
+// it), a game application on a clock of its own that records its music calls
+// and can take screenshots of the presented frame, and a loop that pumps it
+// until a condition holds.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/audio/MusicInterface.h"
+#include "game/app/GameApp.h"
+
+namespace alembra::test {
+
+// Every music call as text ("LoadMusic 3 music/Episode02.ogg 1.000", the
+// loading progress at that moment last).
+class RecordingMusic : public Vireo::MusicInterface {
+ public:
+  explicit RecordingMusic(GameApp* app) : mApp(app) {}
+  bool LoadMusic(Vireo::MusicTrackId id, const std::string& fileName) override;
+  void StopAllMusic() override { Note("StopAllMusic"); }
+  void PauseAllMusic() override { Note("PauseAllMusic"); }
+  void ResumeAllMusic() override { Note("ResumeAllMusic"); }
+  void FadeIn(Vireo::MusicTrackId id, int offset, double speed, bool noLoop) override;
+  void FadeOutAll(bool stop, double speed) override;
+  void Note(const std::string& text);
+  std::vector<std::string> Calls();
+  void Clear();
+
+ private:
+  GameApp* mApp;
+  std::vector<std::string> mCalls;  // guarded: the loading thread loads music
+  std::mutex mLock;
+};
+
+enum class Install { Loose, Packed };
+
+// A copy of the sample installation in folder: loose (no archive) or packed
+// (the archive and the files the game reads from disk itself).
+void CopySample(const std::filesystem::path& folder, Install install);
+
+class GameRun : public GameApp {
+ public:
+  enum class Demo { None, Record, Replay };
+
+  GameRun(const std::filesystem::path& folder, Demo demo = Demo::None, const std::string& demoPath = "");
+  ~GameRun() override;
+
+  void ParseCommandLine() override;
+  bool ChangeDirHook(const char*) override;
+  Vireo::MusicInterface* CreateMusicInterface(HWND window) override;
+  void Popup(const std::string& text) override;
+  bool DrawFrame() override;
+
+  // Init, then the window shown and the loop marked running, as Start does.
+  bool Begin();
+  // Pumps until the condition holds or the guard ends; false on the guard.
+  bool PumpUntil(const std::function<bool()>& done, int maxSteps = 3000000);
+  // Pumps for this many more updates.
+  void PumpUpdates(int updates);
+  // The presented frame, as the window shows it, written as PNG; false when
+  // it could not be captured or written.
+  bool Screenshot(const std::string& path);
+  // Posts a click (move, press, release) at a point of the game's screen.
+  void Click(int x, int y);
+  // Ends the run as a close of the window would, and pumps until the loop ends.
+  void Finish();
+
+  RecordingMusic* mMusic = nullptr;
+  std::vector<std::string> mPopupTexts;
+  // A hash of each frame drawn, by the update count it was drawn at.
+  std::vector<std::pair<int, std::uint64_t>> mFrames;
+
+ private:
+  std::filesystem::path mFolder;
+  Demo mDemo;
+  std::string mDemoPath;
+};
+
+// The test's own output folder (the CTest HOME) below which runs keep their files.
+std::filesystem::path OutputFolder();
+// Where the screenshots of the runs go: kept for a reader to look at.
+std::filesystem::path ScreenshotFolder();
+
+}  // namespace alembra::test
