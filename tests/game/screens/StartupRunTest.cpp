@@ -67,7 +67,6 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
       return app.mSplashScreen && app.mSplashScreen->mStillImage && app.mSplashScreen->mCounter > 60;
     })) << (void*)app.mSplashScreen << " " << (void*)app.mTitleScreen << " " << app.mShutdown << " " << app.mUpdateCount;
     EXPECT_TRUE(app.Screenshot(prefix_ + "1-splash.png"));
-    std::printf("DEBUG splash=%p title=%p shutdown=%d updates=%d\n", (void*)app.mSplashScreen, (void*)app.mTitleScreen, (int)app.mShutdown, app.mUpdateCount);
 
     // The title: the fade-in ends by starting the loading thread.
     ASSERT_TRUE(app.PumpUntil([&] { return app.mTitleScreen != nullptr; }));
