@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/LastError.h"
 
 namespace {
 
@@ -84,3 +85,21 @@ TEST_F(CodePage, ConversionCalls) {
 }
 
 }  // namespace
+
+TEST(Locale, TheDefaultAnsiCodePageIsNamedAndSetlocaleTakesTheBareNumber) {
+  char buffer[260] = {};
+  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, buffer, sizeof(buffer)), 5);
+  EXPECT_STREQ(buffer, "1252");
+  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, nullptr, 0), 5);
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, small, 4), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, 0x0002, buffer, sizeof(buffer)), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  EXPECT_STREQ(crt::setlocale(LC_ALL, "1251"), "Russian_Russia.1251");
+  EXPECT_EQ(crt::GetLocaleCodePage(), 1251u);
+  EXPECT_STREQ(crt::setlocale(LC_ALL, buffer), "English_United States.1252");
+  EXPECT_EQ(crt::GetLocaleCodePage(), 1252u);
+  crt::setlocale(LC_ALL, "");
+}

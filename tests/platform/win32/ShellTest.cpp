@@ -12,6 +12,7 @@
 
 #include "platform/win32/FileVersion.h"
 #include "platform/win32/InputState.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/ProcessInfo.h"
 #include "platform/win32/Shell.h"
@@ -145,3 +146,84 @@ TEST(Shell, SystemLibrariesAreReachedThroughTheModuleTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// ShellExecuteExA of a file, as WinMain opens "play.url"; the result code.
+intptr_t OpenEx(const std::string& file, BOOL* ok) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_FLAG_DDEWAIT;
+  info.lpVerb = "open";
+  info.lpFile = file.c_str();
+  info.nShow = 1;
+  *ok = ShellExecuteExA(&info);
+  EXPECT_EQ(info.hProcess, nullptr);
+  return reinterpret_cast<intptr_t>(info.hInstApp);
+}
+
+}  // namespace
+
+TEST(Shell, AShortcutFileOpensItsAddressOnlyWhenItIsAWebAddress) {
+  const std::string folder = OutputFolder() + "/shortcut-" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0700);
+  const std::string recorder = folder + "/opener", record = folder + "/args.txt";
+  {
+    std::ofstream script(recorder);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record << "\"\n";
+  }
+  chmod(recorder.c_str(), 0700);
+  win32::SetShellOpenProgram(recorder.c_str());
+  struct Row {
+    const char* content;
+    intptr_t code;  // 0: opened (above 32)
+    const char* opened;
+  };
+  const Row rows[] = {
+      {"[InternetShortcut]\r\nURL=https://example.org/play?x=1\r\n", 0, "1\nhttps://example.org/play?x=1\n"},
+      {"[InternetShortcut]\n  url=http://example.org/\n", 0, "1\nhttp://example.org/\n"},
+      {"[InternetShortcut]\r\nURL=file:///etc/passwd\r\n", SE_ERR_NOASSOC, nullptr},
+      {"[InternetShortcut]\r\nURL=C:\\Windows\\notepad.exe\r\n", SE_ERR_NOASSOC, nullptr},
+      {"[InternetShortcut]\r\nURL=https://a b\r\n", SE_ERR_ACCESSDENIED, nullptr},
+      {"[InternetShortcut]\r\nIconFile=x\r\n", 2, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content);
+    std::remove(record.c_str());
+    const std::string file = folder + "/play.url";
+    std::ofstream(file, std::ios::binary) << row.content;
+    BOOL ok = FALSE;
+    const intptr_t code = OpenEx(file, &ok);
+    win32::WaitForShellPrograms();
+    if (row.opened) {
+      EXPECT_TRUE(ok);
+      EXPECT_GT(code, 32);
+      EXPECT_EQ(ReadFile(record), row.opened);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(code, row.code);
+      EXPECT_EQ(ReadFile(record), "");
+    }
+  }
+  BOOL ok = TRUE;
+  EXPECT_EQ(OpenEx(folder + "/missing.url", &ok), 2);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(OpenEx(folder + "/opener", &ok), SE_ERR_NOASSOC);  // a program is never started
+  win32::SetShellOpenProgram(nullptr);
+}
+
+TEST(Process, StartingAProgramIsRefusedAndTheErrorModeIsKept) {
+  char commandLine[] = "fscommand\\wgame.exe";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  process.hProcess = reinterpret_cast<HANDLE>(1);
+  EXPECT_FALSE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(process.hProcess, nullptr);
+  EXPECT_EQ(process.hThread, nullptr);
+
+  const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  EXPECT_EQ(SetErrorMode(before), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  EXPECT_EQ(SetErrorMode(before), before);
+}
