@@ -1,0 +1,102 @@
+// The program's failed starts, run as a player would meet them: each damaged
+// installation gets its message (a message box, printed to stderr without a
+// display) and a non-zero exit code. A missing parameter file is not fatal:
+// after its own message the game reaches the menu, titled "Unknown".
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "game/app/ProfileManager.h"
+#include "game/screens/MainScreen.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/win32/MessageQueue.h"
+#include "tests/game/screens/GameRunSupport.h"
+
+namespace alembra::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  int exitCode;
+  std::string err;
+};
+
+// Runs the program in the folder with no display and no sound, as the
+// tests' environment gives them.
+Result RunProgram(const fs::path& folder) {
+  const std::string command = std::string("'") + ALEMBRA_PROGRAM + "' -changedir='" + folder.string() + "' > '" +
+                              (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(folder / "err.txt")};
+}
+
+TEST(StartupFailure, EachDamagedInstallationIsToldAndExitsNonZero) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* message;  // the popup's text, on stderr after its caption
+  };
+  const Row rows[] = {
+      {"no manifest", [](const fs::path& f) { fs::remove(f / "properties/resources.xml"); },
+       "Resource file not found: properties\\resources.xml"},
+      {"no settings.ini", [](const fs::path& f) { fs::remove(f / "settings.ini"); },
+       "Some files were not found. Please reinstall the game"},
+      {"no parameter file named",
+       [](const fs::path& f) {
+         std::ofstream(f / "settings.ini") << "[Folders]\r\nVoices=voices\\\r\nMet=\r\n[More]\r\nMet=\r\n";
+       },
+       "Some files were corrupted. Please reinstall the game"},
+      {"a font of \"Init\" missing", [](const fs::path& f) { fs::remove(f / "fonts/text.png"); },
+       "Failed to load font: fonts/text.txt"},
+      {"a picture of \"TitleScreen\" missing", [](const fs::path& f) { fs::remove(f / "images/loading_bg.png"); },
+       "Failed to load image: images/loading_bg"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A name without blanks or quotes: the folder goes on the command line.
+    const fs::path folder = OutputFolder() / "failures" / std::to_string(++n);
+    CopySample(folder, Install::Loose);
+    row.damage(folder);
+    const Result result = RunProgram(folder);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find(std::string("FATAL ERROR: ") + row.message + "\n"), std::string::npos) << result.err;
+  }
+}
+
+TEST(StartupFailure, WithoutAParameterFileTheMenuIsReachedTitledUnknown) {
+  const fs::path start = fs::current_path();
+  const fs::path folder = OutputFolder() / "no-parameters";
+  CopySample(folder, Install::Loose);
+  fs::remove(folder / "properties/META");
+  GetProfileManager().profiles.clear();
+  {
+    GameRun app(folder);
+    ASSERT_TRUE(app.Begin());
+    EXPECT_EQ(app.mTitle, L"Unknown");
+    EXPECT_FALSE(app.mPopupTexts.empty());
+    ASSERT_TRUE(app.PumpUntil([&] { return app.mTitleScreen && app.mTitleScreen->mLoadingComplete; }));
+    app.Click(512, 384);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
+    EXPECT_NE(app.GetDialog(3), nullptr);
+    app.Finish();
+  }
+  fs::current_path(start);
+  win32::ResetMessageQueue();
+}
+
+}  // namespace
+}  // namespace alembra::test
