@@ -56,6 +56,9 @@ void RecordingMusic::Clear() {
 }
 
 void CopySample(const fs::path& folder, Install install) {
+  // A first start: no saved players, no settings of an earlier run.
+  for (const char* home : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    if (const char* dir = std::getenv(home)) fs::remove_all(fs::path(dir) / (home[4] == 'D' ? "BrinMoor" : "vireo"));
   const fs::path sample = VIREO_SAMPLE_DIR;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -120,6 +123,19 @@ bool GameRun::DrawFrame() {
     mFrames.emplace_back(mUpdateCount, h);
   }
   return drawn;
+}
+
+std::string GameRun::Showing() {
+  std::string s = mSplashScreen ? "splash" : mTitleScreen ? "title" : mMainScreen ? "menu" : "";
+  if (GetDialogCount() > 0) s += "+dialog";
+  return s;
+}
+
+void GameRun::UpdateFrames() {
+  GameApp::UpdateFrames();
+  const std::string now = Showing();
+  if (mScreens.empty() || mScreens.back().second != now) mScreens.emplace_back(mUpdateCount, now);
+  if (mEachUpdate) mEachUpdate();
 }
 
 bool GameRun::Begin() {

@@ -43,7 +43,8 @@ class RecordingMusic : public Vireo::MusicInterface {
 enum class Install { Loose, Packed };
 
 // A copy of the sample installation in folder: loose (no archive) or packed
-// (the archive and the files the game reads from disk itself).
+// (the archive and the files the game reads from disk itself); and a first
+// start: the saved players and the registry of earlier runs are removed.
 void CopySample(const std::filesystem::path& folder, Install install);
 
 class GameRun : public GameApp {
@@ -58,6 +59,9 @@ class GameRun : public GameApp {
   Vireo::MusicInterface* CreateMusicInterface(HWND window) override;
   void Popup(const std::string& text) override;
   bool DrawFrame() override;
+  void UpdateFrames() override;
+  // What is on show, as one word: "splash", "title", "menu", "menu+dialog".
+  std::string Showing();
 
   // Init, then the window shown and the loop marked running, as Start does.
   bool Begin();
@@ -77,6 +81,10 @@ class GameRun : public GameApp {
   std::vector<std::string> mPopupTexts;
   // A hash of each frame drawn, by the update count it was drawn at.
   std::vector<std::pair<int, std::uint64_t>> mFrames;
+  // Each change of what is on show, with the update count it happened at.
+  std::vector<std::pair<int, std::string>> mScreens;
+  // Called after each update (a recording's script).
+  std::function<void()> mEachUpdate;
 
  private:
   std::filesystem::path mFolder;
