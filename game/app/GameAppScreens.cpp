@@ -95,11 +95,8 @@ void GameApp::ShowScreen(int action) {
       mCreditsScreen = new CreditsScreen(this, true);
       Present(this, mCreditsScreen);
       break;
-    case 6:
-      ShowIntroComic(this);
-      break;
-    default:
-      break;
+    case 6: ShowIntroComic(this); break;
+    default: break;
   }
 }
 
@@ -157,9 +154,7 @@ void GameApp::CloseMapScreen(int action, bool now) {
       StopMusic(this);
       break;
     }
-    case 1:
-      ShowMenu(this, true);
-      break;
+    case 1: ShowMenu(this, true); break;
     case 2:
       if (mSelectedLevel == 1 && mSelectedEpisode == 1) {
         ShowIntroComic(this);
@@ -180,11 +175,8 @@ void GameApp::CloseMapScreen(int action, bool now) {
       FadeOutMusic();
       PlayTrack(kBreweryTrack);
       break;
-    case 999:
-      ShowMap(this, 0);
-      break;
-    default:
-      break;
+    case 999: ShowMap(this, 0); break;
+    default: break;
   }
 }
 
@@ -230,9 +222,7 @@ void GameApp::CloseBoard(int mode, bool now) {
       }
       break;
     }
-    case 10:
-      levels.SaveProgress(mSelectedLevel, mSelectedEpisode);
-      [[fallthrough]];
+    case 10: levels.SaveProgress(mSelectedLevel, mSelectedEpisode); [[fallthrough]];
     case 9:
       ShowMap(this, mode == 10 ? 4 : 3);
       GetAudioManager().PlaySound(SOUND_UI_MAPENTRY, false);
@@ -244,8 +234,7 @@ void GameApp::CloseBoard(int mode, bool now) {
       StopMusic(this);
       PlayTrack(kStoryTrack);
       return;
-    default:
-      break;
+    default: break;
   }
   DeleteNativeImageData();
   DeleteExtraImageBuffers();

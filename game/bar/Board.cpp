@@ -9,7 +9,6 @@
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 
-
 namespace {
 // The developer code typed on the level screen.
 constexpr char kDeveloperCode[] = "alembradev";

@@ -12,11 +12,11 @@
 
 class Board : public StandInScreen {
  public:
-  bool mFading = false;       // the fade-out before the pending mode runs
-  float mFadeCountdown = 0;   // updates left of the fade-out
-  int mPendingMode = 0;       // the mode handed back when the countdown ends
+  bool mFading = false;      // the fade-out before the pending mode runs
+  float mFadeCountdown = 0;  // updates left of the fade-out
+  int mPendingMode = 0;      // the mode handed back when the countdown ends
   bool mPaused = false;
-  int mStartedMode = -1;      // what StartLevel started (-1 nothing)
+  int mStartedMode = -1;  // what StartLevel started (-1 nothing)
   int mStartedA = 0;
   int mStartedB = 0;
 
@@ -47,4 +47,3 @@ class Board : public StandInScreen {
  protected:
   void Exit(int id) override;
 };
-

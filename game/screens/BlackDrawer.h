@@ -10,10 +10,10 @@
 
 class BlackDrawer : public Vireo::Widget {
  public:
-  float mFade = 0.0f;         // 1.0 no veil, 0.0 an opaque veil
-  bool mBlack = true;         // veil colour: black, or white
-  bool mRedrawGame = false;   // repaint the game scene under the veil (the play widget)
-  bool mPauseText = false;    // write the pause line on top; lasts one draw
+  float mFade = 0.0f;        // 1.0 no veil, 0.0 an opaque veil
+  bool mBlack = true;        // veil colour: black, or white
+  bool mRedrawGame = false;  // repaint the game scene under the veil (the play widget)
+  bool mPauseText = false;   // write the pause line on top; lasts one draw
 
   BlackDrawer();
   ~BlackDrawer() override;

@@ -25,8 +25,8 @@ class DemoDialog : public Vireo::Dialog, public Vireo::CheckboxListener {
   void AddedToManager(Vireo::WidgetManager* manager) override;
   void RemovedFromManager(Vireo::WidgetManager* manager) override;
   void Resize(int x, int y, int width, int height) override;
-  using Vireo::Dialog::Resize;
   using Vireo::Dialog::ButtonPress;
+  using Vireo::Dialog::Resize;
   void ButtonDepress(int id) override;
   void CheckboxChecked(int id, bool checked) override;
 };

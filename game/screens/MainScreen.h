@@ -8,7 +8,7 @@
 
 class MainScreen : public StandInScreen {
  public:
-  bool mFadeIn = false;             // fade in from black (the Setup argument)
+  bool mFadeIn = false;               // fade in from black (the Setup argument)
   bool mReturnedFromCredits = false;  // set by the application when the credits end
 
   explicit MainScreen(GameApp* app);

@@ -3,7 +3,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/ResourceId.h"
 
-
 namespace {
 constexpr char kDeveloperCode[] = "alembradev";
 }  // namespace

@@ -11,10 +11,10 @@
 
 class MapScreen : public StandInScreen {
  public:
-  int mFadeLength = 0;      // updates left of the fade-out, counted down once per update
+  int mFadeLength = 0;  // updates left of the fade-out, counted down once per update
   bool mFading = false;
-  int mPendingAction = 0;   // handed back when the fade-out ends
-  int mLevel = 0;           // the Setup arguments
+  int mPendingAction = 0;  // handed back when the fade-out ends
+  int mLevel = 0;          // the Setup arguments
   int mEpisode = 0;
   int mEntryMode = -1;
 
@@ -43,4 +43,3 @@ class MapScreen : public StandInScreen {
  protected:
   void Exit(int id) override;
 };
-

@@ -7,8 +7,8 @@
 #include "game/app/ResourceId.h"
 
 NameDialog::NameDialog(int profileIndex)
-    : Dialog(IMAGE_DIALOG_BOX_NAME, nullptr, kDialogId, true, L"Your name",
-             L"A new player starts as \"Player\".", L"OK", BUTTONS_FOOTER),
+    : Dialog(IMAGE_DIALOG_BOX_NAME, nullptr, kDialogId, true, L"Your name", L"A new player starts as \"Player\".",
+             L"OK", BUTTONS_FOOTER),
       mProfileIndex(profileIndex) {
   SetHeaderFont(FONT_HEADER);
   SetLinesFont(FONT_TEXT);

@@ -9,7 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameParams.h"
-#include "platform/win32/ProcessInfo.h"
+#include "platform/win32/Exceptions.h"
 
 namespace {
 constexpr int kScreenWidth = 1024;

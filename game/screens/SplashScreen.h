@@ -36,16 +36,16 @@ class SplashScreen : public Vireo::Widget, public Vireo::ButtonListener, public 
 
   MyFlashWidget* mFlashWidget = nullptr;
   GameApp* mApp;
-  int mCounter = 0;        // updates of the current splash
+  int mCounter = 0;  // updates of the current splash
   bool mFadingOut = false;
   BlackDrawer mOverlay;
-  int mIndex = 10;         // the number tried next, minus one
+  int mIndex = 10;  // the number tried next, minus one
   Vireo::Image* mStillImage = nullptr;
   Vireo::ResourceManager* mResourceManager = nullptr;
   double mMinFlashVersion = kMinFlashVersion;
   int mFlashPlaying = 0;
   bool mFinished = false;
-  bool mAdvance = false;   // try the next number on the next update
+  bool mAdvance = false;  // try the next number on the next update
 
   explicit SplashScreen(GameApp* app);
   ~SplashScreen() override;

@@ -5,8 +5,7 @@
 #include "game/app/ResourceId.h"
 
 SureDialog::SureDialog(const std::wstring& header, const std::wstring& lines)
-    : Dialog(IMAGE_DIALOG_BOX_RESTART, nullptr, kDialogId, true, header, lines, L"",
-             BUTTONS_YES_NO) {
+    : Dialog(IMAGE_DIALOG_BOX_RESTART, nullptr, kDialogId, true, header, lines, L"", BUTTONS_YES_NO) {
   SetHeaderFont(FONT_HEADER);
   SetLinesFont(FONT_TEXT);
   SetButtonFont(FONT_BUTTON);

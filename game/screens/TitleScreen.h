@@ -25,7 +25,7 @@ class TitleScreen : public Vireo::Widget, public Vireo::ButtonListener {
   BlackDrawer mOverlay;
   Vireo::MemoryImage* mFillImage = nullptr;  // the rendered liquid (owned)
   int mShownPercent = 0;
-  float mLevel = 0;           // y of the liquid's surface in the glass
+  float mLevel = 0;  // y of the liquid's surface in the glass
   int mSurfaceWidth = 0;
   int mGlassWidth = 0;
   int mGlassHeight = 0;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -98,12 +97,6 @@ LPSTR GetCommandLineA() {
   });
   return line.data();
 }
-
-namespace {
-std::atomic<UINT> gErrorMode{0};
-}
-
-UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
 
 BOOL CreateProcessA(LPCSTR, LPSTR, void*, void*, BOOL, DWORD, void*, LPCSTR, STARTUPINFOA*,
                     PROCESS_INFORMATION* processInformation) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the program knows about itself: its file, its module handle, its
-// command line and its error mode; and the refused start of another program.
+// What the program knows about itself: its file, its module handle and its
+// command line; and the refused start of another program.
 
 #include "platform/win32/WinTypes.h"
 
@@ -15,12 +15,6 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // a tab or a double quote is put in double quotes, a double quote inside as
 // \" (and the backslashes before it doubled), as programs on Windows quote it.
 LPSTR GetCommandLineA();
-
-// The process error mode: which system error boxes are kept from showing
-// (there are none here, so the mode is only kept). Returns the previous mode.
-inline constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
-inline constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
-UINT SetErrorMode(UINT mode);
 
 struct STARTUPINFOA {
   DWORD cb;

@@ -97,9 +97,9 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
   HINSTANCE result = Result(SE_ERR_NOASSOC);
   if (EndsWithNoCase(target, ".url")) {
     std::string url;
-    result = ReadShortcutAddress(target, &url) ? ShellExecuteA(info->hwnd, info->lpVerb, url.c_str(), nullptr, nullptr,
-                                                               info->nShow)
-                                               : Result(ERROR_FILE_NOT_FOUND_CODE);
+    result = ReadShortcutAddress(target, &url)
+                 ? ShellExecuteA(info->hwnd, info->lpVerb, url.c_str(), nullptr, nullptr, info->nShow)
+                 : Result(ERROR_FILE_NOT_FOUND_CODE);
   } else if (info->lpFile != nullptr) {
     result = ShellExecuteA(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory, info->nShow);
   }

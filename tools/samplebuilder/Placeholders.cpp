@@ -32,8 +32,10 @@ void DrawGlass(Canvas& canvas, int w, int h, std::uint32_t colour) {
       // Cel 0 (front): the outline and a highlight; cel 1 (back): a
       // translucent tint of the inside.
       const bool edge = d > hw - 4 || y > cel - 5;
-      if (edge) canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0xFFE8F0FFu;
-      else if (d > hw - 14 && d < hw - 9) canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0x60FFFFFFu;
+      if (edge)
+        canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0xFFE8F0FFu;
+      else if (d > hw - 14 && d < hw - 9)
+        canvas.pixels[static_cast<std::size_t>(y) * w + x] = 0x60FFFFFFu;
       canvas.pixels[static_cast<std::size_t>(y + cel) * w + x] = (colour & 0x00FFFFFFu) | 0x50000000u;
     }
   }

@@ -56,9 +56,14 @@ void RecordingMusic::Clear() {
 }
 
 void CopySample(const fs::path& folder, Install install) {
-  // A first start: no saved players, no settings of an earlier run.
-  for (const char* home : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-    if (const char* dir = std::getenv(home)) fs::remove_all(fs::path(dir) / (home[4] == 'D' ? "BrinMoor" : "vireo"));
+  // A first start: saved players and settings in folders of this test's own,
+  // empty (the program's runs it starts inherit them).
+  const fs::path home = OutputFolder() / "home";
+  fs::remove_all(home);
+  fs::create_directories(home / "data");
+  fs::create_directories(home / "config");
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   const fs::path sample = VIREO_SAMPLE_DIR;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -74,12 +79,21 @@ void CopySample(const fs::path& folder, Install install) {
 
 fs::path OutputFolder() {
   const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  return out ? fs::path(out) : fs::temp_directory_path();
+  const fs::path base = out ? fs::path(out) : fs::temp_directory_path();
+  // The tests of this program share its output folder and run in parallel:
+  // each keeps to a folder named after itself.
+  std::string name = "run";
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return base / name;
 }
 
 fs::path ScreenshotFolder() {
   const char* keep = std::getenv("ALEMBRA_SCREENSHOTS");
-  fs::path folder = keep && *keep ? fs::path(keep) : OutputFolder() / "screenshots";
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  fs::path folder = keep && *keep ? fs::path(keep) : fs::path(out ? out : "/tmp") / "screenshots";
   fs::create_directories(folder);
   return folder;
 }

@@ -60,9 +60,11 @@ class ScreenSwitch : public ::testing::Test {
  protected:
   void SetUp() override {
     start_ = fs::current_path();
-    folder_ = OutputFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = OutputFolder();
     fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    fs::create_directories(folder_ / "config");
+    // The registry of this test's own: the tests run in parallel.
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     fs::current_path(folder_);
     app_ = std::make_unique<SwitchApp>();
     GetParams().GetTestHook().SetInt(66, 40);
@@ -144,8 +146,8 @@ TEST_F(ScreenSwitch, FromTheMainMenu) {
       EXPECT_EQ(app_->mMapScreen->mEpisode, 2);
       EXPECT_EQ(app_->mWidgetManager->mFocusWidget, app_->mMapScreen);
     }
-    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mCreditsScreen,
-                                                                   app_->mComicsScreen})
+    for (StandInScreen* s :
+         std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mCreditsScreen, app_->mComicsScreen})
       if (s) s->TakeOff();
     app_->mMapScreen = nullptr;
     app_->mCreditsScreen = nullptr;
@@ -195,8 +197,8 @@ TEST_F(ScreenSwitch, FromTheMap) {
       EXPECT_EQ(app_->mSelectedEpisode, row.profile.episode);
     }
     if (app_->mBoard) app_->mBoard->Close();
-    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mMainScreen,
-                                                                   app_->mComicsScreen})
+    for (StandInScreen* s :
+         std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mMainScreen, app_->mComicsScreen})
       if (s) s->TakeOff();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;

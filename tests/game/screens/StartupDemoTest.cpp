@@ -48,9 +48,7 @@ void Script(GameRun& app, int* step) {
   auto centreX = [](Vireo::DialogButton* b) { return b ? b->mX + b->mWidth / 2 : 0; };
   auto centreY = [](Vireo::DialogButton* b) { return b ? b->mY + b->mHeight / 2 : 0; };
   switch (*step) {
-    case 0:
-      clickWhenReady(app.mTitleScreen && app.mTitleScreen->mLoadingComplete, 512, 384);
-      break;
+    case 0: clickWhenReady(app.mTitleScreen && app.mTitleScreen->mLoadingComplete, 512, 384); break;
     case 1: {
       auto* d = dynamic_cast<NameDialog*>(app.GetDialog(3));
       Vireo::DialogButton* b = d ? d->mYesButton : nullptr;
@@ -69,8 +67,7 @@ void Script(GameRun& app, int* step) {
       clickWhenReady(b != nullptr, centreX(b), centreY(b));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -37,8 +37,14 @@ struct Result {
 // Runs the program in the folder with no display and no sound, as the
 // tests' environment gives them.
 Result RunProgram(const fs::path& folder) {
-  const std::string command = std::string("'") + ALEMBRA_PROGRAM + "' -changedir='" + folder.string() + "' > '" +
-                              (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
+  // A runtime folder of its own, so that a game running elsewhere on the
+  // machine is not taken for a second instance.
+  const fs::path runtime = folder / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string command = "XDG_RUNTIME_DIR='" + runtime.string() + "' '" + ALEMBRA_PROGRAM + "' -changedir='" +
+                              folder.string() + "' > '" + (folder / "out.txt").string() + "' 2> '" +
+                              (folder / "err.txt").string() + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(folder / "err.txt")};
 }

@@ -65,7 +65,8 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
     // The still, fully faded in.
     ASSERT_TRUE(app.PumpUntil([&] {
       return app.mSplashScreen && app.mSplashScreen->mStillImage && app.mSplashScreen->mCounter > 60;
-    })) << (void*)app.mSplashScreen << " " << (void*)app.mTitleScreen << " " << app.mShutdown << " " << app.mUpdateCount;
+    })) << (void*)app.mSplashScreen
+        << " " << (void*)app.mTitleScreen << " " << app.mShutdown << " " << app.mUpdateCount;
     EXPECT_TRUE(app.Screenshot(prefix_ + "1-splash.png"));
 
     // The title: the fade-in ends by starting the loading thread.

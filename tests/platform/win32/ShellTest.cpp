@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win32/Exceptions.h"
 #include "platform/win32/FileVersion.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/LastError.h"
