@@ -62,8 +62,7 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   return s.size() >= n && StartsWithNoCase(s.c_str() + s.size() - n, suffix);
 }
 
-// The address of an Internet shortcut: its first "URL=" line, the value cut
-// at the line's end. A file larger than a shortcut can be is not read.
+// The shortcut file's text, unless it is larger than a shortcut can be.
 bool ReadShortcutAddress(const std::string& file, std::string* url) {
   std::ifstream in(win32::NativePath(file), std::ios::binary);
   if (!in) return false;
@@ -72,20 +71,7 @@ bool ReadShortcutAddress(const std::string& file, std::string* url) {
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   const size_t got = static_cast<size_t>(in.gcount());
   if (got > kMaxShortcut) return false;
-  text.resize(got);
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || !StartsWithNoCase(line.c_str() + start, "url=")) continue;
-    *url = line.substr(start + 4);
-    return true;
-  }
-  return false;
+  return win32::ShortcutAddress(text.data(), got, url);
 }
 
 }  // namespace
@@ -145,6 +131,24 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
 }
 
 namespace win32 {
+
+bool ShortcutAddress(const char* data, size_t size, std::string* url) {
+  size_t at = 0;
+  while (at < size) {
+    const char* start = data + at;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', size - at));
+    const size_t end = newline ? static_cast<size_t>(newline - data) : size;
+    std::string line(start, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line.size() - first < 4) continue;
+    if (!StartsWithNoCase(line.c_str() + first, "url=")) continue;
+    *url = line.substr(first + 4);
+    return true;
+  }
+  return false;
+}
 
 void SetShellOpenProgram(const char* program) { gOpenProgram = program != nullptr ? program : "xdg-open"; }
 

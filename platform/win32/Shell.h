@@ -2,6 +2,9 @@
 // The shell calls: opening a web address (or an Internet shortcut file that
 // names one) in the user's browser, and the per-user application-data folder.
 
+#include <cstddef>
+#include <string>
+
 #include "platform/win32/WinTypes.h"
 
 inline constexpr int SE_ERR_ACCESSDENIED = 5;
@@ -54,6 +57,11 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 
 namespace win32 {
+
+// The address of an Internet shortcut's text: the value of its first line
+// that starts (after blanks) with "URL=", any letter case, cut at the line's
+// end. False when no line does.
+bool ShortcutAddress(const char* data, size_t size, std::string* url);
 
 // The program ShellExecuteA starts for addresses (tests put a recorder here);
 // null restores xdg-open.
