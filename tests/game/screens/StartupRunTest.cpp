@@ -74,6 +74,7 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
     EXPECT_EQ(app.mSplashScreen, nullptr);
     TitleScreen* title = app.mTitleScreen;
     EXPECT_EQ(title->mShownPercent, 0);
+    std::vector<int> percents = {title->mShownPercent};  // the glass's percent at each change
     ASSERT_TRUE(app.PumpUntil([&] { return app.mLoadingThreadStarted.load(); }));
     EXPECT_EQ(title->mCounter, TitleScreen::FadeLength());
 
@@ -86,9 +87,8 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
       }
     }
     bool shotHalf = false;
-    std::vector<int> percents;
     ASSERT_TRUE(app.PumpUntil([&] {
-      if (percents.empty() || percents.back() != title->mShownPercent) percents.push_back(title->mShownPercent);
+      if (percents.back() != title->mShownPercent) percents.push_back(title->mShownPercent);
       if (!shotHalf && title->mShownPercent >= 40 && title->mShownPercent < 100) {
         shotHalf = app.Screenshot(prefix_ + "2-title-loading.png");
       }
