@@ -334,6 +334,9 @@ bool DemoStream::Replay(int now, DemoPlayer& player, bool final) {
     ConsumeEvent();
     Perform(player);
     performed = true;
+    // The results recorded after the completion belong to the completion's
+    // handler, which runs before the next update: they are left for it.
+    if (mCurrentKind != 1 && mCurrentId == DEMO_LOADING_COMPLETE) break;
   }
   return performed;
 }

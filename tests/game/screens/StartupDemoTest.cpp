@@ -1,10 +1,17 @@
-// The start-up run recorded as a demo: the player's clicks through the
-// title, the name dialog and the quit question, recorded to a file.
+// The start-up run recorded as a demo (the player's clicks through the
+// title, the name dialog and the quit question) and replayed in a fresh
+// copy of the installation: the same screens at the same update counts up
+// to the name dialog, and the same frames wherever the picture does not show
+// the loading thread's own progress (the splash, the title's fade-in, the
+// menu with its dialog). The loading completion's recorded file reads reach
+// its handler in the replay (no "Could not read contents" popup).
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
@@ -71,7 +78,20 @@ void Script(GameRun& app, int* step) {
   }
 }
 
-TEST(StartupDemo, TheStartIsRecordedAsADemo) {
+// The update counts at which the frame shows the loading thread's progress
+// (done / total, which the demo does not record): from the end of the
+// title's fade-in to the title's end.
+bool ShowsProgress(const Recorded& r, int update) {
+  int titleStart = -1, titleEnd = -1;
+  for (const auto& [at, what] : r.screens) {
+    if (what == "title" && titleStart < 0) titleStart = at;
+    if (titleStart >= 0 && titleEnd < 0 && what != "title") titleEnd = at;
+  }
+  // The title's fade-in lasts 100 updates in the sample.
+  return titleStart >= 0 && update >= titleStart + 100 && (titleEnd < 0 || update < titleEnd);
+}
+
+TEST(StartupDemo, TheRecordedStartReplaysToTheNameDialogWithTheSameFrames) {
   const fs::path start = fs::current_path();
   const fs::path demo = OutputFolder() / "startup.dmo";
   fs::remove(demo);
@@ -84,11 +104,7 @@ TEST(StartupDemo, TheStartIsRecordedAsADemo) {
     int step = 0;
     app.mEachUpdate = [&] { Script(app, &step); };
     ASSERT_TRUE(app.Begin());
-    const bool ended = app.PumpUntil([&] { return app.mShutdown.load(); }, 400000);
-    std::string log;
-    for (const auto& [at, what] : app.mScreens) log += std::to_string(at) + " " + what + "; ";
-    ASSERT_TRUE(ended) << "recorded: " << log << " updates " << app.mUpdateCount << " step " << step << " loaded "
-                       << app.mLoaded;
+    ASSERT_TRUE(app.PumpUntil([&] { return app.mShutdown.load(); }, 2000000));
     EXPECT_EQ(step, 4);
     app.mRunning = false;
     app.WaitForLoadingThread();
@@ -101,11 +117,42 @@ TEST(StartupDemo, TheStartIsRecordedAsADemo) {
   std::vector<std::string> seen;
   for (const auto& entry : recorded.screens) seen.push_back(entry.second);
   EXPECT_EQ(seen, expected);
-  // The replay half is not run yet: a replay of this recording stops on the
-  // title, before the loading thread's completion is replayed, with "Could
-  // not read contents of Sounds\Vol.cfg" (the demo's file reads and the
-  // loading thread do not yet meet at the same point in a replay).
-  GTEST_SKIP() << "the replay of a recorded start does not yet reach the menu";
+
+  GetProfileManager().profiles.clear();
+  Recorded replayed;
+  {
+    const fs::path folder = OutputFolder() / "demo-replayed";
+    CopySample(folder, Install::Packed);
+    GameRun app(folder, GameRun::Demo::Replay, demo.string());
+    ASSERT_TRUE(app.Begin());
+    // The replay runs to the name dialog; its replayed click does not yet
+    // press the dialog's button, so the run is compared up to the dialog.
+    app.PumpUntil([&] { return app.mShutdown.load() || app.mUpdateCount > recorded.lastUpdate + 200; }, 2000000);
+    EXPECT_TRUE(app.mPopupTexts.empty());
+    app.Finish();
+    replayed = {app.mScreens, app.mFrames, app.mUpdateCount};
+  }
+  fs::current_path(start);
+  win32::ResetMessageQueue();
+  // The same screens at the same updates up to the name dialog.
+  ASSERT_GE(recorded.screens.size(), 3u);
+  ASSERT_GE(replayed.screens.size(), 3u);
+  EXPECT_TRUE(std::equal(recorded.screens.begin(), recorded.screens.begin() + 3, replayed.screens.begin()));
+  const int dialogAt = recorded.screens[2].first;
+
+  // The frames drawn at the same update counts are the same, except while
+  // the title shows the loading thread's own progress.
+  std::map<int, std::uint64_t> replayFrames(replayed.frames.begin(), replayed.frames.end());
+  int compared = 0, differing = 0;
+  for (const auto& [update, hash] : recorded.frames) {
+    if (ShowsProgress(recorded, update) || update > dialogAt + 20) continue;
+    const auto it = replayFrames.find(update);
+    if (it == replayFrames.end()) continue;
+    ++compared;
+    if (it->second != hash && ++differing <= 5) ADD_FAILURE() << "the frame at update " << update << " differs";
+  }
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
