@@ -259,7 +259,15 @@ bool VireoAppBase::UpdateApp() {
     return true;
   }
   if (mLoadingThreadCompleted && !mLoaded && DemoLoadingCompletedReplayed()) complete();
-  if (mLoaded != DemoLoadingCompletedReplayed() || DemoEventDue()) return false;
+  const bool held = DemoEventDue();
+  if (!mLoaded && DemoLoadingCompletedReplayed()) {
+    // The completion was just replayed: its handler runs now, at the update
+    // the recording ran it, and takes the results recorded after it before a
+    // later pass drops them; the replay's own loading thread is waited for.
+    WaitForLoadingThread();
+    complete();
+  }
+  if (mLoaded != DemoLoadingCompletedReplayed() || held) return false;
   UpdateFrames();
   return true;
 }
