@@ -103,12 +103,23 @@ template <class Pixel>
   }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
-#elif defined(__x86_64__) && defined(__GNUC__)
-#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
+// ThreadSanitizer instruments the loader's clone resolvers, which run before
+// the sanitizer has started: those builds take the base loops only.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VIREO_ROW_NO_CLONES
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VIREO_ROW_NO_CLONES
+#endif
+
+#if defined(VIREO_ROW_NO_CLONES) || !defined(__x86_64__) || !defined(__GNUC__)
 #define VIREO_ROW_CLONES
+#elif !defined(__clang__)
+#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#else
+#define VIREO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
 VIREO_ROW_CLONES void CopyRowKeyed32(BYTE* dest, const BYTE* src, int count, DWORD mask, DWORD low, DWORD high) {
