@@ -1,5 +1,6 @@
 // The crash report's code addresses named from the linker's map file.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -121,9 +122,11 @@ void CrashHandler::ApplyMapText(std::istream& in, std::string* report) {
       name += FormatString("\r\n    %s line %d +0x%X", where->second.first.c_str(), where->second.second,
                            offset - where->first.second);
     // The scan goes on after the inserted text: a name that itself reads as
-    // an address would otherwise be replaced again and again.
+    // an address would otherwise be replaced again and again. An empty name
+    // at the start of the report leaves nothing to step past, so the next
+    // colon looked at is never before the fifth character.
     text.replace(i - 4, 13, name);
-    i = i - 4 + name.size() - 1;
+    i = std::max<std::size_t>(i - 4 + name.size(), 4) - 1;
   }
 }
 

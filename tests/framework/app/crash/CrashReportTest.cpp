@@ -151,6 +151,9 @@ TEST(CrashReport, MapFileCases) {
       {"two colons never match", kMap, "Game::00000010", "Game::00000010"},
       {"not hexadecimal", kMap, "Time: 01:02:05", "Time: 01:02:05"},
       {"no map file", "", "Logical Address: 0001:00000010", "Logical Address: 0001:00000010"},
+      // A symbol without a name, at the very start of the report: the scan
+      // must not step back before the report's first address.
+      {"an empty name at the start", " 0001:00000000        x\n", "0001:00000000 0001:00000000", " "},
       {"a line too long ends the reading",
        " 0001:00000000       _ZN4Game6UpdateEv 00401000 f game.obj\n" + std::string(5000, 'x') +
            "\n 0001:00000100       _ZN4Game4DrawEi 00401100 f game.obj\n",
