@@ -1,6 +1,12 @@
 #pragma once
 // The manager of mini-game 1 (find the hidden objects). Until the mini-game
-// is built it never runs: the calls exist and do nothing.
+// is built this is a stand-in: Start makes it active with its number in
+// state 0, and every call the play widget and the text cloud make is
+// recorded; the fields its neighbours read and set are kept.
+
+#include "game/minigames/MiniGameCallLog.h"
+
+class GameApp;
 
 namespace Vireo {
 class Graphics;
@@ -9,14 +15,33 @@ class Graphics;
 class MG1Manager {
  public:
   bool mActive = false;  // mini-game 1 is running
+  int mNumber = 0;
+  int mState = 0;
+  bool mCompleted = false;
+  bool mBlinking = false;  // the hint button blinks
+  float mIdleTime = 0.0f;  // searching without a find, towards the blink
+  bool mProbe = false;     // developer view of all slots
+  bool mHintWorks = true;  // what UseHint answers (tests set it)
 
+  void Start(GameApp* app, int number);
   void Clear();
   // Rebuilds the running mini-game in its opening state from the parameter
   // table.
   void Reset();
+  void Update();
+  void UpdateF(float dt);
   void Draw(Vireo::Graphics* g);
+  void MouseMove(int x, int y);
+  void MouseDown(int x, int y, int clickCount);
+  void MouseUp(int x, int y);
+  // The play widget's hint button was pressed; whether a hint was given.
+  bool UseHint();
+  void QueueState(int state, float seconds);
+  void EnterState(int state);
+  void StartHintBlink();
 
   int mResetCount = 0;
+  MiniGameCallLog mLog;
 };
 
 MG1Manager& GetMG1Manager();

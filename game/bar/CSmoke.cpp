@@ -1,0 +1,10 @@
+#include "game/bar/CSmoke.h"
+
+#include "game/app/ResourceId.h"
+
+bool CSmoke::LoadImages() {
+  mPath = std::make_unique<NaturalCubicSpline>();
+  mDistance = 0.0f;
+  SetImage(IMAGE_EFFECT_CLOUD);
+  return true;
+}
