@@ -79,7 +79,7 @@ void CBaseClass::UpdateF(float dt) {
   if (!std::isfinite(dt)) return;
   if (mAnimating) {
     mFrame += mAnimSpeed * dt;
-    if (mFrame > static_cast<float>(mLastFrame) + 1.0f || !std::isfinite(mFrame)) {
+    if (mFrame >= static_cast<float>(mLastFrame) + 1.0f || !std::isfinite(mFrame)) {
       if (mLoop) {
         // Back to the first frame, keeping what the step overshot while it
         // fits in one turn.
