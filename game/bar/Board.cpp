@@ -50,10 +50,7 @@ Vireo::Color ArrayColor(int array, int first) {
 }
 }  // namespace
 
-Board::Board(GameApp* app) : mApp(app) {
-  mOverlay.mRedrawGame = true;
-  Reset();
-}
+Board::Board(GameApp* app) : mApp(app) { Reset(); }
 
 Board::~Board() { DeleteButtons(); }
 
@@ -66,6 +63,8 @@ bool Board::StartLevel(int mode, int a, int b) {
     default: return false;
   }
   mMode = mode;
+  mStartedA = a;
+  mStartedB = b;
   if (mStartButton) mStartButton->SetVisible(mode == MODE_BAR);
   GetStatisticsLog().LogLevelStart();
   return true;

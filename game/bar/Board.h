@@ -34,6 +34,8 @@ class Board : public Vireo::Widget, public Vireo::ButtonListener {
 
   GameApp* mApp;
   int mMode = MODE_NONE;
+  int mStartedA = 0;  // the level (or -1) and the episode or number StartLevel was given
+  int mStartedB = 0;
   int mSureAnswer = -1;      // the confirmation answer: -1 pending, 0 no, 1 yes
   bool mFading = false;      // the fade-out before the pending mode runs
   float mFadeCountdown = 0;  // what is left of the fade-out

@@ -102,7 +102,7 @@ class ScreenSwitch : public ::testing::Test {
     if (app_->mComicsScreen) s += "comics" + std::to_string(app_->mComicsScreen->mStory) + " ";
     if (app_->mCreditsScreen) s += "credits ";
     if (app_->mBoard)
-      s += "board" + std::to_string(app_->mBoard->mStartedMode) + "," + std::to_string(app_->mBoard->mStartedA) + "," +
+      s += "board" + std::to_string(app_->mBoard->mMode) + "," + std::to_string(app_->mBoard->mStartedA) + "," +
            std::to_string(app_->mBoard->mStartedB) + " ";
     if (!s.empty()) s.pop_back();
     return s;
@@ -233,7 +233,7 @@ TEST_F(ScreenSwitch, AskingTheMapAndTheBoardToCloseStartsTheirFade) {
     EXPECT_TRUE(app_->mBoard->mFading);
     EXPECT_EQ(app_->mBoard->mPendingMode, mode);
     EXPECT_EQ(app_->mBoard->mFadeCountdown, mode == 9 ? 40.0f : 5.0f);
-    EXPECT_TRUE(app_->mBoard->ExitButton(Board::kExitMenu)->mDisabled);
+    EXPECT_TRUE(app_->mBoard->mMenuButton->mDisabled);
     EXPECT_EQ(Music(), "FadeOutAll 1 0.03");
     app_->mBoard->Close();
     app_->mBoard = nullptr;
