@@ -75,7 +75,7 @@ void LevelManager::Draw(Vireo::Graphics* g) {
   g->SetFont(FONT_HEADER);
   g->SetColor(Vireo::Color(c.x, c.y, c.width, c.height));
   g->WriteString(params.GetString(960) + L" " + std::to_wstring(episode) + L"-" + std::to_wstring(level), at.x, at.y,
-                 -1, 0);
+                 -1, -1);
 }
 
 bool LevelManager::SaveProgress(int reachedLevel, int reachedEpisode) {
