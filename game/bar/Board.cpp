@@ -196,6 +196,7 @@ void Board::DeleteButtons() {
 void Board::Update() {
   Widget::Update();
   MarkDirty();
+  if (!mPaused) GetAudioManager().Update();
   // The fade-out countdown comes first; when it ends the application builds
   // the next screen. A step that is not positive would never end it.
   if (mFading) {
@@ -208,9 +209,7 @@ void Board::Update() {
     }
   }
   if (mFadeInCount < FadeLength()) ++mFadeInCount;
-  if (mPaused) return;
-  GetAudioManager().Update();
-  if (DialogOpen()) return;
+  if (mPaused || DialogOpen()) return;
   switch (mMode) {
     case MODE_BAR: GetLevelManager().Update(); break;
     case MODE_MG1: GetMG1Manager().Update(); break;
