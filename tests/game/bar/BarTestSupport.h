@@ -42,7 +42,14 @@ class FixedWidthFont : public Vireo::Font {
     mHeight = 16;
   }
   int StringWidth(const std::wstring& text) override { return 10 * static_cast<int>(text.size()); }
+  void DrawString(Vireo::Graphics*, int x, int y, const std::wstring& text, const Vireo::Color&,
+                  const Vireo::Rect&) override {
+    drawn += text;
+    lastX = x;
+  }
   Vireo::Font* Duplicate() override { return new FixedWidthFont(*this); }
+  std::wstring drawn;  // every text drawn, in order
+  int lastX = 0;
 };
 
 class BarTest : public ::testing::Test {
@@ -51,6 +58,7 @@ class BarTest : public ::testing::Test {
   void TearDown() override {
     Fresh();
     FONT_TEXT = nullptr;
+    FONT_HEADER = nullptr;
   }
   static void Fresh() {
     GetParams().GetTestHook().Reset();

@@ -100,8 +100,17 @@ TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
   Vireo::MemoryImage screen;
   screen.Create(1024, 768);
   Vireo::Graphics g(&screen);
+  FixedWidthFont header;
+  FONT_HEADER = &header;
+  Hook().SetString(37, L"Paused");
   mApp->mOpenDialogs = 1;
   EXPECT_FALSE(board->Pause());
+  board->mPaused = true;  // as if paused before the dialog opened
+  board->Draw(&g);
+  board->mOverlay.Draw(&g);
+  EXPECT_EQ(header.drawn, L"");  // no pause line under a dialog
+  board->mPaused = false;
+  board->mDim = 0.0f;
   mApp->mOpenDialogs = 0;
   EXPECT_TRUE(board->Pause());
   GetMG1Manager().mLog.Clear();
@@ -115,8 +124,10 @@ TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
     EXPECT_TRUE(board->mOverlay.mPauseText);
     EXPECT_TRUE(board->mOverlay.mRedrawGame);
     EXPECT_FLOAT_EQ(board->mOverlay.mFade, 1.0f - dim);
+    header.drawn.clear();
     board->mOverlay.Draw(&g);
     EXPECT_FALSE(board->mOverlay.mPauseText);  // one draw
+    EXPECT_EQ(header.drawn, L"Paused");        // string 37 over the veil
   }
   // The overlay repaints the game under the dim; the board itself does not.
   EXPECT_EQ(GetMG1Manager().mLog.Count("Draw"), 4);
@@ -129,6 +140,7 @@ TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
   board->Draw(&g);
   EXPECT_FALSE(board->mOverlay.mPauseText);
   EXPECT_FLOAT_EQ(board->mOverlay.mFade, 0.7f);
+  FONT_HEADER = nullptr;
 }
 
 TEST_F(BoardTest, AFadeOutEndsInOneCloseOfTheBoard) {
