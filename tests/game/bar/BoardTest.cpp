@@ -159,6 +159,8 @@ TEST_F(BoardTest, AFadeOutEndsInOneCloseOfTheBoard) {
   EXPECT_EQ(mApp->mMapScreen->mEntryMode, 3);
   for (int i = 0; i < 5; ++i) board->Update();  // still queued for deletion
   EXPECT_EQ(GetMG1Manager().mLog.Count("Clear"), 1);
+  mApp->mMapScreen->Close();
+  mApp->mMapScreen = nullptr;
   // A step that is not positive still ends the countdown.
   Hook().SetFloat(118, -1.0f);
   Board* second = NewBoard(2, -1, 1);

@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/bar/Board.h"
+#include "game/screens/MapScreen.h"
 #include "tests/game/bar/BarTestSupport.h"
 
 namespace alembra::test {
@@ -19,6 +20,9 @@ class BoardApp : public GameApp {
   ~BoardApp() override {
     if (mBoard) mBoard->Close();
     mBoard = nullptr;
+    // The screens a closed board leads to.
+    if (mMapScreen) mMapScreen->Close();
+    mMapScreen = nullptr;
     ProcessSafeDeleteList();
   }
   int GetDialogCount() override { return mOpenDialogs + GameApp::GetDialogCount(); }

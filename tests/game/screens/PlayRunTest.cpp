@@ -125,6 +125,7 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_EQ(app.GetDialog(MenuDialog::kDialogId), nullptr);
+    app.PumpUpdates(10);  // the board and the menu are deleted after the pass that closed them
     logPath = Slashed(StatisticsLog::LogPath());
     app.Finish();
   }
