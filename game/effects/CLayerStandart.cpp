@@ -20,6 +20,7 @@ void CLayerStandart::SetDesc(const EmitterDesc& desc) {
   delete mDesc;
   mDesc = copy;
   mParticles = std::make_unique<Particle[]>(static_cast<std::size_t>(copy->mMaxParticles));
+  mPoolSize = copy->mMaxParticles;
   mCount = mPrevCount = 0;
   mTime = 0;
 }
@@ -95,7 +96,9 @@ void CLayerStandart::InitParticle(int i) {
 
   if (d.mDriftRange) {
     Vireo::FPoint drift;
-    RandomFPoint(&drift, d.mDriftRange[0], d.mDriftRange[1]);
+    const Vireo::FPoint low(Narrow(d.mDriftRange[0].x), Narrow(d.mDriftRange[0].y));
+    const Vireo::FPoint high(Narrow(d.mDriftRange[1].x), Narrow(d.mDriftRange[1].y));
+    RandomFPoint(&drift, low, high);
     p.mDriftX = drift.x * c;
     p.mDriftY = drift.y * -s;
   }

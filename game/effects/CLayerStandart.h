@@ -25,7 +25,8 @@ class CLayerStandart {
 
   EmitterDesc* mDesc = nullptr;  // owned; null until SetDesc
   std::unique_ptr<Particle[]> mParticles;
-  float mCount = 0;  // slots started; slots below (int) mCount are live
+  int mPoolSize = 0;  // records in the pool
+  float mCount = 0;   // slots started; slots below (int) mCount are live
   float mPrevCount = 0;
   float mTime = 0;
   bool mLoop = false;
