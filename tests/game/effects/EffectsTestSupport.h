@@ -40,6 +40,7 @@ class EffectsTest : public ::testing::Test {
   void SetUp() override {
     GetEffectManager().RemoveAll();
     GetEffectManager().SetFactory(nullptr);
+    GetEffectManager().mNextId = 0;  // ids as a fresh run numbers them
     GameRandomState() = 1;
     crt::srand(1);
     SeedEffectDrawRandom(1);
