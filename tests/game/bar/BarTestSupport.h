@@ -66,7 +66,8 @@ class BarTest : public ::testing::Test {
     GetLevelManager() = LevelManager();
     GetMG1Manager() = MG1Manager();
     GetMG2Manager() = MG2Manager();
-    GetEffectManager() = EffectManager();
+    GetEffectManager().RemoveAll();
+    GetEffectManager().SetFactory(nullptr);
   }
   static ParamTestHook& Hook() { return GetParams().GetTestHook(); }
 };

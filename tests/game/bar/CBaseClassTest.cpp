@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bar/CBaseClass.h"
+#include "game/effects/CEffectStepBy.h"
 #include "tests/game/bar/BarTestSupport.h"
 
 namespace alembra::test {
@@ -197,14 +198,17 @@ TEST_F(CBaseClassTest, TimersCancelClearAndHoldOutsideLengths) {
 
 TEST_F(CBaseClassTest, AnObjectGoingTellsTheEffectManager) {
   EffectManager& effects = GetEffectManager();
-  const int before = effects.mForgetCount;
-  const CBaseClass* address;
+  effects.SetFactory([](int, double, double, const EffectArgs& args) -> CEffect* {
+    return new CEffectStepBy(GetEffectManager().NextId(), args.Object(0), 0, 0);
+  });
   {
     CBaseClass carrier;
-    address = &carrier;
+    ASSERT_NE(effects.AddEffect(16, 0, 0, &carrier), -1);
+    EXPECT_EQ(static_cast<CEffectStepBy*>(effects.GetEffect(0))->mTarget, &carrier);
   }
-  EXPECT_EQ(effects.mForgetCount, before + 1);
-  EXPECT_EQ(effects.mLastForgotten, address);
+  // The effect let go of the object as it went.
+  EXPECT_EQ(static_cast<CEffectStepBy*>(effects.GetEffect(0))->mTarget, nullptr);
+  effects.RemoveAll();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bar/CBaseClass.h"
+#include "game/bar/CDrinkShape.h"
 #include "game/effects/CEffectIngredientStepBy.h"
 #include "game/effects/CEffectSamovarStepBy.h"
 #include "game/effects/CEffectStepBy.h"
@@ -305,12 +306,11 @@ TEST_F(EffectManagerTest, AFollowedObjectDeletedMidEffect) {
   auto* target = new CBaseClass();
   m.SetFactory([](int, double, double, const EffectArgs& args) -> CEffect* {
     static IngredientTrailShape shape;
-    static Vireo::FPoint offset(1, 2);
     CEffect* e = nullptr;
     switch (GetEffectManager().NextId()) {
       case 0: e = new CEffectStepBy(0, args.Object(0), 0, 0); break;
       case 1: e = new CEffectPuff(1, args.Object(0), 0, 0); break;
-      case 2: e = new CEffectSamovarStepBy(2, args.Object(0), 0, 0, &offset); break;
+      case 2: e = new CEffectSamovarStepBy(2, args.Object(0), 0, 0); break;
       default: e = new CEffectIngredientStepBy(3, args.Object(0), &shape); break;
     }
     e->AddLayer(Lasting(2));
@@ -325,10 +325,10 @@ TEST_F(EffectManagerTest, AFollowedObjectDeletedMidEffect) {
 }
 
 TEST_F(EffectManagerTest, TheSamovarFollowsTheDrinksPictureOffset) {
-  CBaseClass drink;
+  CDrinkShape drink;
   drink.mX = 10, drink.mY = 20;
-  const Vireo::FPoint offset(3, 4);
-  CEffectSamovarStepBy e(0, &drink, 100, 200, &offset);
+  drink.mPictureOffsetX = 3, drink.mPictureOffsetY = 4;
+  CEffectSamovarStepBy e(0, &drink, 100, 200);
   e.AddLayer(Lasting(1));
   e.UpdateF(1.0f);
   EXPECT_EQ(e.mLayers[0]->mDesc->mPositionX, 113);

@@ -15,7 +15,9 @@
 #include "game/app/ProfileManager.h"
 #include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
+#include "game/effects/CEffect.h"
 #include "game/effects/EffectManager.h"
+#include "game/effects/EffectType.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
@@ -414,10 +416,14 @@ TEST_F(ScreenSwitch, TheDrawnPointerReplacesTheWindowsCursorUnlessSystemCursorIs
 }
 
 TEST_F(ScreenSwitch, TheReloadMessageClearsTheEffectsFirstAndRebuildsMiniGame1) {
-  const int removed = GetEffectManager().mRemoveAllCount;
+  // The live effects point into the parameter table being replaced.
+  GetEffectManager().SetFactory(
+      [](int, double, double, const EffectArgs&) { return new CEffect(GetEffectManager().NextId()); });
+  ASSERT_NE(GetEffectManager().AddEffect(EFFECT_STAR_LOOP, 0, 0), -1);
   const int resets = GetMG1Manager().mResetCount;
   app_->HandleReloadDataMessage();
-  EXPECT_EQ(GetEffectManager().mRemoveAllCount, removed + 1);
+  EXPECT_EQ(GetEffectManager().GetCount(), 0);
+  GetEffectManager().SetFactory(nullptr);
   EXPECT_EQ(GetMG1Manager().mResetCount, resets);
   GetMG1Manager().mActive = true;
   app_->HandleReloadDataMessage();
