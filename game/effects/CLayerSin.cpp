@@ -25,6 +25,9 @@ void CLayerSin::DrawWobble(int i) {
 void CLayerSin::Emit(float dt) {
   GrowCount(dt);
   if (!mLoop) {
+    // The slots of the first growth are never started; the modes that draw
+    // dead slots must not show them as the white records they were made.
+    for (int i = LiveCount() - 1; i >= static_cast<int>(mPrevCount); --i) mParticles[i].mColor.alpha = 0;
     CLayerStandart::Emit(dt);
     for (int i = LiveCount() - 1; i >= static_cast<int>(mPrevCount); --i) DrawWobble(i);
     return;

@@ -42,6 +42,8 @@ TEST_F(LayerVariantTest, AWobblingLayerThatDoesNotLoopStartsEveryOtherSlot) {
   EXPECT_EQ(StartedSlots(layer, 10), (std::vector<int>{1, 3, 5, 7, 9}));
   EXPECT_EQ(counts, (std::vector<float>{2, 4, 6, 8, 10, 10}));
   EXPECT_NE(layer.mParticles[1].mWave[1], 0);  // its own wobble was drawn
+  // The slots never started stay dead and show nothing.
+  for (int i : {0, 2, 4, 6, 8}) EXPECT_EQ(layer.mParticles[i].mColor.alpha, 0);
 }
 
 TEST_F(LayerVariantTest, ALoopingWobblingLayerRefillsADeadSlotAtOnce) {
