@@ -22,7 +22,8 @@ void CLayerFireworks1::UpdateParticleState(float dt, int i) {
     CLayerStandart::UpdateParticleState(dt, i);
     return;
   }
-  p.mColor.alpha = effects::AddHeld(p.mColor.alpha, -effects::Truncate(static_cast<double>(p.mFadeOutRate) * dt * 2));
+  p.mColor.alpha =
+      effects::SubtractHeld(p.mColor.alpha, effects::Truncate(static_cast<double>(p.mFadeOutRate) * dt * 2));
   if (p.mColor.alpha < 0) {
     p.mColor.alpha = 0;
     p.mState = PARTICLE_DEAD;

@@ -230,7 +230,7 @@ void CLayerStandart::UpdateParticleState(float dt, int i) {
       if (p.mHoldTimer > p.mHoldTime) p.mState = PARTICLE_FADE_OUT;
       break;
     case PARTICLE_FADE_OUT:
-      p.mColor.alpha = effects::AddHeld(p.mColor.alpha, -Truncate(p.mFadeOutRate * dt));
+      p.mColor.alpha = effects::SubtractHeld(p.mColor.alpha, Truncate(p.mFadeOutRate * dt));
       if (p.mColor.alpha < 0) {
         p.mColor.alpha = 0;
         p.mState = PARTICLE_DEAD;

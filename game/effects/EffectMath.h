@@ -31,6 +31,14 @@ inline int AddHeld(int a, int b) {
   return static_cast<int>(sum);
 }
 
+// a - b held to the int range.
+inline int SubtractHeld(int a, int b) {
+  const long long difference = static_cast<long long>(a) - b;
+  if (difference > INT_MAX) return INT_MAX;
+  if (difference < INT_MIN) return INT_MIN;
+  return static_cast<int>(difference);
+}
+
 // Whether a position can be drawn: finite and within the int range, with
 // room left for the picture's size that the drawing adds to it.
 constexpr double kDrawLimit = 1.0e9;
