@@ -8,6 +8,9 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/StatisticsLog.h"
 #include "game/bar/CInfoPanel.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectType.h"
 #include "game/screens/MapScreen.h"
 #include "tests/game/bar/BoardTestSupport.h"
 
@@ -59,10 +62,22 @@ TEST_F(BoardTest, FadesInOverInt66Updates) {
     board->mOverlay.Draw(&g);  // collapses it again
     board->Update();
   }
-  GetEffectManager().mDrawnLayers.clear();
+  // An effect that notes each draw layer asked of it.
+  struct LayerLog : CEffect {
+    std::vector<int>* layers;
+    LayerLog(int id, std::vector<int>* log) : CEffect(id), layers(log) {}
+    void Draw(Vireo::Graphics*, int layer) override { layers->push_back(layer); }
+  };
+  std::vector<int> layers;
+  GetEffectManager().SetFactory(
+      [&layers](int, double, double, const EffectArgs&) { return new LayerLog(GetEffectManager().NextId(), &layers); });
+  ASSERT_NE(GetEffectManager().AddEffect(EFFECT_STAR_LOOP, 0, 0), -1);
   board->Draw(&g);
-  const std::vector<int> passes(GetEffectManager().mDrawnLayers.end() - 2, GetEffectManager().mDrawnLayers.end());
+  ASSERT_GE(layers.size(), 2u);
+  const std::vector<int> passes(layers.end() - 2, layers.end());
   EXPECT_EQ(passes, (std::vector<int>{14, 0}));
+  GetEffectManager().RemoveAll();
+  GetEffectManager().SetFactory(nullptr);
 }
 
 TEST_F(BoardTest, UpdatesReachTheManagerOnlyWithoutADialogFractionalUpdatesAlways) {
@@ -171,6 +186,10 @@ TEST_F(BoardTest, AFadeOutEndsInOneCloseOfTheBoard) {
 
 TEST_F(BoardTest, CloseTakesButtonsOverlayAndBoardOffAndClearsTheManagers) {
   Board* board = NewBoard(0, 1, 1);
+  GetEffectManager().SetFactory(
+      [](int, double, double, const EffectArgs&) { return new CEffect(GetEffectManager().NextId()); });
+  ASSERT_NE(GetEffectManager().AddEffect(EFFECT_STAR_LOOP, 0, 0), -1);
+  GetEffectManager().SetFactory(nullptr);
   Vireo::WidgetManager* manager = mApp->mWidgetManager;
   for (Vireo::Widget* w :
        {static_cast<Vireo::Widget*>(board), static_cast<Vireo::Widget*>(board->mMenuButton),
@@ -191,7 +210,7 @@ TEST_F(BoardTest, CloseTakesButtonsOverlayAndBoardOffAndClearsTheManagers) {
   EXPECT_EQ(GetLevelManager().infoPanel, nullptr);
   EXPECT_EQ(GetMG1Manager().mLog.Count("Clear"), 1);
   EXPECT_EQ(GetMG2Manager().mLog.Count("Clear"), 1);
-  EXPECT_GE(GetEffectManager().mRemoveAllCount, 1);
+  EXPECT_EQ(GetEffectManager().GetCount(), 0);
 }
 
 TEST_F(BoardTest, TheHintButtonSlidesInFromInt53ToPoint50) {
