@@ -20,6 +20,7 @@
 #include "game/app/ResourceBinding.h"
 #include "game/app/ResourceId.h"
 #include "game/app/StatisticsLog.h"
+#include "game/effects/EffectDrawRandom.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/SplashScreen.h"
@@ -45,6 +46,9 @@ void GameApp::Init() {
     mExitCode = 1;
     return;
   }
+  // What draws pick at random comes from their own generator, seeded like the
+  // runtime's, so a replay draws the same frames without moving the logic's.
+  SeedEffectDrawRandom(mRandSeed);
   LoadResourceManifest();
 
   char codePage[260] = {};
