@@ -1,11 +1,15 @@
 #include "game/effects/EffectManager.h"
 
 #include "game/effects/CEffect.h"
+#include "game/effects/EffectFactory.h"
 
 EffectManager::~EffectManager() { RemoveAll(); }
 
 EffectManager& GetEffectManager() {
   static EffectManager manager;
+  // The game's one manager builds its effects from the recipes.
+  static const bool installed = (manager.SetFactory(&CreateEffectFromRecipe), true);
+  (void)installed;
   return manager;
 }
 

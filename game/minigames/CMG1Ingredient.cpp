@@ -1,0 +1,1 @@
+#include "game/minigames/CMG1Ingredient.h"
