@@ -1,5 +1,6 @@
 #include "tests/game/effects/RecipeTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/app/ResourceId.h"
@@ -97,7 +98,12 @@ void SelfDescribingTable(RecipeObjects& o) {
   std::set<int> made;
   for (int round = 0; round < 4; ++round) {
     bool added = false;
-    for (const auto& [use, id] : ReadsOfAllTypes(o)) {
+    const ReadSet reads = ReadsOfAllTypes(o);
+    std::vector<std::pair<recipe::ParamUse, int>> ordered(reads.begin(), reads.end());
+    // An array whose size is read is made by the kind its elements are read as.
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const auto& r) { return r.first != recipe::ParamUse::ArraySize; });
+    for (const auto& [use, id] : ordered) {
       using recipe::ParamUse;
       if (made.count(id)) continue;
       const double base = id;
