@@ -7,10 +7,58 @@
 namespace {
 
 constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, kAlpha_GLASS = true,
-               kAlpha_LIQUID = true;
-constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false;
+               kAlpha_LIQUID = true, kAlpha_DISC = true, kAlpha_STAR = true, kAlpha_CLOUD = true, kAlpha_PUFF = true,
+               kAlpha_BUBBLE = true;
+constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false,
+               kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false;
 constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
-              kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid;
+              kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid, kShape_DISC = kShapeDisc,
+              kShape_STAR = kShapeStar, kShape_CLOUD = kShapeCloud, kShape_PUFF = kShapePuff,
+              kShape_BUBBLE = kShapeBubble;
+
+// A white particle picture whose alpha is its shape, so that the effects'
+// colour ranges tint it: a soft disc, a four-pointed star with a glow, a
+// cloud of overlapping soft lobes, a puff (a soft ring thinning outward),
+// and a bubble growing and bursting down its cel rows.
+double Soft(double d) { return d >= 1.0 ? 0.0 : (1.0 - d) * (1.0 - d) * (3.0 - 2.0 * (1.0 - d)) / 1.0; }
+
+double ParticleAlpha(int shape, double u, double v, int cel, int cels) {
+  const double r = std::sqrt(u * u + v * v);
+  switch (shape) {
+    case kShapeDisc: return Soft(r);
+    case kShapeStar: {
+      const double arms = std::max(Soft(std::abs(u) * 7 + std::abs(v)), Soft(std::abs(v) * 7 + std::abs(u)));
+      return std::min(1.0, arms + 0.6 * Soft(r * 2.2));
+    }
+    case kShapeCloud: {
+      const double lobes[5][3] = {
+          {-0.45, 0.15, 0.5}, {0.0, -0.2, 0.6}, {0.45, 0.1, 0.5}, {-0.2, 0.35, 0.45}, {0.25, 0.35, 0.45}};
+      double a = 0;
+      for (const auto& l : lobes) a = std::max(a, Soft(std::hypot(u - l[0], v - l[1]) / l[2]));
+      return a * 0.9;
+    }
+    case kShapePuff: return Soft(r) * (0.55 + 0.45 * std::min(1.0, r * 1.6));
+    case kShapeBubble: {
+      // Cel k of n: the bubble's radius grows, its last cel is the burst ring.
+      const double radius = 0.35 + 0.6 * cel / std::max(1, cels - 1);
+      const double ring = std::abs(r - radius) / 0.12;
+      const double shine = Soft(std::hypot(u + radius * 0.4, v + radius * 0.4) / 0.18);
+      return cel == cels - 1 ? 0.6 * Soft(ring * 0.7) : std::min(1.0, Soft(ring) + 0.25 * Soft(r / radius) + shine);
+    }
+    default: return 0;
+  }
+}
+
+void DrawParticle(Canvas& canvas, int w, int h, int shape, int rows) {
+  const int cel = h / std::max(rows, 1);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int k = y / std::max(cel, 1);
+      const double u = (x + 0.5 - w / 2.0) / (w / 2.0), v = (y - k * cel + 0.5 - cel / 2.0) / (cel / 2.0);
+      const double a = std::clamp(ParticleAlpha(shape, u, v, k, rows), 0.0, 1.0);
+      canvas.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint32_t>(a * 255 + 0.5) << 24 | 0xFFFFFFu;
+    }
+}
 
 // The glass's half width at a row of its cel, as a fraction of the cel's
 // half width: straight sides that round off toward the foot.
@@ -119,6 +167,10 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   Canvas canvas(w, h, image.alpha ? 0 : colour);
   if (image.shape == kShapeGlass) {
     DrawGlass(canvas, w, h, colour);
+    return canvas.EncodePNG();
+  }
+  if (image.shape >= kShapeDisc) {
+    DrawParticle(canvas, w, h, image.shape, image.rows);
     return canvas.EncodePNG();
   }
   if (image.shape == kShapeLiquid) {

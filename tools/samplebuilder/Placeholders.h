@@ -3,7 +3,8 @@
 // table: a labelled placeholder for every image (a flat colour of its own
 // with its name written on it; images hit-tested by alpha are an opaque
 // ellipse on a transparent ground; the title screen's glass and liquid have
-// the shapes its filling needs), a bitmap font for every font, and
+// the shapes its filling needs; the effects' particle pictures are white
+// shapes in their alpha: soft discs, stars, clouds, puffs, bubble cels), a bitmap font for every font, and
 // "properties/resources.xml" listing the 797 resources in their groups and
 // id order.
 
@@ -24,9 +25,10 @@ struct SampleResource {
   int cols;
   bool alpha;
   bool bold;
-  int shape;  // kShapeFlat, kShapeGlass or kShapeLiquid
+  int shape;  // kShapeFlat, kShapeGlass, kShapeLiquid or a particle shape
 };
-inline constexpr int kShapeFlat = 0, kShapeGlass = 1, kShapeLiquid = 2;
+inline constexpr int kShapeFlat = 0, kShapeGlass = 1, kShapeLiquid = 2, kShapeDisc = 3, kShapeStar = 4, kShapeCloud = 5,
+                     kShapePuff = 6, kShapeBubble = 7;
 const std::vector<SampleResource>& SampleResources();
 
 std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image);
