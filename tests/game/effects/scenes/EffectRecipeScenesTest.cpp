@@ -1,7 +1,7 @@
 // Every effect type as its recipe builds it from the sample data (its
 // parameter file and its particle pictures), drawn into the display's draw
 // surface the game's 3D way: the frame checksums at three moments are the
-// same on every run. The last frame of each is presented, captured from the
+// same on every run. The middle frame of each is presented, captured from the
 // window and laid into a contact sheet of all 44 (recipes.png in the test's
 // screenshot folder; under a real X server too: "effect_scenes_xvfb").
 
@@ -159,7 +159,7 @@ class EffectRecipeScenes : public DisplayFixture {
   }
 
   // The frames at updates 15, 50 and 120 (fewer once the effect is gone);
-  // the last is presented and captured when shot is given.
+  // the one at 50 is presented and captured when shot is given.
   std::vector<std::uint64_t> Run(int type, std::vector<std::uint32_t>* shot, int* w, int* h) {
     GameRandomState() = 1;
     crt::srand(1);
@@ -186,10 +186,10 @@ class EffectRecipeScenes : public DisplayFixture {
       g.FillRect(0, 0, 1024, 768);
       for (int layer = 14; layer >= 0; --layer) m.DrawLayer(&g, layer, -1);
       sums.push_back(Checksum(SurfacePixels(Display().mDrawSurface)));
-    }
-    if (shot) {
-      EXPECT_TRUE(Display().Redraw(nullptr)) << Display().mErrorString;
-      if (!DDrawCaptureWindow(TestWindow(), shot, w, h)) *w = 0;
+      if (shot && update == 50) {
+        EXPECT_TRUE(Display().Redraw(nullptr)) << Display().mErrorString;
+        if (!DDrawCaptureWindow(TestWindow(), shot, w, h)) *w = 0;
+      }
     }
     m.RemoveAll();
     return sums;
@@ -204,7 +204,7 @@ class EffectRecipeScenes : public DisplayFixture {
 TEST_F(EffectRecipeScenes, EveryTypeDrawsTheSameFramesOnEveryRun) {
   DDrawSetDesktopFormat(DDrawFormat::X8R8G8B8);
   ASSERT_EQ(Display().Init(TestWindow(), true), 0) << Display().mErrorString;
-  // The contact sheet: each type's last frame at a quarter size, eight a row.
+  // The contact sheet: each type's middle frame at a quarter size, eight a row.
   constexpr int kCellW = 256, kCellH = 192, kColumns = 8;
   ImageLib::Image sheet;
   ASSERT_TRUE(sheet.Allocate(kCellW * kColumns, kCellH * ((EFFECT_TYPE_COUNT + kColumns - 1) / kColumns)));
