@@ -144,8 +144,7 @@ class EffectRecipeScenes : public DisplayFixture {
       case EFFECT_BIG_POWDER: return {0};
       case EFFECT_MONEY_SPARKLE: return {60.0, 20.0};
       case EFFECT_MONEY_SPARKLE_TRAIL:
-      case EFFECT_SAMOVAR:
-        return {1, drink};
+      case EFFECT_SAMOVAR: return {1, drink};
       case EFFECT_TRIPLE: return {0, drink};
       case EFFECT_SLICE_TRAIL: return {row, row, drink};
       case EFFECT_PUZZLE_SOLVED: return {ring, ring};
