@@ -95,17 +95,20 @@ void SelfDescribingTable(RecipeObjects& o) {
   }
   // Arrays of the kind each is read as; a read of a new array can follow
   // from the contents of another, so until no new one is read.
-  std::set<int> made;
-  for (int round = 0; round < 4; ++round) {
+  // An array first seen by its size alone is made of rects and made again
+  // once the kind of its elements shows.
+  std::map<int, bool> made;  // id -> made by its elements' kind
+  for (int round = 0; round < 6; ++round) {
     bool added = false;
     const ReadSet reads = ReadsOfAllTypes(o);
     std::vector<std::pair<recipe::ParamUse, int>> ordered(reads.begin(), reads.end());
-    // An array whose size is read is made by the kind its elements are read as.
     std::stable_partition(ordered.begin(), ordered.end(),
                           [](const auto& r) { return r.first != recipe::ParamUse::ArraySize; });
     for (const auto& [use, id] : ordered) {
       using recipe::ParamUse;
-      if (made.count(id)) continue;
+      const bool bySize = use == ParamUse::ArraySize;
+      const auto it = made.find(id);
+      if (it != made.end() && (it->second || bySize)) continue;
       const double base = id;
       switch (use) {
         case ParamUse::ColorPair:
@@ -125,7 +128,7 @@ void SelfDescribingTable(RecipeObjects& o) {
         case ParamUse::IntElement: hook.SetArray(id, std::vector<std::int32_t>{id, id + 1, id + 2}); break;
         default: continue;
       }
-      made.insert(id);
+      made[id] = !bySize;
       added = true;
     }
     if (!added) break;
