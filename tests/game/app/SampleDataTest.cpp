@@ -76,7 +76,10 @@ TEST_F(SampleData, TheParameterFileReadsBackItsSourceTable) {
           case MetaSource::Double: EXPECT_EQ(p.GetArrayElement<double>(i, k), v.numbers[0]); break;
           case MetaSource::Boolean: EXPECT_EQ(p.GetArrayElement<bool>(i, k), v.numbers[0] != 0); break;
           case MetaSource::String: EXPECT_EQ(p.GetArrayElement<std::wstring>(i, k), Wide(v.text)); break;
-          default: EXPECT_EQ(p.GetArrayElement<std::int32_t>(i, k * 2), v.numbers[0]); break;
+          case MetaSource::Point: EXPECT_EQ(p.GetArrayElement<Vireo::Point>(i, k).x, v.numbers[0]); break;
+          case MetaSource::FPoint: EXPECT_EQ(p.GetArrayElement<Vireo::FPoint>(i, k).y, v.numbers[1]); break;
+          case MetaSource::Rect: EXPECT_EQ(p.GetArrayElement<Vireo::Rect>(i, k).height, v.numbers[3]); break;
+          case MetaSource::FRect: EXPECT_EQ(p.GetArrayElement<Vireo::FRect>(i, k).width, v.numbers[2]); break;
         }
       }
       continue;
