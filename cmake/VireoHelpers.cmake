@@ -9,6 +9,9 @@ if(VIREO_BUILD_FUZZ)
 endif()
 
 if(VIREO_SANITIZE)
+  # VIREO_SANITIZED lets a test that depends on real-time pacing step aside
+  # in the sanitizers' slowed-down build.
+  add_compile_definitions(VIREO_SANITIZED)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -89,7 +92,8 @@ function(vireo_test name)
   # ENVIRONMENT property of discovered tests keeps only its first entry.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env
     "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
-    "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}")
+    "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}"
+    "LSAN_OPTIONS=suppressions=${VIREO_SOURCE_ROOT}/tools/lsan.supp")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST

@@ -77,6 +77,11 @@ void Script(GameRun& app, int* step) {
 
 TEST(StartupDemo, TheRecordedStartReplaysThroughTheTitleWithTheSameFrames) {
   const fs::path start = fs::current_path();
+#ifdef VIREO_SANITIZED
+  // The comparison needs both runs to draw many frames at the same update
+  // counts, which the sanitizers' slowdown does not give.
+  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+#endif
   const fs::path demo = OutputFolder() / "startup.dmo";
   fs::remove(demo);
   Recorded recorded;
