@@ -18,6 +18,7 @@ void AudioManager::Init(GameApp* gameApp, Vireo::MusicInterface* music) {
 }
 
 void AudioManager::PlaySound(int soundId, bool loop) {
+  if (playObserver) playObserver(soundId, loop);
   std::size_t index = 0;
   while (index < entries.size() && (entries[index].soundId != soundId || entries[index].isCopy)) ++index;
   if (index == entries.size()) return;

@@ -7,6 +7,7 @@
 // second of play, so the music slides rather than jumps.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class AudioManager {
   void ParseVolumeConfig(const char* text, std::size_t size);
 
   void PlaySound(int soundId, bool loop);
+  // Tests hear every PlaySound call here first (empty: none).
+  std::function<void(int soundId, bool loop)> playObserver;
   bool IsSoundPlaying(int soundId);
   // Releases finished instances; once per update.
   void Update();

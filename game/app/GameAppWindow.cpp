@@ -89,5 +89,6 @@ void GameApp::ButtonPress(int id) {
 void GameApp::SwitchScreenModeAndUpdateOptions(bool windowed, bool is3D) {
   VireoAppBase::SwitchScreenMode(windowed, is3D, false);
   auto* options = dynamic_cast<DemoDialog*>(GetDialog(DemoDialog::kDialogId));
-  if (options && options->mFullScreenCheckbox) options->mFullScreenCheckbox->SetChecked(!windowed, true);
+  // The options dialog's box says "windowed", so it follows the mode as it is.
+  if (options && options->mWindowedCheckbox) options->mWindowedCheckbox->SetChecked(windowed, true);
 }

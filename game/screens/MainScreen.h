@@ -19,7 +19,7 @@ class MainScreen : public StandInScreen {
   void Close();
 
   // The exits: the actions of GameApp::ShowScreen.
-  enum Exit { kExitMap = 2, kExitCredits = 3, kExitStory = 6 };
+  enum Exit { kExitMap = 2, kExitCredits = 3, kExitStory = 6, kExitOptions = 7 };
 
  protected:
   void Exit(int id) override;

@@ -360,7 +360,7 @@ TEST_F(ScreenSwitch, AltF4ClosesDuringTheStartAndAsksOnceOnTheMenu) {
   EXPECT_TRUE(app_->HandleAltF4());
   auto* sure = dynamic_cast<SureDialog*>(app_->GetDialog(3));
   ASSERT_NE(sure, nullptr);
-  EXPECT_EQ(sure->mLines, L"Quit?");
+  EXPECT_EQ(sure->mText, L"Quit?");
   EXPECT_TRUE(app_->HandleCloseMessage());
   EXPECT_EQ(app_->GetDialog(3), sure);
   EXPECT_EQ(app_->GetDialogCount(), 1);
