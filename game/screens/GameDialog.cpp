@@ -175,10 +175,7 @@ void GameDialog::DrawMessage(Vireo::Graphics* g, const std::wstring& text, int d
   g->SetColor(Vireo::Color(ClampAlpha(colour.x), ClampAlpha(colour.y), ClampAlpha(colour.width), mAlpha));
   const int h = g->GetWordWrappedHeight(box.width, text);
   const int line = FONT_TEXT ? FONT_TEXT->GetHeight() : 0;
-  if (h <= line)
-    box.y += d1;
-  else if (h > 2 * line)
-    box.y += d2;
+  box.y += MessageOffset(h, line, d1, d2);
   g->WriteWordWrapped(box, text, -1, 0);
 }
 

@@ -59,6 +59,11 @@ class GameDialog : public Vireo::Dialog {
   // The alpha units one fade step moves: the speed times t, truncated, and
   // never less than 1, so that a missing or tiny speed still ends the fade.
   static int FadeStep(float speed, float t);
+  // How far a message of this wrapped height is moved down: d1 for one
+  // line or less, d2 for more than two lines, else 0.
+  static int MessageOffset(int wrappedHeight, int lineHeight, int d1, int d2) {
+    return wrappedHeight <= lineHeight ? d1 : wrappedHeight > 2 * lineHeight ? d2 : 0;
+  }
   // The first colour of int array 893 (the buttons' and dialogs' text) or
   // the second (highlighted text), its alpha replaced by a when a >= 0.
   static Vireo::Color TextColor(int which, int a = -1);

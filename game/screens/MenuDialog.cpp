@@ -131,7 +131,10 @@ void MenuDialog::UpdateF(float t) {
         mAlpha = 0;
         SetAlpha(0);
       }
-      if (DialogCount() == 1) SetState(STATE_FADING_IN);
+      if (DialogCount() == 1) {
+        mConfirmation = nullptr;  // whatever it opened has gone
+        SetState(STATE_FADING_IN);
+      }
       break;
     default: break;
   }

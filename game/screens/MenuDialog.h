@@ -14,8 +14,9 @@ class MenuDialog : public GameDialog {
   enum ButtonId { RESUME_BUTTON_ID = 0, OPTIONS_BUTTON_ID = 1, RESTART_BUTTON_ID = 2, MAIN_MENU_BUTTON_ID = 3 };
   enum Action { ACTION_NONE = -1, ACTION_RESUME = 0, ACTION_OPTIONS = 1, ACTION_RESTART = 2, ACTION_MAIN_MENU = 3 };
 
-  // The confirmation this menu opened; only compared with the open dialog 3,
-  // never read, since it removes itself when answered No.
+  // The confirmation this menu opened, forgotten once the menu is alone
+  // again; only compared with the open dialog 3, never read, since it
+  // removes itself when answered No.
   const SureDialog* mConfirmation = nullptr;
   int mLastPressed = -1;  // keeps its value after the press was dealt with
 

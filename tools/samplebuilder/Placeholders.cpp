@@ -8,13 +8,18 @@ namespace {
 
 constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, kAlpha_GLASS = true,
                kAlpha_LIQUID = true, kAlpha_DISC = true, kAlpha_STAR = true, kAlpha_CLOUD = true, kAlpha_PUFF = true,
-               kAlpha_BUBBLE = true;
+               kAlpha_BUBBLE = true, kAlpha_DIALOG = true, kAlpha_BUTTON = true, kAlpha_BUTTON_OVER = true,
+               kAlpha_BUTTON_DOWN = true, kAlpha_CHECKBOX = true, kAlpha_TRACK = true, kAlpha_THUMB = true;
 constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false,
-               kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false;
+               kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false,
+               kBold_DIALOG = false, kBold_BUTTON = false, kBold_BUTTON_OVER = false, kBold_BUTTON_DOWN = false,
+               kBold_CHECKBOX = false, kBold_TRACK = false, kBold_THUMB = false;
 constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
               kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid, kShape_DISC = kShapeDisc,
               kShape_STAR = kShapeStar, kShape_CLOUD = kShapeCloud, kShape_PUFF = kShapePuff,
-              kShape_BUBBLE = kShapeBubble;
+              kShape_BUBBLE = kShapeBubble, kShape_DIALOG = kShapeDialogBox, kShape_BUTTON = kShapeButton,
+              kShape_BUTTON_OVER = kShapeButtonOver, kShape_BUTTON_DOWN = kShapeButtonDown,
+              kShape_CHECKBOX = kShapeCheckbox, kShape_TRACK = kShapeSliderTrack, kShape_THUMB = kShapeSliderThumb;
 
 // A white particle picture whose alpha is its shape, so that the effects'
 // colour ranges tint it: a soft disc, a four-pointed star with a glow, a
@@ -98,6 +103,66 @@ void DrawLiquid(Canvas& canvas, int w, int h, std::uint32_t colour) {
   }
 }
 
+// A rectangle with rounded corners of radius r, filled, with a border of
+// its own colour b pixels wide.
+void RoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int r, int b, std::uint32_t fill,
+                std::uint32_t border) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Distance inside the rounded outline.
+      const double cx = std::clamp(x + 0.5, double(r), double(w - r)), cy = std::clamp(y + 0.5, double(r), double(h - r));
+      const double d = r - std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      const double inside = std::min({d, x + 0.5, y + 0.5, w - x - 0.5, h - y - 0.5});
+      if (inside < 0) continue;
+      canvas.pixels[static_cast<std::size_t>(y0 + y) * canvas.width + x0 + x] = inside < b ? border : fill;
+    }
+}
+
+// The dialogs' pictures: plain shapes without a label, so that the texts
+// the dialogs write over them read as a player would see them.
+bool DrawDialogPart(Canvas& canvas, int shape, int w, int h) {
+  switch (shape) {
+    case kShapeDialogBox:
+      RoundedBox(canvas, 0, 0, w, h, 18, 6, 0xF0302038u, 0xFFC8A060u);
+      RoundedBox(canvas, 12, 12, w - 24, h - 24, 10, 2, 0xF0302038u, 0xFF806040u);
+      return true;
+    case kShapeButton:
+    case kShapeButtonOver:
+    case kShapeButtonDown: {
+      const std::uint32_t fill = shape == kShapeButton ? 0xFF704828u : shape == kShapeButtonOver ? 0xFF946236u : 0xFF4A2E18u;
+      RoundedBox(canvas, 0, 0, w, h, h / 3, 3, fill, 0xFFD8B070u);
+      return true;
+    }
+    case kShapeCheckbox: {
+      // Two halves: the empty box, then the box with its tick.
+      const int half = w / 2;
+      for (int i = 0; i < 2; ++i) {
+        RoundedBox(canvas, i * half + 3, 3, half - 6, h - 6, 4, 3, 0xFF201420u, 0xFFD8B070u);
+        if (i == 0) continue;
+        for (int t = 0; t < half; ++t) {
+          // A tick of two strokes, 4 pixels thick.
+          const double x = t;
+          const double y = x < half * 0.4 ? h * 0.5 + (x - half * 0.2) : h * 0.7 - (x - half * 0.4) * 1.1;
+          if (x < half * 0.2 || x > half * 0.85) continue;
+          for (int k = -2; k < 2; ++k) {
+            const int py = static_cast<int>(y) + k;
+            if (py >= 0 && py < h) canvas.pixels[static_cast<std::size_t>(py) * w + half + t] = 0xFFFFE080u;
+          }
+        }
+      }
+      return true;
+    }
+    case kShapeSliderTrack:
+      RoundedBox(canvas, 0, h / 2 - 4, w, 8, 4, 2, 0xFF201420u, 0xFFA08050u);
+      return true;
+    case kShapeSliderThumb:
+      RoundedBox(canvas, 2, 0, w - 4, h, 5, 2, 0xFFD8B070u, 0xFF6A4420u);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A colour of the name's own: the same name always gets the same colour.
 std::uint32_t ColourOf(const std::string& name) {
   std::uint32_t h = 2166136261u;
@@ -165,6 +230,7 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   const std::uint32_t colour = ColourOf(image.name);
   const int w = std::max(image.width, 1), h = std::max(image.height, 1);
   Canvas canvas(w, h, image.alpha ? 0 : colour);
+  if (DrawDialogPart(canvas, image.shape, w, h)) return canvas.EncodePNG();
   if (image.shape == kShapeGlass) {
     DrawGlass(canvas, w, h, colour);
     return canvas.EncodePNG();
