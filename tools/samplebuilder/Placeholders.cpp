@@ -105,12 +105,12 @@ void DrawLiquid(Canvas& canvas, int w, int h, std::uint32_t colour) {
 
 // A rectangle with rounded corners of radius r, filled, with a border of
 // its own colour b pixels wide.
-void RoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int r, int b, std::uint32_t fill,
-                std::uint32_t border) {
+void RoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int r, int b, std::uint32_t fill, std::uint32_t border) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       // Distance inside the rounded outline.
-      const double cx = std::clamp(x + 0.5, double(r), double(w - r)), cy = std::clamp(y + 0.5, double(r), double(h - r));
+      const double cx = std::clamp(x + 0.5, double(r), double(w - r)),
+                   cy = std::clamp(y + 0.5, double(r), double(h - r));
       const double d = r - std::hypot(x + 0.5 - cx, y + 0.5 - cy);
       const double inside = std::min({d, x + 0.5, y + 0.5, w - x - 0.5, h - y - 0.5});
       if (inside < 0) continue;
@@ -123,13 +123,15 @@ void RoundedBox(Canvas& canvas, int x0, int y0, int w, int h, int r, int b, std:
 bool DrawDialogPart(Canvas& canvas, int shape, int w, int h) {
   switch (shape) {
     case kShapeDialogBox:
-      RoundedBox(canvas, 0, 0, w, h, 18, 6, 0xF0302038u, 0xFFC8A060u);
-      RoundedBox(canvas, 12, 12, w - 24, h - 24, 10, 2, 0xF0302038u, 0xFF806040u);
+      RoundedBox(canvas, 0, 0, w, h, 18, 6, 0xFF302038u, 0xFFC8A060u);
+      RoundedBox(canvas, 12, 12, w - 24, h - 24, 10, 2, 0xFF302038u, 0xFF806040u);
       return true;
     case kShapeButton:
     case kShapeButtonOver:
     case kShapeButtonDown: {
-      const std::uint32_t fill = shape == kShapeButton ? 0xFF704828u : shape == kShapeButtonOver ? 0xFF946236u : 0xFF4A2E18u;
+      const std::uint32_t fill = shape == kShapeButton       ? 0xFF704828u
+                                 : shape == kShapeButtonOver ? 0xFF946236u
+                                                             : 0xFF4A2E18u;
       RoundedBox(canvas, 0, 0, w, h, h / 3, 3, fill, 0xFFD8B070u);
       return true;
     }
@@ -152,14 +154,9 @@ bool DrawDialogPart(Canvas& canvas, int shape, int w, int h) {
       }
       return true;
     }
-    case kShapeSliderTrack:
-      RoundedBox(canvas, 0, h / 2 - 4, w, 8, 4, 2, 0xFF201420u, 0xFFA08050u);
-      return true;
-    case kShapeSliderThumb:
-      RoundedBox(canvas, 2, 0, w - 4, h, 5, 2, 0xFFD8B070u, 0xFF6A4420u);
-      return true;
-    default:
-      return false;
+    case kShapeSliderTrack: RoundedBox(canvas, 0, h / 2 - 4, w, 8, 4, 2, 0xFF201420u, 0xFFA08050u); return true;
+    case kShapeSliderThumb: RoundedBox(canvas, 2, 0, w - 4, h, 5, 2, 0xFFD8B070u, 0xFF6A4420u); return true;
+    default: return false;
   }
 }
 
