@@ -12,6 +12,7 @@
 #include "game/app/ResourceId.h"
 #include "game/bar/CInfoPanel.h"
 #include "game/effects/EffectManager.h"
+#include "game/screens/RestartDialog.h"
 
 namespace {
 constexpr int kLevelsPerEpisode = 7;
@@ -121,7 +122,10 @@ bool LevelManager::DeveloperWin(GameApp* app) {
 bool LevelManager::DeveloperLose(GameApp* app) {
   if (!active || !app) return false;
   goalResult = 0;
-  app->CloseBoard(8, true);
+  // The level stops under the restart question, which offers it again or
+  // the main menu.
+  if (!app->GetDialog(RestartDialog::kDialogId))
+    GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
   return true;
 }
 

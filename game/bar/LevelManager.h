@@ -58,8 +58,9 @@ class LevelManager {
   bool SaveProgress(int reachedLevel, int reachedEpisode);
 
   // Developer mode: the level is won (the next level is saved as reached,
-  // goal result 1) or lost (goal result 0, nothing saved); either way the
-  // board closes at once with mode 8. False when no bar level runs.
+  // goal result 1, the board closes at once with mode 8) or lost (goal
+  // result 0, nothing saved, the restart question opens). False when no bar
+  // level runs.
   bool DeveloperWin(GameApp* app);
   bool DeveloperLose(GameApp* app);
 };

@@ -172,7 +172,7 @@ void MenuDialog::RestartConfirmed() {
     if (board) {
       board->Reset();
       board->StartLevel(1, -1, number);
-      board->HideMG1Button();
+      if (board->mMG1Button) board->mMG1Button->SetVisible(false);
     }
     GetAudioManager().FadeOutMusic();
     GetAudioManager().PlayMusic(kMiniGameTrack, kMiniGameFade);

@@ -9,6 +9,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/app/ProfileManager.h"
 #include "game/bar/Board.h"
+#include "game/bar/LevelManager.h"
 #include "game/screens/DemoDialog.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/MainScreen.h"
@@ -114,7 +115,7 @@ class DialogRun : public ::testing::Test {
     ClickOn(app, app.mMapScreen->ExitButton(MapScreen::kExitPlay));
     ASSERT_TRUE(app.PumpUntil([&] { return app.mBoard != nullptr && !app.mBoard->mFading; }, 100000));
     app.PumpUpdates(120);
-    ClickOn(app, app.mBoard->ExitButton(Board::kExitMenu));
+    ClickOn(app, app.mBoard->mMenuButton);
     MenuDialog* menu = Await<MenuDialog>(app, MenuDialog::kDialogId);
     ASSERT_NE(menu, nullptr);
     Picture(app, menu, "menu");
@@ -136,7 +137,9 @@ class DialogRun : public ::testing::Test {
 
     // The lost level's restart question, and Restart.
     app.PumpUpdates(10);
-    ClickOn(app, app.mBoard->ExitButton(Board::kExitLevelLost));
+    // The placeholder level lost by its developer key.
+    GetLevelManager().developerMode = true;
+    app.mBoard->KeyDown(Board::kLoseKey);
     RestartDialog* restart = Await<RestartDialog>(app, RestartDialog::kDialogId);
     ASSERT_NE(restart, nullptr);
     Picture(app, restart, "restart");

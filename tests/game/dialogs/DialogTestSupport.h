@@ -79,9 +79,8 @@ class DialogTest : public ::testing::Test {
     GetAudioManager().playObserver = nullptr;
     GetParams().GetTestHook().Reset();
     SOUND_UI_CLICK = 0;
-    GetLevelManager().active = false;
+    GetLevelManager().ClearLevel();
     GetLevelManager().goalResult = 0;
-    GetLevelManager().infoPanel = nullptr;
     GetMG1Manager() = MG1Manager();
     GetMG2Manager() = MG2Manager();
   }

@@ -101,7 +101,7 @@ TEST_F(BoardDialogs, RestartNoEnablesTheButtonsAtOnce) {
   Settle(menu);
   EXPECT_EQ(app_->GetDialogCount(), 1);
   EXPECT_EQ(menu->mAlpha, 255);
-  EXPECT_EQ(board_->mStartedMode, 0);
+  EXPECT_EQ(board_->mMode, 0);
   EXPECT_EQ(board_->mStartedA, 3);
 }
 
@@ -116,17 +116,17 @@ TEST_F(BoardDialogs, RestartYesFadesToBlackThenStartsTheSameAgain) {
   const RestartCase cases[] = {
       {"bar level 3 of episode 2", 0, 3, 2, "StopAllMusic", true},
       {"bar level 1 of episode 1", 0, 1, 1, "StopAllMusic", false},
-      {"mini-game 1 number 4", 1, -1, 4, "FadeOutAll 1 0.03; FadeIn 7 0 0.03 0", true},
-      {"mini-game 2 number 2", 2, -1, 2, "FadeOutAll 1 0.03; FadeIn 7 0 0.03 0", true},
+      {"mini-game 1 number 4", 1, -1, 4, "FadeOutAll 1 0.03; FadeIn 7 0 0.03 0", false},
+      {"mini-game 2 number 2", 2, -1, 2, "FadeOutAll 1 0.03; FadeIn 7 0 0.03 0", false},
   };
   for (const RestartCase& c : cases) {
     SCOPED_TRACE(c.name);
     GetLevelManager().active = false;
-    board_->mStartButtonShown = true;
+    if (board_->mStartButton) board_->mStartButton->SetVisible(true);
     board_->StartLevel(c.mode, c.level, c.episode);
     GetLevelManager().goalResult = 2;
     GetMG1Manager().mCompleted = true;
-    const int resets = board_->mResetCount;
+    board_->mFadeInCount = 17;  // Reset starts it again
     MenuDialog* menu = OpenMenu();
     SureDialog* sure = Ask(menu, MenuDialog::RESTART_BUTTON_ID);
     ASSERT_NE(sure, nullptr);
@@ -149,16 +149,18 @@ TEST_F(BoardDialogs, RestartYesFadesToBlackThenStartsTheSameAgain) {
     Step();
     EXPECT_EQ(app_->GetDialogCount(), 0);
     EXPECT_EQ(board_->mSureAnswer, -1);
-    EXPECT_EQ(board_->mStartedMode, c.mode);
+    EXPECT_EQ(board_->mMode, c.mode);
     EXPECT_EQ(board_->mStartedB, c.episode);
     if (c.mode == 0) {
       EXPECT_EQ(board_->mStartedA, c.level);
     }
     EXPECT_EQ(Music(), c.music);
-    EXPECT_EQ(board_->mStartButtonShown, c.startButtonShown);
+    EXPECT_EQ(board_->mStartButton->mVisible, c.startButtonShown);
     EXPECT_EQ(GetLevelManager().goalResult, c.mode == 0 ? 0 : 2);
     EXPECT_EQ(GetMG1Manager().mCompleted, c.mode != 1);
-    EXPECT_EQ(board_->mResetCount, resets + (c.mode == 0 ? 0 : 1));
+    if (c.mode != 0) {
+      EXPECT_EQ(board_->mFadeInCount, 0);
+    }
     GetMG1Manager().Clear();
     GetMG2Manager().Clear();
   }
@@ -273,30 +275,30 @@ TEST_F(DialogTest, WithoutAPlayWidgetTheAnswerGoesToDialogFive) {
 }
 
 TEST_F(BoardDialogs, TheRestartDialog) {
-  CInfoPanel panel;
   GetParams().GetTestHook().SetFloat(965, 30.0f);
-  GetLevelManager().infoPanel = &panel;
+  ASSERT_NE(GetLevelManager().infoPanel, nullptr);  // the level's, restarted below
+  CInfoPanel& panel = *GetLevelManager().infoPanel;
   auto* d = new RestartDialog(L"", L"");
   GameDialog::Open(d, IMAGE_DIALOG_BOX_RESTART);
   // The panel's running animation ends and then stays still.
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_TRUE(panel.mAnimationDone);
   const float ended = panel.mAnimationTime;
+  EXPECT_GE(ended, 30.0f);
   Step();
   EXPECT_EQ(panel.mAnimationTime, ended);
   // Restart: at once, music stopped, under the fading dialog.
   GetLevelManager().goalResult = 1;
   Click(d->mFirstButton);
   EXPECT_EQ(Music(), "StopAllMusic");
-  EXPECT_EQ(board_->mStartedMode, 0);
+  EXPECT_EQ(board_->mMode, 0);
   EXPECT_EQ(board_->mStartedA, 3);
   EXPECT_EQ(board_->mStartedB, 2);
   EXPECT_EQ(GetLevelManager().goalResult, 0);
-  EXPECT_TRUE(board_->mStartButtonShown);
+  EXPECT_TRUE(board_->mStartButton->mVisible);
   EXPECT_EQ(d->mState, GameDialog::STATE_FADING_OUT);
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_EQ(app_->GetDialogCount(), 0);
-  GetLevelManager().infoPanel = nullptr;
   // Main menu: at once; over the menu only the two buttons fade out.
   auto* again = new RestartDialog(L"", L"");
   GameDialog::Open(again, IMAGE_DIALOG_BOX_RESTART);
