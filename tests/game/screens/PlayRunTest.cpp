@@ -22,6 +22,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/MenuDialog.h"
 #include "game/screens/NameDialog.h"
+#include "game/screens/SureDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/VirtualKeys.h"
@@ -121,7 +122,13 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     ASSERT_NE(menu, nullptr);
     app.PumpUpdates(30);
     EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "play-3-menu.png").string()));
-    ClickWidget(app, menu->mNoButton);
+    ClickWidget(app, menu->Buttons()[MenuDialog::MAIN_MENU_BUTTON_ID]);
+    // The question, answered Yes: the screen fades to black, then the menu.
+    ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(SureDialog::kDialogId) != nullptr; }));
+    auto* sure = dynamic_cast<SureDialog*>(app.GetDialog(SureDialog::kDialogId));
+    ASSERT_NE(sure, nullptr);
+    app.PumpUpdates(30);
+    ClickWidget(app, sure->mFirstButton);
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_EQ(app.GetDialog(MenuDialog::kDialogId), nullptr);

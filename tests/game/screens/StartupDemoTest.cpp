@@ -49,8 +49,8 @@ void Script(GameRun& app, int* step) {
     PostMessageA(app.mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     ++*step;
   };
-  auto centreX = [](Vireo::DialogButton* b) { return b ? b->mX + b->mWidth / 2 : 0; };
-  auto centreY = [](Vireo::DialogButton* b) { return b ? b->mY + b->mHeight / 2 : 0; };
+  auto centreX = [](Vireo::Widget* b) { return b ? b->mX + b->mWidth / 2 : 0; };
+  auto centreY = [](Vireo::Widget* b) { return b ? b->mY + b->mHeight / 2 : 0; };
   switch (*step) {
     case 0: clickWhenReady(app.mTitleScreen && app.mTitleScreen->mLoadingComplete, 512, 384); break;
     case 1: {
@@ -67,7 +67,7 @@ void Script(GameRun& app, int* step) {
       break;
     case 3: {
       auto* d = dynamic_cast<SureDialog*>(app.GetDialog(3));
-      Vireo::DialogButton* b = d ? d->mYesButton : nullptr;
+      Vireo::Widget* b = d ? d->mFirstButton : nullptr;  // yes
       clickWhenReady(b != nullptr, centreX(b), centreY(b));
       break;
     }
