@@ -321,6 +321,9 @@ BitmapFont MakeBitmapFont(GlyphRenderer& text, const SampleResource& font, const
   d += u"LayerSetImageMap Main Chars (" + rects + u");\r\n";
   d += u"LayerSetCharWidths Main Chars (" + widths + u");\r\n";
   d += u"LayerSetAscent Main " + Ascii(std::to_string(m.ascent)) + u";\r\n";
+  // The game takes 8 from the text fonts' line spacing once the menu shows:
+  // these glyphs have no leading of their own to give.
+  d += u"LayerSetLineSpacingOffset Main 8;\r\n";
   d += u"LayerSetPointSize Main " + Ascii(std::to_string(font.width)) + u";\r\n";
 
   BitmapFont out;
