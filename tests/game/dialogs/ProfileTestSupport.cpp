@@ -112,6 +112,11 @@ void ProfileTest::KeyWith(int modifier, int key) {
   app_->mWidgetManager->KeyUp(modifier);
 }
 
+void ProfileTest::Press(Vireo::Widget* w) {
+  app_->mWidgetManager->MouseMove(1, 1);
+  Click(w);
+}
+
 void ProfileTest::Paste(const std::string& clip) {
   app_->CopyToClipboard(clip);
   KeyWith(17, 'V');

@@ -56,6 +56,9 @@ class ProfileTest : public DialogTest {
   // A key pressed with Shift or Control held.
   void KeyWith(int modifier, int key);
   void Paste(const std::string& clip);
+  // A click on the widget after the mouse left it, so that a widget made
+  // where the last one was clicked is entered anew.
+  void Press(Vireo::Widget* w);
   Vireo::Widget* Focus();
 
   static constexpr int kCantUse = 42;

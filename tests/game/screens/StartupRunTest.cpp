@@ -118,16 +118,15 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
     EXPECT_EQ(app.mTitleScreen, nullptr);
     auto* dialog = dynamic_cast<NameDialog*>(app.GetDialog(3));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->mWidth, 480);
-    EXPECT_EQ(dialog->mX, (1024 - 480) / 2);
+    EXPECT_EQ(dialog->mWidth, 520);
+    EXPECT_EQ(dialog->mX, (1024 - 520) / 2);
     EXPECT_EQ(app.mMusic->Calls().back(), "FadeIn 0 0 0.001 0");
     app.PumpUpdates(30);
     EXPECT_TRUE(app.Screenshot(prefix_ + "4-menu-name-dialog.png"));
 
-    // Confirming adds the profile and saves it.
-    ASSERT_NE(dialog->mYesButton, nullptr);
-    app.Click(dialog->mYesButton->mX + dialog->mYesButton->mWidth / 2,
-              dialog->mYesButton->mY + dialog->mYesButton->mHeight / 2);
+    // Cancel at the first start adds the default profile and saves it.
+    app.Click(dialog->mCancelButton->mX + dialog->mCancelButton->mWidth / 2,
+              dialog->mCancelButton->mY + dialog->mCancelButton->mHeight / 2);
     ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(3) == nullptr; }, 200000));
     app.PumpUpdates(10);
     EXPECT_TRUE(app.Screenshot(prefix_ + "5-menu.png"));
