@@ -16,6 +16,7 @@
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
+#include "game/screens/UserScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/SplashScreen.h"
@@ -70,6 +71,7 @@ GameApp::~GameApp() {
   DeleteScreen(mWidgetManager, mTitleScreen);
   DeleteScreen(mWidgetManager, mComicsScreen);
   DeleteScreen(mWidgetManager, mCreditsScreen);
+  DeleteScreen(mWidgetManager, mUserScreen);
   DeleteScreen(mWidgetManager, mMainScreen);
   DeleteScreen(mWidgetManager, mMapScreen);
   DeleteScreen(mWidgetManager, mCursorWidget);

@@ -21,6 +21,7 @@ class Board;
 class CMyCursorWidget;
 class ComicsScreen;
 class CreditsScreen;
+class UserScreen;
 class IniFile;
 class MainScreen;
 class MapScreen;
@@ -40,6 +41,7 @@ class GameApp : public Vireo::VireoAppBase {
   MapScreen* mMapScreen = nullptr;
   ComicsScreen* mComicsScreen = nullptr;
   CreditsScreen* mCreditsScreen = nullptr;
+  UserScreen* mUserScreen = nullptr;  // the profile screen of screen action 1
   Board* mBoard = nullptr;
   CMyCursorWidget* mCursorWidget = nullptr;
   int mSelectedLevel = 0;
@@ -72,6 +74,8 @@ class GameApp : public Vireo::VireoAppBase {
   void CloseComicsScreen();
   void CloseMapScreen(int action, bool now);
   void CloseCreditsScreen();
+  // The profile screen has gone: the main menu again, the profiles saved.
+  void CloseUserScreen();
   void CloseBoard(int mode, bool now);
   void ReturnToMainScreen();
   void FocusBoard();

@@ -15,6 +15,7 @@
 #include "game/bar/LevelManager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
+#include "game/screens/UserScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 
@@ -91,6 +92,11 @@ void GameApp::ShowScreen(int action) {
       GetAudioManager().PlaySound(SOUND_UI_MAPENTRY, false);
       break;
     }
+    case 1:
+      mUserScreen = new UserScreen(this);
+      mUserScreen->Setup();
+      Present(this, mUserScreen);
+      break;
     case 3:
       mCreditsScreen = new CreditsScreen(this, true);
       Present(this, mCreditsScreen);
@@ -178,6 +184,15 @@ void GameApp::CloseMapScreen(int action, bool now) {
     case 999: ShowMap(this, 0); break;
     default: break;
   }
+}
+
+void GameApp::CloseUserScreen() {
+  mUserScreen = nullptr;
+  // Saved before the menu is built: the menu reloads the profiles from
+  // their file, which would otherwise take back every deletion and choice
+  // made on the page.
+  GetProfileManager().SaveProfiles();
+  ShowMenu(this, false);
 }
 
 void GameApp::CloseCreditsScreen() {
