@@ -16,11 +16,11 @@
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
-#include "game/screens/UserScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/SplashScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/screens/UserScreen.h"
 #include "platform/win32/InputState.h"
 
 namespace {

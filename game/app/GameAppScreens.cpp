@@ -15,9 +15,9 @@
 #include "game/bar/LevelManager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
-#include "game/screens/UserScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
+#include "game/screens/UserScreen.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/screens/UserDialog.h"
 
 namespace {
-constexpr int kListRect = 10;       // rect: the list's place and size in its dialog
-constexpr int kBackPlace = 74;      // point: the selection picture, from the line's top
+constexpr int kListRect = 10;        // rect: the list's place and size in its dialog
+constexpr int kBackPlace = 74;       // point: the selection picture, from the line's top
 constexpr int kSelectedColour = 45;  // rects used as colours
 constexpr int kHoverColour = 46;
 constexpr int kLineColour = 47;
@@ -28,8 +28,7 @@ Vireo::Color RectColour(int index) {
 }
 }  // namespace
 
-MyListWidget::MyListWidget(int id, Vireo::Font* font, Vireo::ListListener* listener)
-    : ListWidget(id, font, listener) {}
+MyListWidget::MyListWidget(int id, Vireo::Font* font, Vireo::ListListener* listener) : ListWidget(id, font, listener) {}
 
 bool MyListWidget::BarShown() const { return mScrollbar && mScrollbar->mVisible; }
 

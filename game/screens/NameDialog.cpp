@@ -16,16 +16,16 @@
 #include "game/screens/UserDialog.h"
 
 namespace {
-constexpr int kFieldPlace = 35;     // point: the name field, in the dialog's coordinates
-constexpr int kButtonPlaces = 89;   // int array: OK x y, Cancel x y
-constexpr int kPromptBox = 11;      // rect: the prompt, in the dialog's coordinates
-constexpr int kPromptColour = 29;   // rect used as a colour
-constexpr int kPrompt = 45;         // string
-constexpr int kCancelLabel = 43;    // string
-constexpr int kOkLabel = 44;        // string
-constexpr int kEmptyName = 14;      // string: message for an empty name
-constexpr int kTakenName = 15;      // string: message for a name another profile has
-constexpr int kDefaultName = 48;    // string
+constexpr int kFieldPlace = 35;    // point: the name field, in the dialog's coordinates
+constexpr int kButtonPlaces = 89;  // int array: OK x y, Cancel x y
+constexpr int kPromptBox = 11;     // rect: the prompt, in the dialog's coordinates
+constexpr int kPromptColour = 29;  // rect used as a colour
+constexpr int kPrompt = 45;        // string
+constexpr int kCancelLabel = 43;   // string
+constexpr int kOkLabel = 44;       // string
+constexpr int kEmptyName = 14;     // string: message for an empty name
+constexpr int kTakenName = 15;     // string: message for a name another profile has
+constexpr int kDefaultName = 48;   // string
 constexpr int kFieldHeight = 34;
 
 int Width(Vireo::Image* image) { return image ? image->GetWidth() : 0; }

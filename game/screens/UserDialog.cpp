@@ -19,16 +19,16 @@
 #include "game/screens/SureDialog.h"
 
 namespace {
-constexpr int kButtonPlaces = 82;  // int array: Delete x y, OK x y
-constexpr int kLinkCentre = 32;    // point
-constexpr int kListRect = 10;      // rect: the list's offset and size
-constexpr int kTitlePlace = 61;    // point
-constexpr int kTitleColour = 30;   // rect used as a colour
-constexpr int kTitle = 52;         // string
+constexpr int kButtonPlaces = 82;                                 // int array: Delete x y, OK x y
+constexpr int kLinkCentre = 32;                                   // point
+constexpr int kListRect = 10;                                     // rect: the list's offset and size
+constexpr int kTitlePlace = 61;                                   // point
+constexpr int kTitleColour = 30;                                  // rect used as a colour
+constexpr int kTitle = 52;                                        // string
 constexpr int kDeleteLabel = 30, kOkLabel = 31, kLinkLabel = 53;  // strings
-constexpr int kDeleteQuestion = 18;  // string
-constexpr int kLastProfile = 33;     // string: the last profile cannot be deleted
-constexpr int kLinkColours = 899;    // int array: link colour, mouse-over colour
+constexpr int kDeleteQuestion = 18;                               // string
+constexpr int kLastProfile = 33;                                  // string: the last profile cannot be deleted
+constexpr int kLinkColours = 899;                                 // int array: link colour, mouse-over colour
 
 int Width(Vireo::Image* image) { return image ? image->GetWidth() : 0; }
 int Height(Vireo::Image* image) { return image ? image->GetHeight() : 0; }

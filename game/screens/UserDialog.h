@@ -25,9 +25,9 @@ class UserDialog : public GameDialog, public Vireo::ListListener {
 
   Vireo::ButtonWidget* mDeleteButton;  // owned through the frame
   Vireo::ButtonWidget* mOkButton;
-  MyListWidget* mList;              // owned
-  MyScrollbarWidget* mScrollbar;    // owned
-  Vireo::HyperlinkWidget* mLink;    // owned
+  MyListWidget* mList;            // owned
+  MyScrollbarWidget* mScrollbar;  // owned
+  Vireo::HyperlinkWidget* mLink;  // owned
   // The deletion question this list opened, while it is the open dialog 3;
   // only compared, never read.
   const SureDialog* mQuestion = nullptr;

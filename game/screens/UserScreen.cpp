@@ -20,10 +20,10 @@
 #include "game/screens/NameDialog.h"
 
 namespace {
-constexpr int kBoxSize = 75;                  // point: the box's width and height
-constexpr int kDeletePlace = 30, kOkPlace = 31;  // points
+constexpr int kBoxSize = 75;                                                    // point: the box's width and height
+constexpr int kDeletePlace = 30, kOkPlace = 31;                                 // points
 constexpr int kDeleteLabel = 30, kOkLabel = 31, kNewProfile = 53, kTitle = 54;  // strings
-constexpr float kFadeInSpeed = 63, kFadeOutSpeed = 64;  // floats
+constexpr float kFadeInSpeed = 63, kFadeOutSpeed = 64;                          // floats
 constexpr int kButtonsAwayWithDialog = 510;
 // A box no larger than the screen, so that its corner stays a place on it.
 int BoxSide(int v, int screen) { return std::clamp(v, 0, screen); }

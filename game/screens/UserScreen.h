@@ -31,7 +31,7 @@ class UserScreen : public Vireo::Widget, public Vireo::ButtonListener, public Vi
   GameApp* mApp;
   bool mCloseRequested = false;
   Vireo::ButtonWidget* mButtons[2] = {};  // Delete, OK (owned)
-  int mState = 0;  // 0 fading in, 1 shown, 2 fading out, 3 faded out
+  int mState = 0;                         // 0 fading in, 1 shown, 2 fading out, 3 faded out
   std::unique_ptr<Vireo::DDImage> mButtonCopy;
   int mAlpha = 0;
 
