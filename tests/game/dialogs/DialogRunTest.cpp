@@ -75,7 +75,7 @@ class DialogRun : public ::testing::Test {
     // A profile left by an earlier run in the same home skips the name.
     if (auto* name = dynamic_cast<NameDialog*>(app.GetDialog(3))) {
       app.PumpUpdates(20);
-      ClickOn(app, name->mYesButton);
+      ClickOn(app, name->mCancelButton);
       ASSERT_TRUE(Gone(app, 3));
     }
     app.PumpUpdates(20);

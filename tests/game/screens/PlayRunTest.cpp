@@ -64,7 +64,7 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
     if (auto* name = dynamic_cast<NameDialog*>(app.GetDialog(3))) {
       app.PumpUpdates(30);
-      ClickWidget(app, name->mYesButton);
+      ClickWidget(app, name->mCancelButton);
       ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(3) == nullptr; }, 200000));
     }
     // A player at the first level who has seen the introduction.

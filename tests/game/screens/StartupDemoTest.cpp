@@ -55,7 +55,8 @@ void Script(GameRun& app, int* step) {
     case 0: clickWhenReady(app.mTitleScreen && app.mTitleScreen->mLoadingComplete, 512, 384); break;
     case 1: {
       auto* d = dynamic_cast<NameDialog*>(app.GetDialog(3));
-      Vireo::DialogButton* b = d ? d->mYesButton : nullptr;
+      // Cancel at the first start: the default profile, once the dialog shows.
+      Vireo::Widget* b = d && d->mState == GameDialog::STATE_SHOWN ? d->mCancelButton : nullptr;
       clickWhenReady(b != nullptr, centreX(b), centreY(b));
       break;
     }
