@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Vireo {
@@ -110,6 +111,21 @@ bool AudioMixer::OpenDevice() {
   }
   mDevice = device;
   mDeviceUsers = 1;
+  // A program that exits with the device open (a fatal start-up error)
+  // would have the audio thread mix voices whose owners the exit is
+  // destroying: the device is closed first, whatever its users.
+  static const bool closesAtExit = [] {
+    std::atexit([] {
+      AudioMixer& mixer = Instance();
+      if (mixer.mDevice == 0) return;
+      SDL_CloseAudioDevice(mixer.mDevice);
+      mixer.mDevice = 0;
+      mixer.mDeviceUsers = 0;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
+    return true;
+  }();
+  (void)closesAtExit;
   SDL_PauseAudioDevice(device, 0);
   return true;
 }
