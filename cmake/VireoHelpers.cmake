@@ -20,6 +20,11 @@ function(vireo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
   if(VIREO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # g++ 12 at -O3 warns of overlapping copies inside std::string's own
+    # inlined code (a false alarm of its range analysis); keep it a warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
