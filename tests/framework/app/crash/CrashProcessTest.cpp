@@ -147,7 +147,10 @@ TEST_P(CrashProcess, LeavesTheReportAndEndsByTheSignal) {
   EXPECT_TRUE(std::regex_search(r.report, std::regex("\r\nRIP:[0-9A-F]{16} RSP:[0-9A-F]{16}  RBP:[0-9A-F]{16}\r\n")));
   EXPECT_TRUE(std::regex_search(r.report, std::regex("\r\nFlags:[0-9A-F]{8}\r\n\r\nWindows Ver: NT ")));
   EXPECT_NE(r.report.find("\r\nProduct: VireoCrashApp"), std::string::npos);
-  EXPECT_NE(r.report.find("\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\nPrimary ThreadId: "), std::string::npos);
+  // The program looked 3725 s old at start; the fault itself may take a few
+  // seconds on a loaded machine (the overflow recurses through the stack).
+  EXPECT_TRUE(
+      std::regex_search(r.report, std::regex("\r\nTime Loaded: 01:02:0[5-9]\r\nFullscreen: No\r\nPrimary ThreadId: ")));
   // The report's own process got it and, with nobody to see it, printed it.
   EXPECT_NE(r.err.find("Fatal Error!\nException at "), std::string::npos) << r.err;
 }
