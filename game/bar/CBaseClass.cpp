@@ -147,8 +147,10 @@ void CBaseClass::SetPosition(float x, float y) {
 }
 
 void CBaseClass::UpdateBox() {
-  mLeft = HoldToInt(mX - static_cast<float>(mWidth / 2));
-  mTop = HoldToInt(mY - static_cast<float>(mHeight / 2));
+  // The centre truncated toward zero, then the integer half: a centre on a
+  // half pixel left of or above 0 keeps its box edge where the half says.
+  mLeft = HoldToInt(static_cast<double>(HoldToInt(mX)) - mWidth / 2);
+  mTop = HoldToInt(static_cast<double>(HoldToInt(mY)) - mHeight / 2);
 }
 
 bool CBaseClass::SetImage(Vireo::Image* image) {

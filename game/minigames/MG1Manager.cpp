@@ -47,6 +47,10 @@ bool MG1Manager::UseHint() {
 }
 
 void MG1Manager::QueueState(int state, float seconds) {
+  if (mQueuedState == -1) {
+    mQueuedState = state;
+    mQueuedDelay = seconds * 100.0f;
+  }
   mLog.Add("QueueState " + std::to_string(state) + " " + std::to_string(seconds));
 }
 

@@ -18,10 +18,12 @@ class MG1Manager {
   int mNumber = 0;
   int mState = 0;
   bool mCompleted = false;
-  bool mBlinking = false;  // the hint button blinks
-  float mIdleTime = 0.0f;  // searching without a find, towards the blink
-  bool mProbe = false;     // developer view of all slots
-  bool mHintWorks = true;  // what UseHint answers (tests set it)
+  bool mBlinking = false;      // the hint button blinks
+  float mIdleTime = 0.0f;      // searching without a find, towards the blink
+  bool mProbe = false;         // developer view of all slots
+  bool mHintWorks = true;      // what UseHint answers (tests set it)
+  int mQueuedState = -1;       // the state to enter when the delay runs out; -1 none
+  float mQueuedDelay = -1.0f;  // updates left before it is entered; -1 none
 
   void Start(GameApp* app, int number);
   void Clear();
