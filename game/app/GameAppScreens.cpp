@@ -199,7 +199,7 @@ void GameApp::CloseCreditsScreen() {
   mCreditsScreen = nullptr;
   mMainScreen = new MainScreen(this);
   mMainScreen->Setup(false);
-  mMainScreen->mReturnedFromCredits = true;
+  mMainScreen->mNoStars = true;
   Present(this, mMainScreen);
 }
 

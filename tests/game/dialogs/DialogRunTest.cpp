@@ -81,7 +81,7 @@ class DialogRun : public ::testing::Test {
     app.PumpUpdates(20);
 
     // The options over the main menu; the windowed box refused.
-    ClickOn(app, app.mMainScreen->ExitButton(MainScreen::kExitOptions));
+    ClickOn(app, app.mMainScreen->Control(MainScreen::OPTIONS_BUTTON));
     DemoDialog* options = Await<DemoDialog>(app, DemoDialog::kDialogId);
     ASSERT_NE(options, nullptr);
     Picture(app, options, "options");
@@ -106,8 +106,11 @@ class DialogRun : public ::testing::Test {
     ClickOn(app, quit->mSecondButton);
     ASSERT_TRUE(Gone(app, SureDialog::kDialogId));
 
-    // A level from the map; the in-game menu, its options and its question.
-    ClickOn(app, app.mMainScreen->ExitButton(MainScreen::kExitMap));
+    // A level from the map (Play leads there once the story has been seen);
+    // the in-game menu, its options and its question.
+    GetProfileManager().GetCurrentProfile().introSeen = true;
+    ASSERT_TRUE(GetProfileManager().SaveProfiles());
+    ClickOn(app, app.mMainScreen->Control(MainScreen::PLAY_BUTTON));
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMapScreen != nullptr; }));
     app.PumpUpdates(5);
     // Level 2: the first level opens with the story instead.

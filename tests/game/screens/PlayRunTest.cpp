@@ -77,7 +77,7 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
 
     // Menu, map, play.
     app.PumpUpdates(30);
-    ClickWidget(app, app.mMainScreen->ExitButton(MainScreen::kExitMap));
+    ClickWidget(app, app.mMainScreen->Control(MainScreen::PLAY_BUTTON));
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMapScreen != nullptr; }));
     app.PumpUpdates(30);
     ClickWidget(app, app.mMapScreen->ExitButton(MapScreen::kExitPlay));

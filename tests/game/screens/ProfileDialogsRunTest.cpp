@@ -62,7 +62,7 @@ TEST(ProfileDialogsRun, FirstStartTheListAndEightProfiles) {
     EXPECT_EQ(GetProfileManager().profiles[0].name, L"Player");
 
     // The menu's profile list.
-    Vireo::ButtonWidget* exit = app.mMainScreen->ExitButton(MainScreen::kExitProfiles);
+    Vireo::Widget* exit = app.mMainScreen->Control(MainScreen::PROFILE_LINK);
     ASSERT_NE(exit, nullptr);
     ClickOn(app, exit);
     ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(UserDialog::kDialogId) != nullptr; }, 2000));

@@ -199,9 +199,9 @@ TEST_F(ScreenSwitch, FromTheMap) {
       EXPECT_EQ(app_->mSelectedEpisode, row.profile.episode);
     }
     if (app_->mBoard) app_->mBoard->Close();
-    for (StandInScreen* s :
-         std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mMainScreen, app_->mComicsScreen})
+    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mComicsScreen})
       if (s) s->TakeOff();
+    if (app_->mMainScreen) app_->mMainScreen->Close();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;
     app_->mMainScreen = nullptr;
@@ -313,9 +313,12 @@ TEST_F(ScreenSwitch, ComicsCreditsAndTheWayBackToTheMenu) {
   app_->mWidgetManager->AddWidget(app_->mCreditsScreen);
   app_->mCreditsScreen->TakeOff();
   app_->mMusic->Clear();
+  const int effectsBefore = GetEffectManager().NextId();
   app_->CloseCreditsScreen();
   ASSERT_NE(app_->mMainScreen, nullptr);
-  EXPECT_TRUE(app_->mMainScreen->mReturnedFromCredits);
+  // Back from the credits the menu adds no stars (and its flag is spent).
+  EXPECT_EQ(GetEffectManager().NextId(), effectsBefore);
+  EXPECT_FALSE(app_->mMainScreen->mNoStars);
   EXPECT_FALSE(app_->mMainScreen->mFadeIn);
   EXPECT_EQ(app_->mCreditsScreen, nullptr);
   EXPECT_EQ(Music(), "");
