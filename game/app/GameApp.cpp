@@ -5,6 +5,7 @@
 
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/AudioManager.h"
 #include "game/app/CMyCursorWidget.h"
 #include "game/app/GameParams.h"
 #include "game/app/IniFile.h"
@@ -83,6 +84,10 @@ GameApp::~GameApp() {
     mResourceManager->DeleteResources("Game");
   }
   GetParams().Clear();
+  // The sound front end outlives the application; its playing copies are
+  // the sound manager's, which goes with the application, so they are
+  // released now rather than left for the next update to read.
+  GetAudioManager().StopAllSounds();
   ClipCursor(nullptr);
 }
 

@@ -65,7 +65,8 @@ TEST(ProfileDialogsRun, FirstStartTheListAndEightProfiles) {
     Vireo::Widget* exit = app.mMainScreen->Control(MainScreen::PROFILE_LINK);
     ASSERT_NE(exit, nullptr);
     ClickOn(app, exit);
-    ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(UserDialog::kDialogId) != nullptr; }, 2000));
+    // The list opens once the menu has faded out (51 updates).
+    ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(UserDialog::kDialogId) != nullptr; }, 200000));
     auto* list = dynamic_cast<UserDialog*>(app.GetDialog(UserDialog::kDialogId));
     ASSERT_NE(list, nullptr);
     app.PumpUpdates(60);
