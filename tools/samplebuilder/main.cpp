@@ -72,9 +72,10 @@ bool Run(const std::vector<std::string>& args) {
 }
 
 // The files the framework reads from disk itself stay out of the archive:
-// settings.ini (the profile-string calls) and the font descriptors.
+// settings.ini (the profile-string calls), the font descriptors and the
+// menu's web shortcut (the shell reads it).
 bool ReadFromDiskOnly(const std::string& name) {
-  return name == "settings.ini" ||
+  return name == "settings.ini" || name == "website.url" ||
          (name.rfind("fonts/", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0);
 }
 
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
   }
   // The splash still the splash screen finds by file name.
   folder.Write("fsdata/splash1.png", MakeStill(text, "SPLASH_1", 1024, 768));
+  // The menu's logo button (its normal and its lit picture) and the shortcut
+  // it opens.
+  folder.Write("fsdata/logo_na.png", MakeStill(text, "LOGO", 120, 48));
+  folder.Write("fsdata/logo_a.png", MakeStill(text, "LOGO LIT", 120, 48));
+  folder.Write("website.url", std::string("[InternetShortcut]\r\nURL=https://alembra.example/\r\n"));
   if (!folder.Error().empty()) return Fail(folder.Error());
 
   // The music, encoded by its own program from tunes written beside the folder.

@@ -22,7 +22,8 @@ namespace {
 // The files the game reads from disk itself, beside the archive.
 bool ReadFromDisk(const fs::path& relative) {
   const std::string name = relative.generic_string();
-  return name == "settings.ini" || (name.rfind("fonts/", 0) == 0 && relative.extension() == ".txt");
+  return name == "settings.ini" || name == "website.url" ||
+         (name.rfind("fonts/", 0) == 0 && relative.extension() == ".txt");
 }
 
 }  // namespace

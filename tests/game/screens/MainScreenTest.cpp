@@ -255,6 +255,18 @@ TEST_F(Menu, QuitEndsTheApplicationAtOnce) {
   EXPECT_TRUE(app_->mShutdown);
 }
 
+TEST_F(Menu, AMissingLogoPictureHidesAndDisablesTheLogo) {
+  // No "fsdata\\logo_na" or "logo_a" where this test runs.
+  Profile(true);
+  Open();
+  Vireo::Widget* logo = menu_->Control(MainScreen::LOGO);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_FALSE(logo->mVisible);
+  EXPECT_TRUE(logo->mDisabled);
+  EXPECT_EQ(logo->mWidth, 0);
+  EXPECT_EQ(logo->mHeight, 0);
+}
+
 TEST_F(Menu, FadesInToTwoHundredFiftyFourThenTwoHundredFiftyFive) {
   Profile(true);
   Open();

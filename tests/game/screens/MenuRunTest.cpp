@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/screens/SureDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Shell.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
@@ -132,6 +134,28 @@ TEST(MenuRun, TheMenuFadesInLeadsToTheStoryTheMapAndTheLevelAndQuits) {
     ClickWidget(app, options->mOkButton);
     ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialogCount() == 0 && menu->mMenuAlpha == 255; }));
     app.PumpUpdates(10);
+
+    // The logo opens the shortcut's site through the desktop's opener.
+    Vireo::Widget* logo = menu->Control(MainScreen::LOGO);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->mVisible);
+    EXPECT_EQ(logo->mX, 9);
+    EXPECT_EQ(logo->mY, 768 - logo->mHeight - 6);
+    const fs::path opener = OutputFolder() / "opener", opened = OutputFolder() / "opened.txt";
+    {
+      std::ofstream script(opener);
+      script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << opened.string() << "\"\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+    win32::SetShellOpenProgram(opener.c_str());
+    ClickWidget(app, logo);
+    app.PumpUpdates(5);
+    win32::WaitForShellPrograms();
+    win32::SetShellOpenProgram(nullptr);
+    std::ifstream in(opened);
+    std::string address;
+    std::getline(in, address);
+    EXPECT_EQ(address, "https://alembra.example/");
 
     // Play for a new player: the story.
     ClickWidget(app, menu->Control(MainScreen::PLAY_BUTTON));
