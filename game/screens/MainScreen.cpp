@@ -432,22 +432,32 @@ void MainScreen::DrawWelcome(Vireo::Graphics* g) {
       0);
 }
 
+MainScreen::Streak MainScreen::StreakAt(int updates, int menuAlpha, int playX, int playY) {
+  const float k = static_cast<float>(((updates % kStreakPeriod) + kStreakPeriod) % kStreakPeriod);
+  return Streak{k / 500.0f,
+                k / 34.0f + 0.7f,
+                k / 20.0f + 1.0f,
+                k * 3.8f + static_cast<float>(playX) + 26.0f,
+                static_cast<float>(playY) + 59.0f,
+                k / 100.0f + 10.0f,
+                ClampByte(ClampByte(menuAlpha) * 70 / 255)};
+}
+
 void MainScreen::DrawOverlay(Vireo::Graphics* g) {
   Vireo::Widget* play = Control(PLAY_BUTTON);
   if (!play) return;
+  const Streak streak = StreakAt(mUpdateCount, mMenuAlpha, play->mX, play->mY);
   g->SetColorizeImages(true);
   g->SetDrawMode(Vireo::Graphics::DRAWMODE_ADDITIVE);
-  g->SetColor(Vireo::Color(255, 255, 100, ClampByte(ClampByte(mMenuAlpha) * 70 / 255)));
+  g->SetColor(Vireo::Color(255, 255, 100, streak.alpha));
   const Vireo::Rect& grow = P().GetRect(kPlayStreakClip);
   g->SetClipRect(Place(std::int64_t{play->mX} + grow.x), Place(std::int64_t{play->mY} + grow.y),
                  Place(std::int64_t{play->mWidth} + grow.width), Place(std::int64_t{play->mHeight} + grow.height));
-  const float k = static_cast<float>(mUpdateCount % kStreakPeriod);
   Vireo::LazyTransform transform;
-  transform.RotateRad(k / 500.0f);
-  transform.Scale(k / 34.0f + 0.7f, k / 20.0f + 1.0f);
-  transform.Translate(k * 3.8f + static_cast<float>(play->mX) + 26.0f, static_cast<float>(play->mY) + 59.0f);
-  if (!mApp || mApp->GetDialogCount() == 0)
-    g->DrawImageTransform(IMAGE_EFFECT_PLAYBTN, transform, 0.0f, k / 100.0f + 10.0f);
+  transform.RotateRad(streak.rotation);
+  transform.Scale(streak.scaleX, streak.scaleY);
+  transform.Translate(streak.x, streak.y);
+  if (!mApp || mApp->GetDialogCount() == 0) g->DrawImageTransform(IMAGE_EFFECT_PLAYBTN, transform, 0.0f, streak.drawY);
   g->SetDrawMode(Vireo::Graphics::DRAWMODE_NORMAL);
   g->SetColorizeImages(false);
   g->ClearClipRect();

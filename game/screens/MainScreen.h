@@ -97,6 +97,16 @@ class MainScreen : public Vireo::Widget, public Vireo::ButtonListener {
   // The garland, as the credits screen draws it.
   static void DrawLights(Vireo::Graphics* g) { MainMenuDecoration::DrawLights(g); }
 
+  // The light streak over the Play button at an update count: k = updates
+  // modulo 350 turns it by k / 500 radians, scales it by (k / 34 + 0.7,
+  // k / 20 + 1) and carries it by k x 3.8 across the button; its alpha is
+  // the menu alpha x 70 / 255.
+  struct Streak {
+    float rotation, scaleX, scaleY, x, y, drawY;
+    int alpha;
+  };
+  static Streak StreakAt(int updates, int menuAlpha, int playX, int playY);
+
   // One step of the menu's fade: speed x dt truncated and held to a range
   // an int sum keeps; a speed that is missing or not positive steps by 1,
   // so that the fade still ends.

@@ -42,9 +42,9 @@ TEST(SampleBuild, TwoBuildsInDifferentFoldersAreByteIdentical) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   const auto a = ReadTree(first), b = ReadTree(second);
-  // 740 pictures, 8 fonts of 2 files, 49 sounds, 8 tracks, the splash still
-  // and 5 more files.
-  EXPECT_EQ(a.size(), 740u + 16 + 49 + 8 + 1 + 5);
+  // 740 pictures, 8 fonts of 2 files, 49 sounds, 8 tracks, the splash still,
+  // the menu's two logo pictures and its web shortcut, and 5 more files.
+  EXPECT_EQ(a.size(), 740u + 16 + 49 + 8 + 1 + 3 + 5);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) {
     const auto other = b.find(name);

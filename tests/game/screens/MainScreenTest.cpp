@@ -332,6 +332,33 @@ TEST_F(Menu, TheFirstMenuFrameOfARunIsBlank) {
   EXPECT_TRUE(drawn());
 }
 
+TEST_F(Menu, ThePlayStreakCrossesTheButtonEveryThreeHundredFiftyUpdates) {
+  struct Row {
+    int updates, menuAlpha;
+    float rotation, scaleX, scaleY, x, y, drawY;
+    int alpha;
+  };
+  const Row rows[] = {
+      {0, 255, 0.0f, 0.7f, 1.0f, 126.0f, 259.0f, 10.0f, 70},
+      {100, 128, 0.2f, 100.0f / 34.0f + 0.7f, 6.0f, 506.0f, 259.0f, 11.0f, 35},
+      {349, 254, 0.698f, 349.0f / 34.0f + 0.7f, 18.45f, 349.0f * 3.8f + 126.0f, 259.0f, 13.49f, 69},
+      {350, 255, 0.0f, 0.7f, 1.0f, 126.0f, 259.0f, 10.0f, 70},
+      {700 + 35, 0, 0.07f, 35.0f / 34.0f + 0.7f, 2.75f, 35.0f * 3.8f + 126.0f, 259.0f, 10.35f, 0},
+      {10, 900, 0.02f, 10.0f / 34.0f + 0.7f, 1.5f, 164.0f, 259.0f, 10.1f, 70},  // alpha held to 255 first
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.updates);
+    const MainScreen::Streak s = MainScreen::StreakAt(row.updates, row.menuAlpha, 100, 200);
+    EXPECT_FLOAT_EQ(s.rotation, row.rotation);
+    EXPECT_FLOAT_EQ(s.scaleX, row.scaleX);
+    EXPECT_FLOAT_EQ(s.scaleY, row.scaleY);
+    EXPECT_FLOAT_EQ(s.x, row.x);
+    EXPECT_FLOAT_EQ(s.y, row.y);
+    EXPECT_FLOAT_EQ(s.drawY, row.drawY);
+    EXPECT_EQ(s.alpha, row.alpha);
+  }
+}
+
 // The decoration's draws, in the order they are made: the game's own
 // generator for RandomFloat, the C runtime's for RandomInt.
 TEST_F(Menu, TheDecorationDrawsItsRandomTimesInOrder) {
