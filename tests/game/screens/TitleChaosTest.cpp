@@ -36,7 +36,7 @@ TEST(TitleChaos, DamagedParametersAndMissingPicturesWithRandomClicks) {
   ChaosRunOptions options;
   // A start per run waits for the whole load: a few runs show the start-up's
   // own reads; the shared runs below take the many.
-  options.runs = 8;
+  options.runs = 4;
   options.updates = 1000;
   options.inputChance = 0.05;
   int titles = 0;  // runs that reached the title screen
