@@ -1,0 +1,168 @@
+// A frame of the title and loading screen drawn the 3D way into a software
+// image (an update, a fractional update that renders the glass's liquid
+// again, the draw of the background, the glass, the liquid and the progress
+// line) against the same frame's draw calls replayed through SDL2's
+// software renderer (same pictures, colours and blend modes), interleaved in
+// one run. The table gives SDL's time over ours.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/common/BenchMain.h"
+#include "bench/common/RatioReporter.h"
+#include "bench/support/DrawCallReplay.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/resources/ImageLib.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameParams.h"
+#include "game/app/ParamTestHook.h"
+#include "game/app/ResourceId.h"
+#include "game/screens/TitleScreen.h"
+
+namespace {
+
+using Vireo::Bench::DrawCallRecorder;
+using Vireo::Bench::DrawCallReplay;
+
+// A picture of the size the sample gives, filled as its placeholder is:
+// opaque, or a shape with soft transparent sides.
+Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool shaped, int rows = 1) {
+  auto* image = new Vireo::MemoryImage(app);
+  image->Create(w, h);
+  std::uint32_t* bits = image->GetBits();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int edge = std::min(x, w - 1 - x);
+      const std::uint32_t a = !shaped ? 255 : edge < w / 10 ? 0 : edge < w / 10 + 8 ? 30 * (edge - w / 10) : 255;
+      bits[static_cast<std::size_t>(y) * w + x] = a << 24 | static_cast<std::uint32_t>((x * 3) & 255) << 16 |
+                                                  static_cast<std::uint32_t>((y * 5) & 255) << 8 | 0x90;
+    }
+  image->SetCelGrid(rows, 1);
+  image->BitsChanged();
+  return image;
+}
+
+struct Scene {
+  GameApp app;
+  std::unique_ptr<Vireo::MemoryImage> screen, bg, glass, substance, surface;
+  std::unique_ptr<Vireo::Font> font;
+  std::unique_ptr<TitleScreen> title;
+  std::unique_ptr<DrawCallRecorder> recorder;
+  std::unique_ptr<DrawCallReplay> replay;
+  bool ready = false;
+
+  Scene() {
+    app.mOnlyAllowOneCopyToRun = false;
+    ParamTestHook& hook = GetParams().GetTestHook();
+    hook.SetInt(66, 100);
+    hook.SetInt(69, 680);
+    hook.SetPoint(65, {0, 100});
+    hook.SetFPoint(21, {512, 390});
+    hook.SetFloat(67, 80);
+    hook.SetFloat(174, 24);
+    hook.SetRect(41, {70, 20, 110, 255});
+    hook.SetString(39, L"Loading");
+    screen.reset(Picture(&app, 1024, 768, false));
+    bg.reset(Picture(&app, 1024, 768, false));
+    glass.reset(Picture(&app, 160, 480, true, 2));
+    substance.reset(Picture(&app, 160, 240, true));
+    surface.reset(Picture(&app, 80, 16, true));
+    font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
+    IMAGE_LOADING_BG = bg.get();
+    IMAGE_LOADING_GLASS = glass.get();
+    IMAGE_LOADING_SUBSTANCE = substance.get();
+    IMAGE_LOADING_SUBSTANCEUP = surface.get();
+    FONT_TEXT = font.get();
+    title = std::make_unique<TitleScreen>(&app);
+    title->Setup();
+    title->mCounter = 100;  // the fade-in is over: no veil
+    title->mShownPercent = 60;
+    // One frame captured (drawn on the screen as well), then replayed.
+    Frame();
+    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    Frame(recorder.get());
+    replay = std::make_unique<DrawCallReplay>(recorder->Calls());
+    ready = replay->Ready() && replay->Count() > 0;
+  }
+
+  // One frame: the updates and the draw onto the screen (or through the
+  // recorder to it), the 3D way.
+  void Frame(Vireo::Image* through = nullptr) {
+    title->Update();
+    title->UpdateF(1.67f);
+    Vireo::Graphics g(through ? through : screen.get());
+    g.mIs3D = true;
+    title->Draw(&g);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void Ours(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ready) {
+    state.SkipWithError("nothing captured");
+    return;
+  }
+  for (auto _ : state) s.Frame();
+}
+
+void SDLReplay(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ready) {
+    state.SkipWithError("nothing captured");
+    return;
+  }
+  for (auto _ : state) {
+    s.replay->Draw();
+    benchmark::DoNotOptimize(s.replay->Pixels()[0]);
+  }
+  state.counters["calls"] = s.replay->Count();
+}
+
+std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f frames/s", 1.0 / ours.seconds);
+  return text;
+}
+
+}  // namespace
+
+// VIREO_REPLAY_PNG=<prefix>: both frames written as PNG files for a reader
+// to compare ("<prefix>ours.png", "<prefix>sdl.png").
+void WriteFrames(const char* prefix) {
+  Scene& s = TheScene();
+  if (!s.ready) return;
+  s.Frame();
+  const std::vector<std::uint32_t> ours(s.screen->GetBits(),
+                                        s.screen->GetBits() + s.screen->mWidth * s.screen->mHeight);
+  s.replay->Draw();
+  ImageLib::Image image;
+  if (!image.Allocate(DrawCallReplay::kWidth, DrawCallReplay::kHeight)) return;
+  std::copy(s.replay->Pixels(), s.replay->Pixels() + DrawCallReplay::kWidth * DrawCallReplay::kHeight, image.bits);
+  ImageLib::WritePNGImage(std::string(prefix) + "sdl.png", &image);
+  if (ours.size() != static_cast<std::size_t>(DrawCallReplay::kWidth) * DrawCallReplay::kHeight) return;
+  std::copy(ours.begin(), ours.end(), image.bits);
+  ImageLib::WritePNGImage(std::string(prefix) + "ours.png", &image);
+}
+
+int main(int argc, char** argv) {
+  if (const char* prefix = std::getenv("VIREO_REPLAY_PNG")) WriteFrames(prefix);
+  benchmark::RegisterBenchmark((std::string("TitleFrame3D/") + Vireo::Bench::RatioReporter::kOurs).c_str(), Ours)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("TitleFrame3D/sdl_replay", SDLReplay)->Unit(benchmark::kMicrosecond);
+  Vireo::Bench::RatioReporter reporter(Figure);
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
+}
