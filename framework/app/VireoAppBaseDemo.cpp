@@ -156,7 +156,11 @@ void VireoAppBase::DemoReplayer::DemoKeyUp(int key) { mApp->mWidgetManager->KeyU
 
 void VireoAppBase::DemoReplayer::DemoKeyChar(int ch) { mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(ch)); }
 
-void VireoAppBase::DemoReplayer::DemoClose() { mApp->Shutdown(); }
+void VireoAppBase::DemoReplayer::DemoClose() {
+  // As a live close: the application may answer it itself (by asking the
+  // player), as it did in the recorded run.
+  if (!mApp->HandleCloseMessage()) mApp->Shutdown();
+}
 
 void VireoAppBase::DemoReplayer::DemoMouseEnter() {
   mApp->mMouseIn = true;

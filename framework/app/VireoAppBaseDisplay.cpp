@@ -82,7 +82,12 @@ int VireoAppBase::InitDisplay() {
   mPlayingDemo = mPlayingDemoBuffer;
   int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
   mSyncRefreshRate = mDDInterface->mRefreshRate;
-  if (mRecordingDemoBuffer) RecordDisplayState();
+  // Taken where it was written: a later switch of the display records one
+  // in the middle of the results of the call that switched.
+  if (mRecordingDemoBuffer)
+    RecordDisplayState();
+  else if (mPlayingDemoBuffer)
+    ReadDemoDisplayState();
   if (result == DDInterface::RESULT_OK) {
     mScreenBounds = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,
                          mDDInterface->mWidth, mDDInterface->mHeight);

@@ -258,15 +258,15 @@ bool VireoAppBase::UpdateApp() {
     UpdateFrames();
     return true;
   }
-  if (mLoadingThreadCompleted && !mLoaded && DemoLoadingCompletedReplayed()) complete();
-  const bool held = DemoEventDue();
   if (!mLoaded && DemoLoadingCompletedReplayed()) {
     // The completion was just replayed: its handler runs now, at the update
-    // the recording ran it, and takes the results recorded after it before a
-    // later pass drops them; the replay's own loading thread is waited for.
+    // the recording ran it, before anything looks further into the stream:
+    // the results recorded after the completion are its handler's. The
+    // replay's own loading thread is waited for when it is slower.
     WaitForLoadingThread();
     complete();
   }
+  const bool held = DemoEventDue();
   if (mLoaded != DemoLoadingCompletedReplayed() || held) return false;
   UpdateFrames();
   return true;

@@ -189,8 +189,6 @@ void VireoAppBase::Init() {
 
   MakeWindow();
 
-  if (mPlayingDemoBuffer) ReadDemoDisplayState();
-
   if (!mSoundManager)
     mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd.load(), mWantFMod, &mSoundServices);
   SetSfxVolume(mSfxVolume);

@@ -113,6 +113,9 @@ void VireoAppBase::MakeWindow() {
 
   bool wasActive = mActive;
   mActive = GetActiveWindow() == mHWnd;
+  // Whether the window came up active is the desktop's answer, outside the
+  // game: a replay takes the recorded one (its own window may not be).
+  DemoSyncBool(&mActive);
   mPhysMinimized = false;
   if (mMinimized) {
     if (mMuteOnLostFocus) Unmute(true);
@@ -183,8 +186,12 @@ LRESULT VireoAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
       QueueMessage(window, message, wParam, lParam);
       if (!HandleCloseMessage()) {
         CloseMessageUnhandled();
-      } else if (!mDeferredMessages.empty() && mDeferredMessages.back().mMessage == WM_CLOSE) {
-        mDeferredMessages.pop_back();
+      } else {
+        if (!mDeferredMessages.empty() && mDeferredMessages.back().mMessage == WM_CLOSE) mDeferredMessages.pop_back();
+        // The application answered the request itself (it asks the player):
+        // the close is in the demo all the same, and its replay asks again.
+        if (mRecordingDemoBuffer && !mShutdown && (window == mHWnd || window == mInvisHWnd))
+          RecordDeferredMessage(DeferredMessage{window, message, wParam, lParam});
       }
       return 0;
     case WM_QUERYOPEN:

@@ -1,9 +1,11 @@
 #include "game/screens/TitleScreen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
+#include "framework/base/Buffer.h"
 #include "framework/base/FormatString.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
@@ -100,8 +102,24 @@ void TitleScreen::RenderFill(float percent) {
   mFillImage->BitsChanged();
 }
 
+void TitleScreen::TakeProgress() {
+  mProgress = mApp->GetLoadingThreadProgress();
+  // Before the thread starts and once its completion is handled (both at
+  // updates the demo keeps in step) the value does not depend on the thread.
+  if (!mApp->mLoadingThreadStarted || mApp->mLoaded) return;
+  const float sampled = static_cast<float>(mProgress);
+  Vireo::Buffer block;
+  block.WriteInt32(std::bit_cast<std::int32_t>(sampled));
+  mApp->DemoSyncBuffer(&block);
+  block.ResetReadPos();
+  if (block.GetDataLen() != 4) return;  // a damaged demo: the live value stays
+  const float synced = std::bit_cast<float>(block.ReadInt32());
+  if (std::isfinite(synced)) mProgress = std::clamp(static_cast<double>(synced), 0.0, 1.0);
+}
+
 void TitleScreen::Update() {
   Widget::Update();
+  TakeProgress();
   const int fadeLength = FadeLength();
   if (mContinue) {
     MarkDirty();
@@ -119,7 +137,7 @@ void TitleScreen::Update() {
 }
 
 void TitleScreen::UpdateF(float dt) {
-  const float p = static_cast<float>(mApp->GetLoadingThreadProgress());
+  const float p = static_cast<float>(mProgress);
   const Vireo::Point& range = GetParams().GetPoint(65);
   if ((p >= 0.0f && static_cast<float>(range.x) <= p * 100.0f) || mTarget != mShown) {
     mTarget = static_cast<float>(range.y) * p;
@@ -138,7 +156,7 @@ void TitleScreen::UpdateF(float dt) {
 }
 
 void TitleScreen::Draw(Vireo::Graphics* g) {
-  const double p = mApp->GetLoadingThreadProgress();
+  const double p = mProgress;
   if (IMAGE_LOADING_BG) g->DrawImage(IMAGE_LOADING_BG, 0, 0);
   const Vireo::FPoint& centre = GetParams().GetFPoint(21);
   const int x = static_cast<int>(centre.x - mGlassWidth * 0.5), y = static_cast<int>(centre.y - mGlassHeight * 0.5);

@@ -34,6 +34,8 @@ class TitleScreen : public Vireo::Widget, public Vireo::ButtonListener {
   float mPulse = 0;
   float mPhase = 0;
   float mTextAlpha = 255;
+  // The loader's progress as this screen shows it, taken once per update.
+  double mProgress = 0;
 
   explicit TitleScreen(GameApp* app);
   ~TitleScreen() override;
@@ -55,4 +57,8 @@ class TitleScreen : public Vireo::Widget, public Vireo::ButtonListener {
 
  private:
   void ReadGlassSize();
+  // The loader's progress comes from another thread, outside the game logic:
+  // while it loads it passes through the demo, so that a replay shows the
+  // progress the recorded run showed at the same update.
+  void TakeProgress();
 };

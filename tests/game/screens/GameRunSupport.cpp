@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/base/FormatString.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
@@ -100,7 +101,7 @@ fs::path ScreenshotFolder() {
 }
 
 GameRun::GameRun(const fs::path& folder, Demo demo, const std::string& demoPath)
-    : mFolder(folder), mDemo(demo), mDemoPath(demoPath) {
+    : mFolder(folder), mDemoMode(demo), mDemoPath(demoPath) {
   mOnlyAllowOneCopyToRun = false;
 }
 
@@ -108,9 +109,9 @@ GameRun::~GameRun() = default;
 
 void GameRun::ParseCommandLine() {
   mCmdLineParsed = true;
-  mRecordingDemoBuffer = mDemo == Demo::Record;
-  mPlayingDemoBuffer = mDemo == Demo::Replay;
-  if (mDemo != Demo::None) mDemoFileName = mDemoPath;
+  mRecordingDemoBuffer = mDemoMode == Demo::Record;
+  mPlayingDemoBuffer = mDemoMode == Demo::Replay;
+  if (mDemoMode != Demo::None) mDemoFileName = mDemoPath;
 }
 
 bool GameRun::ChangeDirHook(const char*) {
@@ -130,14 +131,30 @@ void GameRun::Popup(const std::string& text) {
 
 bool GameRun::DrawFrame() {
   const bool drawn = GameApp::DrawFrame();
-  if (auto* screen = dynamic_cast<Vireo::MemoryImage*>(mWidgetManager->mScreenImage)) {
-    std::uint64_t h = 1469598103934665603ull;
-    const std::uint32_t* bits = screen->GetBits();
-    const std::size_t n = static_cast<std::size_t>(screen->mWidth) * screen->mHeight;
-    for (std::size_t i = 0; bits && i < n; ++i) h = (h ^ bits[i]) * 1099511628211ull;
-    mFrames.emplace_back(mUpdateCount, h);
-  }
+  if (const std::uint64_t hash = ScreenHash()) mFrames.emplace_back(mUpdateCount, hash);
   return drawn;
+}
+
+std::uint64_t GameRun::ScreenHash() {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  // The screen's own surface, read where it lies: asking the screen image
+  // for its pixels would give it a memory copy and change how it is drawn.
+  if (auto* screen = dynamic_cast<Vireo::DDImage*>(mWidgetManager->mScreenImage); screen && screen->LockSurface()) {
+    const DDSURFACEDESC& desc = screen->mLockedSurfaceDesc;
+    const auto* rows = static_cast<const std::uint8_t*>(desc.lpSurface);
+    const std::size_t rowBytes = static_cast<std::size_t>(desc.dwWidth) * (desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    for (DWORD y = 0; rows && y < desc.dwHeight; ++y) mix(rows + static_cast<std::size_t>(y) * desc.lPitch, rowBytes);
+    screen->UnlockSurface();
+    return rows ? h : 0;
+  }
+  std::vector<std::uint32_t> pixels;
+  int w = 0, height = 0;
+  if (!DDrawCaptureWindow(mHWnd, &pixels, &w, &height) || pixels.empty()) return 0;
+  mix(reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size() * 4);
+  return h;
 }
 
 std::string GameRun::Showing() {

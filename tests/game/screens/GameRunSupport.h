@@ -60,6 +60,8 @@ class GameRun : public GameApp {
   void Popup(const std::string& text) override;
   bool DrawFrame() override;
   void UpdateFrames() override;
+  // A hash of the screen image's pixels as last drawn.
+  std::uint64_t ScreenHash();
   // What is on show, as one word: "splash", "title", "menu", "menu+dialog".
   std::string Showing();
 
@@ -88,7 +90,7 @@ class GameRun : public GameApp {
 
  private:
   std::filesystem::path mFolder;
-  Demo mDemo;
+  Demo mDemoMode;
   std::string mDemoPath;
 };
 

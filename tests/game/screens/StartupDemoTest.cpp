@@ -1,15 +1,12 @@
 // The start-up run recorded as a demo (the player's clicks through the
 // title, the name dialog and the quit question) and replayed in a fresh
-// copy of the installation: the same screens at the same update counts and
-// the same frames through the splash and the title's fade-in.
+// process: the same screens at the same update counts, the same frames, to
+// the end.
 
-#include <algorithm>
-#include <filesystem>
-#include <map>
+#include <string>
+#include <vector>
 
 #include "framework/widgets/DialogButton.h"
-#include "framework/widgets/WidgetManager.h"
-#include "game/app/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/SureDialog.h"
@@ -17,18 +14,10 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/screens/DemoRunSupport.h"
 
 namespace alembra::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Recorded {
-  std::vector<std::pair<int, std::string>> screens;
-  std::vector<std::pair<int, std::uint64_t>> frames;
-  int lastUpdate = 0;
-};
 
 // The player's part: a click on the title once it invites one, the name
 // dialog confirmed, then the window closed and the question answered yes.
@@ -76,75 +65,24 @@ void Script(GameRun& app, int* step) {
   }
 }
 
-TEST(StartupDemo, TheRecordedStartReplaysThroughTheTitleWithTheSameFrames) {
-  const fs::path start = fs::current_path();
+TEST(StartupDemo, TheRecordedStartReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
   // The comparison needs both runs to draw many frames at the same update
   // counts, which the sanitizers' slowdown does not give.
   GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
 #endif
-  const fs::path demo = OutputFolder() / "startup.dmo";
-  fs::remove(demo);
-  Recorded recorded;
-  GetProfileManager().profiles.clear();
-  {
-    const fs::path folder = OutputFolder() / "demo-recorded";
-    CopySample(folder, Install::Packed);
-    GameRun app(folder, GameRun::Demo::Record, demo.string());
-    int step = 0;
-    app.mEachUpdate = [&] { Script(app, &step); };
-    ASSERT_TRUE(app.Begin());
-    ASSERT_TRUE(app.PumpUntil([&] { return app.mShutdown.load(); }, 2000000));
-    EXPECT_EQ(step, 4);
-    app.mRunning = false;
-    app.WaitForLoadingThread();
-    recorded = {app.mScreens, app.mFrames, app.mUpdateCount};
-  }
-  ASSERT_TRUE(fs::exists(demo));
-  fs::current_path(start);
-  win32::ResetMessageQueue();
+  DemoRun run;
+  run.name = "startup";
+  run.install = Install::Packed;
+  int step = 0;
+  run.script = [&](GameRun& app) { Script(app, &step); };
+  const DemoRunResult result = RecordAndReplayInFreshProcess(run);
+  EXPECT_EQ(step, 4);
   const std::vector<std::string> expected = {"splash", "title", "menu+dialog", "menu", "menu+dialog"};
   std::vector<std::string> seen;
-  for (const auto& entry : recorded.screens) seen.push_back(entry.second);
+  for (const auto& entry : result.recorded.screens) seen.push_back(entry.second);
   EXPECT_EQ(seen, expected);
-
-  GetProfileManager().profiles.clear();
-  Recorded replayed;
-  {
-    const fs::path folder = OutputFolder() / "demo-replayed";
-    CopySample(folder, Install::Packed);
-    GameRun app(folder, GameRun::Demo::Replay, demo.string());
-    ASSERT_TRUE(app.Begin());
-    // The replay is compared through the splash and the title's fade-in:
-    // beyond the title, replays on a loaded machine do not yet stay in step
-    // (the menu's profile read can take another recorded result).
-    app.PumpUntil([&] { return app.mShutdown.load() || app.mUpdateCount > recorded.lastUpdate + 200; }, 2000000);
-    app.Finish();
-    replayed = {app.mScreens, app.mFrames, app.mUpdateCount};
-  }
-  fs::current_path(start);
-  win32::ResetMessageQueue();
-  // The same screens at the same updates through the title.
-  ASSERT_GE(recorded.screens.size(), 2u);
-  ASSERT_GE(replayed.screens.size(), 2u);
-  EXPECT_TRUE(std::equal(recorded.screens.begin(), recorded.screens.begin() + 2, replayed.screens.begin()));
-  const int loadingAt = recorded.screens[1].first + 100;  // the end of the title's fade-in
-
-  // The frames drawn at the same update counts are the same.
-  std::map<int, std::uint64_t> replayFrames(replayed.frames.begin(), replayed.frames.end());
-  int compared = 0, differing = 0;
-  for (const auto& [update, hash] : recorded.frames) {
-    if (update >= loadingAt) continue;
-    const auto it = replayFrames.find(update);
-    if (it == replayFrames.end()) continue;
-    ++compared;
-    if (it->second != hash && ++differing <= 5) ADD_FAILURE() << "the frame at update " << update << " differs";
-  }
-  // How many frames land on the same update counts depends on the machine's
-  // load (both runs are paced by real time); a handful is enough to show the
-  // replay draws what the recording drew.
-  EXPECT_GE(compared, 10);
-  EXPECT_EQ(differing, 0);
+  ExpectSameRun(result);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+#include "tests/game/screens/DemoRunSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/ProfileManager.h"
+#include "platform/win32/MessageQueue.h"
+
+extern char** environ;
+
+namespace alembra::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the process started for the replay finds in its environment.
+constexpr const char* kReplayDemo = "ALEMBRA_REPLAY_DEMO";
+constexpr const char* kReplayName = "ALEMBRA_REPLAY_NAME";
+constexpr const char* kReplayLog = "ALEMBRA_REPLAY_LOG";
+
+using Clock = std::chrono::steady_clock;
+
+std::string CurrentTestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
+// One run of the game, recording or replaying, with what it showed.
+DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo) {
+  const bool recording = mode == GameRun::Demo::Record;
+  const fs::path start = fs::current_path();
+  const fs::path folder = OutputFolder() / (run.name + (recording ? "-recorded" : "-replayed"));
+  GetProfileManager().profiles.clear();
+  CopySample(folder, run.install);
+  if (run.prepare) run.prepare(folder);
+  DemoRunLog log;
+  {
+    GameRun app(folder, mode, demo.string());
+    if (run.configure) run.configure(app);
+    if (recording && run.script) app.mEachUpdate = [&] { run.script(app); };
+    if (app.Begin()) {
+      const auto deadline = Clock::now() + std::chrono::seconds(run.timeLimit);
+      auto over = [&] { return Clock::now() > deadline; };
+      if (recording) {
+        const auto done = [&] { return app.mShutdown.load() || (run.done && run.done(app)); };
+        app.PumpUntil([&] { return done() || over(); }, INT32_MAX);
+        log.ended = done();
+        // Ended by the condition: a filler at this update lets the replay
+        // run up to it (replay runs no update past the last event).
+        if (!app.mShutdown) app.mDemo.WriteFiller(app.mUpdateCount);
+      } else {
+        // The replay ends with the recorded close, or at the recorded last
+        // update once the stream is spent.
+        const int total = app.mDemo.GetTotalUpdates();
+        const auto done = [&] {
+          return app.mShutdown.load() || (app.mDemo.IsExhausted() && app.mUpdateCount >= total);
+        };
+        app.PumpUntil([&] { return done() || over(); }, INT32_MAX);
+        log.ended = done();
+      }
+      app.mWidgetManager->MarkAllDirty();
+      app.mWidgetManager->DrawScreen();
+      log.lastFrame = app.ScreenHash();
+    }
+    log.lastUpdate = app.mUpdateCount;
+    app.Finish();
+    log.screens = app.mScreens;
+    log.frames = app.mFrames;
+    log.popups = app.mPopupTexts;
+  }
+  fs::current_path(start);
+  win32::ResetMessageQueue();
+  return log;
+}
+
+void WriteLog(const DemoRunLog& log, const fs::path& path) {
+  std::ofstream out(path, std::ios::trunc);
+  out << "ended " << (log.ended ? 1 : 0) << "\n";
+  out << "last " << log.lastUpdate << " " << log.lastFrame << "\n";
+  for (const auto& [update, name] : log.screens) out << "screen " << update << " " << name << "\n";
+  for (const auto& [update, hash] : log.frames) out << "frame " << update << " " << hash << "\n";
+  for (const auto& text : log.popups) out << "popup " << text << "\n";
+}
+
+bool ReadLog(const fs::path& path, DemoRunLog* log) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  bool complete = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "ended") {
+      int ended = 0;
+      fields >> ended;
+      log->ended = ended != 0;
+      complete = true;
+    } else if (kind == "last") {
+      fields >> log->lastUpdate >> log->lastFrame;
+    } else if (kind == "screen") {
+      int update = 0;
+      std::string name;
+      fields >> update;
+      std::getline(fields >> std::ws, name);
+      log->screens.emplace_back(update, name);
+    } else if (kind == "frame") {
+      int update = 0;
+      std::uint64_t hash = 0;
+      fields >> update >> hash;
+      log->frames.emplace_back(update, hash);
+    } else if (kind == "popup") {
+      std::string text;
+      std::getline(fields >> std::ws, text);
+      log->popups.push_back(text);
+    }
+  }
+  return complete;
+}
+
+// Starts this test program again on the current test with the replay asked
+// for in its environment, its output kept in a file beside the log; waits
+// for it (killing it past the time limit). False when it could not be run.
+bool ReplayInChild(const DemoRun& run, const fs::path& demo, const fs::path& logPath) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kReplayDemo) + "=" + demo.string());
+  env.push_back(std::string(kReplayName) + "=" + run.name);
+  env.push_back(std::string(kReplayLog) + "=" + logPath.string());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  std::string filter = "--gtest_filter=" + CurrentTestName();
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  const std::string output = logPath.string() + ".out";
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fd);
+    return false;
+  }
+  if (pid == 0) {
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(fd);
+  const auto deadline = Clock::now() + std::chrono::seconds(run.timeLimit + 60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::string Describe(const std::vector<std::pair<int, std::string>>& screens) {
+  std::string text;
+  for (const auto& [update, name] : screens) text += std::to_string(update) + " " + name + "; ";
+  return text;
+}
+
+}  // namespace
+
+DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run) {
+  DemoRunResult result;
+  result.demo = OutputFolder() / (run.name + ".dmo");
+  const char* replayDemo = std::getenv(kReplayDemo);
+  if (replayDemo != nullptr) {
+    // The replaying process: only the run asked for, then the process ends
+    // (the rest of the test is the first process's).
+    const char* name = std::getenv(kReplayName);
+    const char* logPath = std::getenv(kReplayLog);
+    if (name == nullptr || logPath == nullptr || run.name != name) return result;
+    const DemoRunLog log = RunOnce(run, GameRun::Demo::Replay, replayDemo);
+    WriteLog(log, logPath);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  fs::remove(result.demo);
+  result.recorded = RunOnce(run, GameRun::Demo::Record, result.demo);
+  if (!fs::exists(result.demo)) {
+    ADD_FAILURE() << "the recording wrote no demo at " << result.demo;
+    return result;
+  }
+  const fs::path logPath = OutputFolder() / (run.name + "-replay.log");
+  fs::remove(logPath);
+  if (!ReplayInChild(run, result.demo, logPath) || !ReadLog(logPath, &result.replayed))
+    ADD_FAILURE() << "the replaying process gave no log (its output: " << logPath.string() << ".out)";
+  return result;
+}
+
+void ExpectSameRun(const DemoRunResult& result, int minFrames) {
+  const DemoRunLog& a = result.recorded;
+  const DemoRunLog& b = result.replayed;
+  EXPECT_TRUE(a.ended) << "the recording did not come to its end";
+  EXPECT_TRUE(b.ended) << "the replay did not come to the recording's end";
+  EXPECT_EQ(a.screens, b.screens) << "recorded: " << Describe(a.screens) << "\nreplayed: " << Describe(b.screens);
+  EXPECT_EQ(a.lastUpdate, b.lastUpdate);
+  EXPECT_EQ(a.lastFrame, b.lastFrame) << "the last frames differ";
+  EXPECT_EQ(a.popups, b.popups);
+  // The last frame drawn at each update count (both runs are paced by real
+  // time, so which updates are drawn differs).
+  std::map<int, std::uint64_t> recorded, replayed;
+  for (const auto& [update, hash] : a.frames) recorded[update] = hash;
+  for (const auto& [update, hash] : b.frames) replayed[update] = hash;
+  // Frames that all look alike would show nothing.
+  std::set<std::uint64_t> looks;
+  for (const auto& [update, hash] : recorded) looks.insert(hash);
+  EXPECT_GE(looks.size(), 3u) << "the recording's frames hardly differ from each other";
+  int compared = 0, differing = 0;
+  for (const auto& [update, hash] : recorded) {
+    const auto it = replayed.find(update);
+    if (it == replayed.end()) continue;
+    ++compared;
+    if (it->second != hash && ++differing <= 5) ADD_FAILURE() << "the frame at update " << update << " differs";
+  }
+  std::printf("[ demo     ] %d frames compared at the same updates, %zu screens, last update %d\n", compared,
+              a.screens.size(), a.lastUpdate);
+  EXPECT_GE(compared, minFrames) << "too few frames drawn at the same update counts";
+  EXPECT_EQ(differing, 0) << "of " << compared << " frames compared";
+}
+
+}  // namespace alembra::test

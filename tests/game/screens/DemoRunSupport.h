@@ -1,0 +1,71 @@
+#pragma once
+// A scripted game run recorded as a demo and replayed in a fresh process:
+// the test program starts itself again on the same test, and there the call
+// that recorded replays the demo instead, in a copy of its own of the same
+// installation, and hands back what it saw. The two runs are compared by the
+// screen shown after each update, the frames drawn at the same update counts
+// and the last frame.
+//
+// Whatever the test does before the call happens in both processes (parameter
+// overrides, files put in place); the recording's script runs only in the
+// first. In the replaying process the call does not return: it ends the
+// process once its log is written.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/game/screens/GameRunSupport.h"
+
+namespace alembra::test {
+
+struct DemoRun {
+  // Names the run's folders and demo below the test's output folder.
+  std::string name = "demo";
+  Install install = Install::Packed;
+  // After the installation is copied, before the game starts (both runs).
+  std::function<void(const std::filesystem::path& folder)> prepare;
+  // After the application is made, before it starts (both runs).
+  std::function<void(GameRun&)> configure;
+  // The player's part, after each update of the recording.
+  std::function<void(GameRun&)> script;
+  // The recording ends when this holds (by default: when the game shut
+  // down); a run ended here is marked in the demo so that its replay runs
+  // to the same update.
+  std::function<bool(GameRun&)> done;
+  // A guard on either run, in seconds of real time.
+  int timeLimit = 240;
+};
+
+struct DemoRunLog {
+  // Each change of what is on show, with the update count it happened at.
+  std::vector<std::pair<int, std::string>> screens;
+  // A hash of each frame drawn, by the update count it was drawn at.
+  std::vector<std::pair<int, std::uint64_t>> frames;
+  int lastUpdate = 0;
+  // A hash of the screen drawn whole once the run is over.
+  std::uint64_t lastFrame = 0;
+  // The run ended as it should (the game shut down, or the condition held),
+  // not on the guard.
+  bool ended = false;
+  std::vector<std::string> popups;
+};
+
+struct DemoRunResult {
+  DemoRunLog recorded;
+  DemoRunLog replayed;
+  std::filesystem::path demo;
+};
+
+// Records the run, then replays its demo in a fresh process of this test.
+DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run);
+
+// The replay stayed in step: the same screens at the same updates, the same
+// frames wherever both runs drew at the same update (at least minFrames of
+// them), and the same last frame at the same last update.
+void ExpectSameRun(const DemoRunResult& result, int minFrames = 10);
+
+}  // namespace alembra::test
