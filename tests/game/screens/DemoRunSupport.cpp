@@ -71,9 +71,8 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
         app.PumpUntil([&] { return done() || over(); }, INT32_MAX);
         log.ended = done();
       }
-      app.mWidgetManager->MarkAllDirty();
-      app.mWidgetManager->DrawScreen();
-      log.lastFrame = app.ScreenHash();
+      // The last frame shown, kept for a reader to look at.
+      app.Screenshot((OutputFolder() / (run.name + (recording ? "-recorded" : "-replayed") + "-last.png")).string());
     }
     log.lastUpdate = app.mUpdateCount;
     app.Finish();
@@ -89,7 +88,7 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
 void WriteLog(const DemoRunLog& log, const fs::path& path) {
   std::ofstream out(path, std::ios::trunc);
   out << "ended " << (log.ended ? 1 : 0) << "\n";
-  out << "last " << log.lastUpdate << " " << log.lastFrame << "\n";
+  out << "last " << log.lastUpdate << "\n";
   for (const auto& [update, name] : log.screens) out << "screen " << update << " " << name << "\n";
   for (const auto& [update, hash] : log.frames) out << "frame " << update << " " << hash << "\n";
   for (const auto& text : log.popups) out << "popup " << text << "\n";
@@ -110,7 +109,7 @@ bool ReadLog(const fs::path& path, DemoRunLog* log) {
       log->ended = ended != 0;
       complete = true;
     } else if (kind == "last") {
-      fields >> log->lastUpdate >> log->lastFrame;
+      fields >> log->lastUpdate;
     } else if (kind == "screen") {
       int update = 0;
       std::string name;
@@ -217,7 +216,6 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
   EXPECT_TRUE(b.ended) << "the replay did not come to the recording's end";
   EXPECT_EQ(a.screens, b.screens) << "recorded: " << Describe(a.screens) << "\nreplayed: " << Describe(b.screens);
   EXPECT_EQ(a.lastUpdate, b.lastUpdate);
-  EXPECT_EQ(a.lastFrame, b.lastFrame) << "the last frames differ";
   EXPECT_EQ(a.popups, b.popups);
   // The last frame drawn at each update count (both runs are paced by real
   // time, so which updates are drawn differs).
@@ -237,7 +235,18 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
   }
   std::printf("[ demo     ] %d frames compared at the same updates, %zu screens, last update %d\n", compared,
               a.screens.size(), a.lastUpdate);
+  std::fflush(stdout);
   EXPECT_GE(compared, minFrames) << "too few frames drawn at the same update counts";
+  // The last frame: the last one both runs showed at the same update, which
+  // must show the last screen (a shut-down game shows no more frames).
+  int lastCommon = -1;
+  for (auto it = recorded.rbegin(); it != recorded.rend() && lastCommon < 0; ++it)
+    if (replayed.count(it->first)) lastCommon = it->first;
+  const int lastChange = a.screens.empty() ? 0 : a.screens.back().first;
+  EXPECT_GE(lastCommon, lastChange) << "no frame of the last screen was shown by both runs at the same update";
+  if (lastCommon >= 0) {
+    EXPECT_EQ(recorded[lastCommon], replayed[lastCommon]) << "the last frames differ (update " << lastCommon << ")";
+  }
   EXPECT_EQ(differing, 0) << "of " << compared << " frames compared";
 }
 

@@ -46,8 +46,6 @@ struct DemoRunLog {
   // A hash of each frame drawn, by the update count it was drawn at.
   std::vector<std::pair<int, std::uint64_t>> frames;
   int lastUpdate = 0;
-  // A hash of the screen drawn whole once the run is over.
-  std::uint64_t lastFrame = 0;
   // The run ended as it should (the game shut down, or the condition held),
   // not on the guard.
   bool ended = false;
@@ -64,8 +62,9 @@ struct DemoRunResult {
 DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run);
 
 // The replay stayed in step: the same screens at the same updates, the same
-// frames wherever both runs drew at the same update (at least minFrames of
-// them), and the same last frame at the same last update.
+// last update, the same frames wherever both runs showed one at the same
+// update (at least minFrames of them), among them the last such frame, which
+// must show the last screen.
 void ExpectSameRun(const DemoRunResult& result, int minFrames = 10);
 
 }  // namespace alembra::test

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "framework/base/FormatString.h"
-#include "framework/directx/DDImage.h"
+#include "framework/directx/DDInterface.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
@@ -131,7 +132,10 @@ void GameRun::Popup(const std::string& text) {
 
 bool GameRun::DrawFrame() {
   const bool drawn = GameApp::DrawFrame();
-  if (const std::uint64_t hash = ScreenHash()) mFrames.emplace_back(mUpdateCount, hash);
+  // Only a frame that reached the window: while loading, frames are drawn
+  // more often than they are shown.
+  if (drawn)
+    if (const std::uint64_t hash = ScreenHash()) mFrames.emplace_back(mUpdateCount, hash);
   return drawn;
 }
 
@@ -140,14 +144,18 @@ std::uint64_t GameRun::ScreenHash() {
   auto mix = [&h](const std::uint8_t* bytes, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
   };
-  // The screen's own surface, read where it lies: asking the screen image
-  // for its pixels would give it a memory copy and change how it is drawn.
-  if (auto* screen = dynamic_cast<Vireo::DDImage*>(mWidgetManager->mScreenImage); screen && screen->LockSurface()) {
-    const DDSURFACEDESC& desc = screen->mLockedSurfaceDesc;
+  // The surface the frame is drawn into, read where it lies (after a
+  // present, which finishes the drawing): asking the screen image for its
+  // pixels would give it a memory copy and change how it is drawn, and the
+  // window shows the last frame presented, not the last one drawn.
+  if (IDirectDrawSurface* surface = mDDInterface ? mDDInterface->mDrawSurface : nullptr) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return 0;
     const auto* rows = static_cast<const std::uint8_t*>(desc.lpSurface);
     const std::size_t rowBytes = static_cast<std::size_t>(desc.dwWidth) * (desc.ddpfPixelFormat.dwRGBBitCount / 8);
     for (DWORD y = 0; rows && y < desc.dwHeight; ++y) mix(rows + static_cast<std::size_t>(y) * desc.lPitch, rowBytes);
-    screen->UnlockSurface();
+    surface->Unlock(nullptr);
     return rows ? h : 0;
   }
   std::vector<std::uint32_t> pixels;
