@@ -61,6 +61,10 @@ void MG1Manager::StartHintBlink() {
   mLog.Add("StartHintBlink");
 }
 
+void MG1Manager::MarkObjectFound(int slot) { mLog.Add("MarkObjectFound " + std::to_string(slot)); }
+
+int MG1Manager::GetObjectId(int) const { return 0; }
+
 MG1Manager& GetMG1Manager() {
   static MG1Manager manager;
   return manager;

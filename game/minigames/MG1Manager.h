@@ -24,6 +24,10 @@ class MG1Manager {
   bool mHintWorks = true;      // what UseHint answers (tests set it)
   int mQueuedState = -1;       // the state to enter when the delay runs out; -1 none
   float mQueuedDelay = -1.0f;  // updates left before it is entered; -1 none
+  // What the hidden objects and the dialog cloud read and set.
+  bool mReady = false;        // the last found object has landed in the cauldron
+  bool mPendingFind = false;  // the cloud is still showing a find
+  int mLastColourKey = 0;     // the hue of the last landing cloud
 
   void Start(GameApp* app, int number);
   void Clear();
@@ -41,6 +45,11 @@ class MG1Manager {
   void QueueState(int state, float seconds);
   void EnterState(int state);
   void StartHintBlink();
+  // A hidden object was clicked (the special game's extra objects pass their
+  // source slot).
+  void MarkObjectFound(int slot);
+  // The kind of the slot's object.
+  int GetObjectId(int slot) const;
 
   int mResetCount = 0;
   MiniGameCallLog mLog;
