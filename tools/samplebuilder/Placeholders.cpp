@@ -10,19 +10,20 @@ constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, k
                kAlpha_LIQUID = true, kAlpha_DISC = true, kAlpha_STAR = true, kAlpha_CLOUD = true, kAlpha_PUFF = true,
                kAlpha_BUBBLE = true, kAlpha_DIALOG = true, kAlpha_BUTTON = true, kAlpha_BUTTON_OVER = true,
                kAlpha_BUTTON_DOWN = true, kAlpha_CHECKBOX = true, kAlpha_TRACK = true, kAlpha_THUMB = true,
-               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true;
+               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true, kAlpha_SHADOW = true, kAlpha_MASK = false;
 constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false,
                kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false,
                kBold_DIALOG = false, kBold_BUTTON = false, kBold_BUTTON_OVER = false, kBold_BUTTON_DOWN = false,
                kBold_CHECKBOX = false, kBold_TRACK = false, kBold_THUMB = false, kBold_SELECTBAR = false,
-               kBold_SCROLLTRACK = false;
+               kBold_SCROLLTRACK = false, kBold_SHADOW = false, kBold_MASK = false;
 constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
               kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid, kShape_DISC = kShapeDisc,
               kShape_STAR = kShapeStar, kShape_CLOUD = kShapeCloud, kShape_PUFF = kShapePuff,
               kShape_BUBBLE = kShapeBubble, kShape_DIALOG = kShapeDialogBox, kShape_BUTTON = kShapeButton,
               kShape_BUTTON_OVER = kShapeButtonOver, kShape_BUTTON_DOWN = kShapeButtonDown,
               kShape_CHECKBOX = kShapeCheckbox, kShape_TRACK = kShapeSliderTrack, kShape_THUMB = kShapeSliderThumb,
-              kShape_SELECTBAR = kShapeSelectBar, kShape_SCROLLTRACK = kShapeScrollTrack;
+              kShape_SELECTBAR = kShapeSelectBar, kShape_SCROLLTRACK = kShapeScrollTrack, kShape_SHADOW = kShapeShadow,
+              kShape_MASK = kShapeMask;
 
 // A white particle picture whose alpha is its shape, so that the effects'
 // colour ranges tint it: a soft disc, a four-pointed star with a glow, a
@@ -217,6 +218,34 @@ std::u16string Quoted(char16_t c) {
 
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// Mini-game 1's hidden-object helpers, without a label: a shadow is a soft,
+// translucent dark ellipse a little right of and below the middle of the
+// object's picture (both share a centre); a mask is what the scenery in
+// front of an object leaves of it, white (kept) above a soft edge and black
+// (cut away) below it.
+bool DrawScenePart(Canvas& canvas, int shape, int w, int h) {
+  if (shape == kShapeShadow) {
+    const double rx = w * 0.46, ry = h * 0.42, cx = w * 0.56, cy = h * 0.58;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double d = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
+        const int a = static_cast<int>(110 * Soft(d) + 0.5);
+        if (a > 0) canvas.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint32_t>(a) << 24;
+      }
+    return true;
+  }
+  if (shape == kShapeMask) {
+    const int edge = h / 4;
+    for (int y = 0; y < h; ++y) {
+      const int grey = y < edge ? 255 : y >= edge + 6 ? 0 : 255 - (y - edge + 1) * 255 / 7;
+      const std::uint32_t c = 0xFF000000u | static_cast<std::uint32_t>(grey) * 0x010101u;
+      canvas.FillRect(0, y, w, 1, c);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const std::vector<SampleResource>& SampleResources() {
@@ -233,6 +262,7 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   const int w = std::max(image.width, 1), h = std::max(image.height, 1);
   Canvas canvas(w, h, image.alpha ? 0 : colour);
   if (DrawDialogPart(canvas, image.shape, w, h)) return canvas.EncodePNG();
+  if (DrawScenePart(canvas, image.shape, w, h)) return canvas.EncodePNG();
   if (image.shape == kShapeGlass) {
     DrawGlass(canvas, w, h, colour);
     return canvas.EncodePNG();
