@@ -94,10 +94,12 @@ class CMG1Ingredient : public CBaseClass {
                               double approachAngle, std::vector<Vireo::FPoint>* out);
   // The hue of the next cloud of an ordinary game after the last one.
   static int NextColourKey(int lastKey);
+  // The alpha of row k (0 to 30) below the opening while the object sinks:
+  // 229 down to 0.
+  static int SinkRowAlpha(int row);
 
  private:
   void Init(int objectIndex, int sourceIndex);
-  Vireo::Image* CurrentPicture() const;
   void StepFlight(float dt);
   void Land();
   int ChooseColourKey() const;
