@@ -91,7 +91,13 @@ void CMG1DialogCloud::AddStaticLine(const std::wstring& text, int x, int y) {
   line.mY = static_cast<float>(y);
 }
 
-CloudLine& CMG1DialogCloud::GetLine(int index) { return mLines[static_cast<std::size_t>(index)]; }
+CloudLine& CMG1DialogCloud::GetLine(int index) {
+  if (index >= 0 && index < LineCount()) return mLines[static_cast<std::size_t>(index)];
+  // A line that is not there: a spare, shown nowhere, that takes what is set.
+  static CloudLine spare;
+  spare = CloudLine();
+  return spare;
+}
 
 void CMG1DialogCloud::SetLineText(int line, const std::wstring& text) {
   if (line < 0 || line >= LineCount()) return;

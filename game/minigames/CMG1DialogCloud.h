@@ -85,7 +85,7 @@ class CMG1DialogCloud : public CBaseClass {
 
   void AddLine(const std::wstring& text);
   void AddStaticLine(const std::wstring& text, int x, int y);
-  // The index must be below LineCount().
+  // The line by its index; past the lines, a spare line that is shown nowhere.
   CloudLine& GetLine(int index);
   int LineCount() const { return static_cast<int>(mLines.size()); }
   // A changed line 4 lays out lines 0 and 1 anew; a changed line 3 starts the

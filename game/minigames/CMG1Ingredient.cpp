@@ -35,14 +35,15 @@ constexpr int kShortSlowing = 123;  // float parameter
 constexpr int kBesideFar = 36;      // fpoint parameters of the path's middle points
 constexpr int kBesideSecond = 37;
 constexpr int kBesideFirst = 38;
-constexpr int kExtraSources = 292;  // int array: the special game's source slots (+ 1)
-constexpr int kMaskSlots = 309;     // int arrays 309 on: the slots (+ 1) each mask cuts
-constexpr int kHasShadow = 321;     // boolean array
-constexpr int kPlaces = 305;        // point array: top-left corners of the pictures
-constexpr int kMaskPlaces = 291;    // point array: top-left corners of the masks
-constexpr int kHueRange = 477;      // rect array read flat: elements 0 and 4
-constexpr int kSinkRows = 31;       // rows shown below the opening while sinking
-constexpr float kSinkEnd = 40.0f;   // gone once the box top is this far below P
+constexpr int kExtraSources = 292;   // int array: the special game's source slots (+ 1)
+constexpr int kMaskSlots = 309;      // int arrays 309 on: the slots (+ 1) each mask cuts
+constexpr int kHasShadow = 321;      // boolean array
+constexpr int kPlaces = 305;         // point array: top-left corners of the pictures
+constexpr int kMaskPlaces = 291;     // point array: top-left corners of the masks
+constexpr int kHueRange = 477;       // rect array read flat: elements 0 and 4
+constexpr int kMaxPathSteps = 1000;  // samples per segment beyond this add nothing but memory
+constexpr int kSinkRows = 31;        // rows shown below the opening while sinking
+constexpr float kSinkEnd = 40.0f;    // gone once the box top is this far below P
 
 constexpr double kPi = std::numbers::pi;
 
@@ -270,7 +271,7 @@ void CMG1Ingredient::OnMouseDown() {
   SetState(STATE_FOUND);
 
   mPath = std::make_unique<NaturalCubicSpline>();
-  mPath->SetStepsPerSegment(GetParams().GetInt(kPathSteps));
+  mPath->SetStepsPerSegment(std::clamp(GetParams().GetInt(kPathSteps), 1, kMaxPathSteps));
   mPath->AddPoint(x, y);
   mTrail.mApproachSide = ApproachSide(x, y, p);
   std::vector<Vireo::FPoint> middle;

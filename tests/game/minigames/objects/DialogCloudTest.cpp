@@ -81,6 +81,8 @@ TEST_F(DialogCloudTest, LinesKeepTheirRolesAndOnlyANewKindLaysOutLinesZeroAndOne
   EXPECT_FALSE(mCloud.mCountChanged);
   EXPECT_EQ(mCloud.mX, 300.0f);
   mCloud.SetLineText(9, L"ignored");  // past the lines
+  mCloud.GetLine(9).mShown = true;    // a spare line, shown nowhere
+  EXPECT_EQ(mCloud.LineCount(), 5);
 }
 
 TEST_F(DialogCloudTest, ANameWithACountAnimatesTheNameAroundACircleAndKeepsTheCountBehind) {

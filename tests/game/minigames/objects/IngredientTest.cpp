@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -434,6 +435,39 @@ TEST_F(IngredientTest, UnboundPicturesAreNoPictureNoShadowAndNoMask) {
   far->Update();
   far->UpdateF(1.0f);
   far->Draw(&g);
+}
+
+TEST_F(IngredientTest, BadFlightValuesNeitherHangNorThrowTheObjectAway) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    int steps, speed, shortPath;
+    float slowing, rise, burst;
+    double rock;
+  };
+  const Case cases[] = {{1000000000, 6, 240, 2, 2.5f, 330, 0.08},
+                        {0, 0, 0, 0, 0, 0, 0},
+                        {-1, -1, -1, -1, -1, -1, -1},
+                        {24, 1000000000, 1000000000, nan, nan, nan, nan},
+                        {24, 6, 1000000000, 1e-30f, 1e9f, 1e9f, 1e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.steps << " " << c.speed << " " << c.shortPath);
+    Hook().SetInt(111, c.steps);
+    Hook().SetInt(113, c.speed);
+    Hook().SetInt(114, c.shortPath);
+    Hook().SetFloat(123, c.slowing);
+    Hook().SetFloat(100, c.rise);
+    Hook().SetFloat(101, c.burst);
+    Hook().SetDouble(1, c.rock);
+    Hook().Apply();
+    auto o = Make(0);
+    Request(*o);
+    o->OnMouseDown();
+    FlyToTheEnd(*o, 600);  // some values never land: the object just keeps trying
+    auto target = std::make_unique<Vireo::MemoryImage>();
+    target->Create(64, 64);
+    Vireo::Graphics g(target.get());
+    o->Draw(&g);
+  }
 }
 
 }  // namespace
