@@ -1,0 +1,228 @@
+// A frame of the main menu in credits mode with its star effect, drawn the
+// 3D way into a software image (an update and a fractional update of the
+// menu, its scene and the effects, then the draw of the background, the
+// welcome line, the scene, the rising credits, the garland, the flame, the
+// stars, the buttons and the Play streak) against the same frame's draw
+// calls replayed through SDL2's software renderer (same pictures, colours
+// and blend modes), interleaved in one run; and the frame's update steps
+// alone, which should stay within a tenth of the frame. The pictures and
+// parameters are the sample installation's.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/common/BenchMain.h"
+#include "bench/common/RatioReporter.h"
+#include "bench/support/DrawCallReplay.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/resources/ImageLib.h"
+#include "framework/swtri/DrawTriangleList.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameParams.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/ResourceId.h"
+#include "game/bar/GameHelpers.h"
+#include "game/effects/EffectDrawRandom.h"
+#include "game/effects/EffectManager.h"
+#include "game/screens/MainScreen.h"
+#include "platform/win32/CRuntimeRandom.h"
+#include "tools/metawriter/MetaSource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vireo::Bench::DrawCallRecorder;
+using Vireo::Bench::DrawCallReplay;
+
+// The sample's picture of an image resource: "images/" and its name without
+// "IMAGE_", in small letters (the cat's eyes are two cels, one above the
+// other).
+std::unique_ptr<Vireo::MemoryImage> SamplePicture(GameApp* app, const std::string& name) {
+  std::string file = name.substr(6);
+  for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::unique_ptr<ImageLib::Image> loaded(
+      ImageLib::LoadImageFile((fs::path(VIREO_SAMPLE_DIR) / "images" / (file + ".png")).string()));
+  if (!loaded) return nullptr;
+  auto image = std::make_unique<Vireo::MemoryImage>(app);
+  image->Create(loaded->width, loaded->height);
+  std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
+  if (name == "IMAGE_MAIN_CAT_EYES") image->SetCelGrid(2, 1);
+  image->BitsChanged();
+  return image;
+}
+
+struct Scene {
+  GameApp app;
+  std::unique_ptr<Vireo::MemoryImage> screen;
+  std::map<int, std::unique_ptr<Vireo::MemoryImage>> pictures;
+  std::unique_ptr<Vireo::Font> font;
+  MainScreen* menu = nullptr;
+  std::unique_ptr<DrawCallRecorder> recorder;
+  std::unique_ptr<DrawCallReplay> replay;
+  bool ready = false;
+
+  Scene() {
+    app.mOnlyAllowOneCopyToRun = false;
+    Vireo::InitTriangleRasterTable();
+    std::ifstream in(fs::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    MetaSource::Table table;
+    std::string error;
+    if (!MetaSource::Parse(text, &table, &error)) return;
+    const std::vector<std::uint8_t> bytes = MetaSource::Write(table);
+    if (!GetParams().LoadFromBytes(bytes.data(), bytes.size(), &error)) return;
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id) {
+      const ResourceInfo* info = GetResourceInfo(id);
+      if (!info || info->kind != ResourceKind::Image) continue;
+      const std::string name = info->name;
+      if (name.rfind("IMAGE_MAIN_", 0) != 0 && name.rfind("IMAGE_LIGHT_", 0) != 0 &&
+          name.rfind("IMAGE_EFFECT_", 0) != 0 && name != "IMAGE_MAP_FLAME_OVER")
+        continue;
+      std::unique_ptr<Vireo::MemoryImage> picture = SamplePicture(&app, name);
+      if (!picture) continue;
+      *static_cast<Vireo::Image**>(GetResourceRefById(id)) = picture.get();
+      pictures[id] = std::move(picture);
+    }
+    font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
+    FONT_TEXT = FONT_MAIN = font.get();
+    screen = std::make_unique<Vireo::MemoryImage>(&app);
+    screen->Create(1024, 768);
+
+    PlayerProfile player;
+    player.name = L"Player";
+    GetProfileManager().profiles = {player};
+    GetProfileManager().currentIndex = 0;
+    GameRandomState() = 1;
+    crt::srand(1);
+    SeedEffectDrawRandom(1);
+    GetEffectManager().RemoveAll();
+    menu = new MainScreen(&app);
+    menu->mDecoration.Setup();
+    menu->Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(menu);  // the stars, at the last mouse position
+    app.mWidgetManager->mLastMouseX = 512;
+    app.mWidgetManager->mLastMouseY = 300;
+    for (int i = 0; i < 8; ++i) GetEffectManager().AddEffect(29, 120 + 100 * i, 200 + 40 * (i % 3));
+    MainScreen::sFirstDraw = false;
+    menu->mDecoration.EnterCreditsMode();
+    // Into the middle of the credits: the menu shown, the characters gone,
+    // the stars all out.
+    for (int i = 0; i < 400; ++i) Updates();
+    Frame();
+    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    Frame(recorder.get());
+    replay = std::make_unique<DrawCallReplay>(recorder->Calls());
+    ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
+  }
+
+  void Updates() {
+    menu->Update();
+    menu->UpdateF(1.67f);
+  }
+
+  // One frame: the updates, then the menu, its controls and its overlay
+  // drawn onto the screen (or through the recorder to it), the 3D way.
+  void Frame(Vireo::Image* through = nullptr) {
+    Updates();
+    Vireo::Graphics g(through ? through : screen.get());
+    g.mIs3D = true;
+    menu->Draw(&g);
+    for (int id = MainScreen::PLAY_BUTTON; id <= MainScreen::LOGO; ++id) {
+      Vireo::Widget* w = menu->Control(id);
+      if (!w || !w->mVisible) continue;
+      Vireo::Graphics child(g);
+      child.Translate(w->mX, w->mY);
+      w->Draw(&child);
+    }
+    menu->DrawOverlay(&g);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void Ours(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ready) {
+    state.SkipWithError("nothing captured (is the sample data there?)");
+    return;
+  }
+  for (auto _ : state) {
+    s.Frame();
+    benchmark::DoNotOptimize(s.screen->GetBits()[0]);
+  }
+}
+
+void SDLReplay(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ready) {
+    state.SkipWithError("nothing captured (is the sample data there?)");
+    return;
+  }
+  for (auto _ : state) {
+    s.replay->Draw();
+    benchmark::DoNotOptimize(s.replay->Pixels()[0]);
+  }
+  state.counters["calls"] = s.replay->Count();
+}
+
+// The update steps of a frame alone (no reference: set against the frame).
+void UpdatesOnly(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ready) {
+    state.SkipWithError("nothing captured (is the sample data there?)");
+    return;
+  }
+  for (auto _ : state) s.Updates();
+}
+
+std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f frames/s", 1.0 / ours.seconds);
+  return text;
+}
+
+// VIREO_REPLAY_PNG=<prefix>: both frames written as PNG files for a reader
+// to compare ("<prefix>ours.png", "<prefix>sdl.png").
+void WriteFrames(const char* prefix) {
+  Scene& s = TheScene();
+  if (!s.ready) return;
+  s.Frame();
+  ImageLib::Image image;
+  if (!image.Allocate(DrawCallReplay::kWidth, DrawCallReplay::kHeight)) return;
+  std::copy(s.screen->GetBits(), s.screen->GetBits() + DrawCallReplay::kWidth * DrawCallReplay::kHeight, image.bits);
+  ImageLib::WritePNGImage(std::string(prefix) + "ours.png", &image);
+  s.replay->Draw();
+  std::copy(s.replay->Pixels(), s.replay->Pixels() + DrawCallReplay::kWidth * DrawCallReplay::kHeight, image.bits);
+  ImageLib::WritePNGImage(std::string(prefix) + "sdl.png", &image);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* prefix = std::getenv("VIREO_REPLAY_PNG")) WriteFrames(prefix);
+  benchmark::RegisterBenchmark((std::string("MenuCreditsFrame3D/") + Vireo::Bench::RatioReporter::kOurs).c_str(), Ours)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("MenuCreditsFrame3D/sdl_replay", SDLReplay)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((std::string("MenuUpdateSteps/") + Vireo::Bench::RatioReporter::kOurs).c_str(),
+                               UpdatesOnly)
+      ->Unit(benchmark::kMicrosecond);
+  Vireo::Bench::RatioReporter reporter(Figure);
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
+}
