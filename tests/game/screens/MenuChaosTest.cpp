@@ -36,7 +36,7 @@ void TakeMenuDown(GameApp& app) {
   app.mMainScreen = nullptr;
 }
 
-// One block of seeds; the 200 runs are four tests of 50, which CTest runs
+// One block of seeds; the 200 runs are eight tests of 25, which CTest runs
 // side by side.
 void RunMenuChaos(std::uint32_t firstSeed) {
   const fs::path start = fs::current_path();
@@ -65,9 +65,9 @@ void RunMenuChaos(std::uint32_t firstSeed) {
                  0.3);
   ChaosRunOptions options;
 #ifdef VIREO_SANITIZED
-  options.runs = 12;  // the sanitizers' slowdown: each block's first seeds
+  options.runs = 6;  // the sanitizers' slowdown: each block's first seeds
 #else
-  options.runs = 50;
+  options.runs = 25;
 #endif
   options.firstSeed = firstSeed;
   options.updates = 1000;
@@ -120,10 +120,14 @@ void RunMenuChaos(std::uint32_t firstSeed) {
   std::printf("%s", report.Text().c_str());
 }
 
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds1To50) { RunMenuChaos(1); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds51To100) { RunMenuChaos(51); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds101To150) { RunMenuChaos(101); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds151To200) { RunMenuChaos(151); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds1To25) { RunMenuChaos(1); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds26To50) { RunMenuChaos(26); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds51To75) { RunMenuChaos(51); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds76To100) { RunMenuChaos(76); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds101To125) { RunMenuChaos(101); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds126To150) { RunMenuChaos(126); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds151To175) { RunMenuChaos(151); }
+TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds176To200) { RunMenuChaos(176); }
 
 }  // namespace
 }  // namespace alembra::test
