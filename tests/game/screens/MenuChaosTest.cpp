@@ -64,11 +64,7 @@ void RunMenuChaos(std::uint32_t firstSeed) {
                   IMAGE_MAP_FLAME_OVER_ID, FONT_MAIN_ID, FONT_TEXT_ID},
                  0.3);
   ChaosRunOptions options;
-#ifdef VIREO_SANITIZED
-  options.runs = 6;  // the sanitizers' slowdown: each block's first seeds
-#else
-  options.runs = 25;
-#endif
+  options.runs = ChaosRuns(25);
   options.firstSeed = firstSeed;
   options.updates = 1000;
   options.inputChance = 0.05;

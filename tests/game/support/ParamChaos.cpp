@@ -350,6 +350,12 @@ std::string PumpRun(GameApp& app, std::uint32_t seed, const ChaosRunOptions& opt
 
 }  // namespace
 
+int ChaosRuns(int full) {
+  const char* all = std::getenv("ALEMBRA_CHAOS_FULL");
+  if (all != nullptr && std::string(all) == "1") return full;
+  return full / 8 > 1 ? full / 8 : 1;
+}
+
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& options) {
   ChaosReport report;
   std::vector<std::uint32_t> seeds;

@@ -150,4 +150,10 @@ struct ChaosReport {
 // input posted to its window as a player's, and the application shut down.
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& options);
 
+// How many of a test's `full` seeded runs to make: all of them with
+// ALEMBRA_CHAOS_FULL=1 in the environment (tools/run-chaos.sh), else an
+// eighth (at least one), so the everyday suite stays quick. The everyday
+// runs are the first seeds of the full set.
+int ChaosRuns(int full);
+
 }  // namespace alembra::test
