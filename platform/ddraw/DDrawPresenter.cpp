@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw/DDrawSurface.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ struct Binding {
   bool pending = false;
   bool shown = false;
   int presents = 0;
+  // Full screen, and the window's place and size before it.
+  bool fullScreen = false;
+  SDL_Rect windowed{0, 0, 0, 0};
 };
 
 std::recursive_mutex gMutex;
@@ -178,6 +182,8 @@ void Present(Binding& b) {
 
 void DDrawBindWindow(HWND window, SDL_Window* sdlWindow) {
   std::lock_guard lock(gMutex);
+  // Mouse messages carry the frame's pixels, also where it is scaled.
+  win32::SetClientPointMapper(&DDrawMapMouse);
   gMainThread = std::this_thread::get_id();
   Binding& b = gBindings[window];
   if (b.window != sdlWindow) DestroyRenderer(b);
@@ -199,22 +205,35 @@ void DDrawPresentPending() {
     if (b.pending && b.window != nullptr) Present(b);
 }
 
+bool DDrawWindowToSurface(const DDrawPresentGeometry& g, int* x, int* y) {
+  if (g.windowWidth <= 0 || g.windowHeight <= 0 || g.targetWidth <= 0 || g.targetHeight <= 0) return false;
+  // Window points to output pixels (they differ on high-density screens),
+  // then through the letterbox to surface pixels. Points on the bars fall
+  // outside the surface; rounding is toward minus infinity, so a point just
+  // left of or above the frame is -1, not 0.
+  auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  const long long px = floorDiv(static_cast<long long>(*x) * g.outputWidth, g.windowWidth) - g.targetX;
+  const long long py = floorDiv(static_cast<long long>(*y) * g.outputHeight, g.windowHeight) - g.targetY;
+  *x = static_cast<int>(floorDiv(px * g.surfaceWidth, g.targetWidth));
+  *y = static_cast<int>(floorDiv(py * g.surfaceHeight, g.targetHeight));
+  return true;
+}
+
 bool DDrawMapMouse(HWND window, int* x, int* y) {
   std::lock_guard lock(gMutex);
   auto it = gBindings.find(window);
   if (it == gBindings.end() || !it->second.shown || it->second.primary == nullptr) return false;
   const Binding& b = it->second;
-  int outW = 0, outH = 0, winW = 0, winH = 0;
-  SDL_GetRendererOutputSize(b.renderer, &outW, &outH);
-  SDL_GetWindowSize(b.window, &winW, &winH);
-  if (winW <= 0 || winH <= 0 || b.target.w <= 0 || b.target.h <= 0) return false;
-  // Window points to output pixels (they differ on high-density screens),
-  // then through the letterbox to surface pixels.
-  long long px = static_cast<long long>(*x) * outW / winW - b.target.x;
-  long long py = static_cast<long long>(*y) * outH / winH - b.target.y;
-  *x = static_cast<int>(px * b.primary->Width() / b.target.w);
-  *y = static_cast<int>(py * b.primary->Height() / b.target.h);
-  return true;
+  DDrawPresentGeometry g;
+  SDL_GetRendererOutputSize(b.renderer, &g.outputWidth, &g.outputHeight);
+  SDL_GetWindowSize(b.window, &g.windowWidth, &g.windowHeight);
+  g.targetX = b.target.x;
+  g.targetY = b.target.y;
+  g.targetWidth = b.target.w;
+  g.targetHeight = b.target.h;
+  g.surfaceWidth = b.primary->Width();
+  g.surfaceHeight = b.primary->Height();
+  return DDrawWindowToSurface(g, x, y);
 }
 
 bool DDrawCaptureWindow(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height) {
@@ -276,7 +295,33 @@ void DDrawPresenter::SetFullScreen(HWND window, bool fullScreen) {
   auto it = gBindings.find(window);
   if (it == gBindings.end() || it->second.window == nullptr) return;
   if (std::this_thread::get_id() != gMainThread) return;
-  SDL_SetWindowFullscreen(it->second.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Binding& b = it->second;
+  if (fullScreen == b.fullScreen) {
+    SDL_SetWindowFullscreen(b.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (fullScreen) {
+    // The window covers its display before it is marked full screen: without
+    // a window manager to honour the mark (a bare X server) the window would
+    // keep its old size while the renderer takes it for the display's, and
+    // the frame would land unscaled in a corner.
+    SDL_GetWindowPosition(b.window, &b.windowed.x, &b.windowed.y);
+    SDL_GetWindowSize(b.window, &b.windowed.w, &b.windowed.h);
+    SDL_Rect bounds{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(b.window);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+      SDL_SetWindowPosition(b.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(b.window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(b.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(b.window, 0);
+    if (b.windowed.w > 0 && b.windowed.h > 0) {
+      SDL_SetWindowSize(b.window, b.windowed.w, b.windowed.h);
+      SDL_SetWindowPosition(b.window, b.windowed.x, b.windowed.y);
+    }
+  }
+  b.fullScreen = fullScreen;
 }
 
 bool DDrawPresenter::WindowSize(HWND window, int* width, int* height) {

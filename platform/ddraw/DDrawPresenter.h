@@ -24,7 +24,20 @@ void DDrawUnbindWindow(HWND window);
 void DDrawPresentPending();
 // Window pixel coordinates to primary-surface coordinates (through the
 // letterbox); false when the window is unbound or nothing was shown yet.
+// The display makes mouse messages carry these.
 bool DDrawMapMouse(HWND window, int* x, int* y);
+
+// How a frame lies in a window: the window's size in points, the renderer's
+// output in pixels, where the frame lands in the output, and its own size.
+struct DDrawPresentGeometry {
+  int windowWidth = 0, windowHeight = 0;
+  int outputWidth = 0, outputHeight = 0;
+  int targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+  int surfaceWidth = 0, surfaceHeight = 0;
+};
+// The mapping DDrawMapMouse makes, for a given geometry; false when it has
+// no size.
+bool DDrawWindowToSurface(const DDrawPresentGeometry& geometry, int* x, int* y);
 // What the window shows, read back from the renderer as 0xAARRGGBB pixels.
 bool DDrawCaptureWindow(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 // How many frames the window has presented.

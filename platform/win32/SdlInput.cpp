@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/win32/CodePage.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/Utf8.h"
@@ -140,6 +142,8 @@ void TranslateText(const SDL_TextInputEvent& e) {
 }
 
 // The window mouse input goes to, and the point in its client coordinates.
+std::atomic<ClientPointMapper> gClientPointMapper{nullptr};
+
 HWND MouseTarget(Uint32 sdlWindowId, int x, int y, POINT* client) {
   HWND source = WindowFromSDLId(sdlWindowId);
   POINT screen{x, y};
@@ -149,6 +153,10 @@ HWND MouseTarget(Uint32 sdlWindowId, int x, int y, POINT* client) {
   if (target == nullptr) return nullptr;
   *client = screen;
   ScreenToClient(target, client);
+  if (ClientPointMapper mapper = gClientPointMapper.load()) {
+    int cx = client->x, cy = client->y;
+    if (mapper(target, &cx, &cy)) *client = POINT{cx, cy};
+  }
   return target;
 }
 
@@ -260,6 +268,8 @@ KeyInfo KeyFromSdl(int sdlScancode, int sdlKeycode) {
   }
   return KeyInfo{};
 }
+
+void SetClientPointMapper(ClientPointMapper mapper) { gClientPointMapper = mapper; }
 
 void TranslateSdlEvent(const SDL_Event& event) {
   switch (event.type) {

@@ -247,5 +247,11 @@ HWND WindowFromSDLId(unsigned sdlWindowId);
 // one that may call SDL.
 bool EnsureVideo();
 bool OnVideoThread();
+// Where a window shows a frame scaled to fit it (full screen), a point of
+// the window is not the frame's pixel under it: the display sets a mapper
+// from the one to the other, and mouse messages carry the frame's pixel. The
+// mapper answers false for windows it does not present.
+using ClientPointMapper = bool (*)(HWND window, int* x, int* y);
+void SetClientPointMapper(ClientPointMapper mapper);
 
 }  // namespace win32

@@ -4,6 +4,8 @@
 // name dialog; confirming it saves the profiles, and the next start shows no
 // dialog. Screenshots of each screen are kept in the test's output folder.
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,13 +13,16 @@
 
 #include "framework/base/Buffer.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameParams.h"
 #include "game/app/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/SplashScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Window.h"
 #include "tests/game/screens/GameRunSupport.h"
 
 namespace alembra::test {
@@ -130,6 +135,22 @@ TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(3) == nullptr; }, 200000));
     app.PumpUpdates(10);
     EXPECT_TRUE(app.Screenshot(prefix_ + "5-menu.png"));
+    // On a real display a first start is full screen: the frame is scaled to
+    // fit the window and centred, and the mouse reaches the game as the
+    // frame's pixel under it.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
+      int ww = 0, wh = 0, x = 0, y = 0, w = 0, h = 0;
+      ASSERT_TRUE(DDrawPresenter::WindowSize(app.mHWnd, &ww, &wh));
+      ASSERT_TRUE(DDrawPresentRect(app.mHWnd, &x, &y, &w, &h));
+      EXPECT_TRUE(w == ww || h == wh) << w << "x" << h << " in " << ww << "x" << wh;
+      EXPECT_NEAR(w * 768.0 / h, 1024.0, 2.0);
+      EXPECT_EQ(x, (ww - w) / 2);
+      EXPECT_EQ(y, (wh - h) / 2);
+      SDL_WarpMouseInWindow(win32::GetSDLWindow(app.mHWnd), x + w * 3 / 4, y + h / 4);
+      app.PumpUpdates(20);
+      EXPECT_NEAR(app.mWidgetManager->mLastMouseX, 768, 2);
+      EXPECT_NEAR(app.mWidgetManager->mLastMouseY, 192, 2);
+    }
     profilesPath = ProfileManager::ProfilesPath();
     int stored = 0;
     ASSERT_TRUE(app.RegistryReadInteger("CRC32", &stored));

@@ -139,4 +139,39 @@ TEST_F(PresenterTest, FullScreenModesAreLetterboxedAndTheMouseMapsBack) {
   EXPECT_EQ(my, 7);
 }
 
+// Window points to the frame's pixels: full screen letterboxed (bars above
+// and below) or pillarboxed (bars left and right), a window the frame's own
+// size, and a high-density window whose output has twice its points.
+TEST(DDrawPresenterMapping, WindowPointsMapToTheFramesPixels) {
+  struct Case {
+    const char* what;
+    DDrawPresentGeometry g;
+    int x, y, wantX, wantY;
+  };
+  const DDrawPresentGeometry fullScreen{1280, 1024, 1280, 1024, 0, 32, 1280, 960, 1024, 768};
+  const DDrawPresentGeometry wide{1920, 1080, 1920, 1080, 240, 0, 1440, 1080, 1024, 768};
+  const DDrawPresentGeometry same{1024, 768, 1024, 768, 0, 0, 1024, 768, 1024, 768};
+  const DDrawPresentGeometry dense{640, 512, 1280, 1024, 0, 32, 1280, 960, 1024, 768};
+  const Case cases[] = {
+      {"full screen: centre", fullScreen, 640, 512, 512, 384},
+      {"full screen: the frame's first pixel", fullScreen, 0, 32, 0, 0},
+      {"full screen: the frame's last pixel", fullScreen, 1279, 991, 1023, 767},
+      {"full screen: the bar above", fullScreen, 10, 31, 8, -1},
+      {"full screen: the bar below", fullScreen, 10, 1000, 8, 774},
+      {"wide: the bar on the left", wide, 239, 0, -1, 0},
+      {"wide: the frame's first pixel", wide, 240, 0, 0, 0},
+      {"wide: the frame's last pixel", wide, 1679, 1079, 1023, 767},
+      {"the frame's own size", same, 417, 512, 417, 512},
+      {"high density: centre", dense, 320, 256, 512, 384},
+  };
+  for (const Case& c : cases) {
+    int x = c.x, y = c.y;
+    ASSERT_TRUE(DDrawWindowToSurface(c.g, &x, &y)) << c.what;
+    EXPECT_EQ(x, c.wantX) << c.what;
+    EXPECT_EQ(y, c.wantY) << c.what;
+  }
+  int x = 1, y = 1;
+  EXPECT_FALSE(DDrawWindowToSurface(DDrawPresentGeometry{}, &x, &y));
+}
+
 }  // namespace
