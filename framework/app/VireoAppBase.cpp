@@ -119,6 +119,9 @@ VireoAppBase::~VireoAppBase() {
       RegistryWriteBoolean("Is3D", false);
   }
 
+  // Widgets queued for deletion that no pass of the loop reached (queued as
+  // the run ended, or outside the loop) go with the application.
+  DeleteQueuedWidgets();
   for (auto& entry : mDialogMap) {
     mWidgetManager->RemoveWidget(entry.second);
     delete entry.second;

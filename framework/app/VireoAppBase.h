@@ -368,6 +368,9 @@ class VireoAppBase : public ButtonListener,
 
   // Main loop helpers.
   void ProcessSafeDeleteList();
+  // Deletes every widget still queued for deletion, whatever depth queued
+  // it: at the end of the application (no later pass of the loop comes).
+  void DeleteQueuedWidgets();
   void ResetTimingReference(bool suppressCatchUp);
   void AccumulateElapsedTime();
 

@@ -396,6 +396,15 @@ void VireoAppBase::Redraw(const Rect* rect) {
 
 void VireoAppBase::SafeDeleteWidget(Widget* widget) { mSafeDeleteList.emplace_back(mUpdateAppDepth, widget); }
 
+void VireoAppBase::DeleteQueuedWidgets() {
+  while (!mSafeDeleteList.empty()) {
+    Widget* widget = mSafeDeleteList.front().second;
+    mSafeDeleteList.pop_front();
+    if (widget->mWidgetManager) widget->mWidgetManager->RemoveWidget(widget);
+    delete widget;
+  }
+}
+
 void VireoAppBase::ProcessSafeDeleteList() {
   for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
     if (it->first >= mUpdateAppDepth) {

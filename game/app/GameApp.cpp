@@ -57,6 +57,9 @@ GameApp::~GameApp() {
   // music): nothing is taken down under it.
   if (mLoadingThreadStarted) mShutdown = true;
   WaitForLoadingThread();
+  // Closed dialogs and screens still queued for deletion go before the
+  // resources they draw with.
+  DeleteQueuedWidgets();
   GetStatisticsLog().Close();
   if (!GetProfileManager().profiles.empty()) GetProfileManager().SaveProfiles();
   GetLevelManager().ClearLevel();

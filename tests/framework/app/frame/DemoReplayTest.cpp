@@ -144,8 +144,20 @@ class DemoApp : public TestApp {
       case 90: post(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<DWORD>(-240) << 16), 0); break;
       case 95: post(WM_KEYDOWN, VK_RETURN, 0); break;
       case 120: post(WM_CLOSE, 0, 0); break;
+      case 125:
+        if (mAskOnClose) post(WM_CLOSE, 0, 0);
+        break;
       default: break;
     }
+  }
+
+  // The first close is answered by the application itself, as a game that
+  // asks the player does; the second one closes.
+  bool HandleCloseMessage() override {
+    if (!mAskOnClose || mAsked) return false;
+    mAsked = true;
+    Log("asked");
+    return true;
   }
 
   // Runs the loop until the program shuts down; false when it never does.
@@ -186,6 +198,8 @@ class DemoApp : public TestApp {
   bool mStartLoading = true;
   bool mLoadedFirst = false;  // the loading thread finishes before the first update
   int mCloseAfterSteps = -1;  // a live close after that many pump steps
+  bool mAskOnClose = false;
+  bool mAsked = false;
   ScriptWidget* mWidget = nullptr;
   std::vector<std::string> mLog;
   std::vector<std::uint32_t> mFinalFrame;
@@ -294,6 +308,32 @@ TEST_F(DemoReplay, EndOfStreamLeavesTheWindowAnswering) {
     else
       EXPECT_GT(app.mUpdateCount, 100);
   }
+}
+
+// A close the application answers itself (it asks the player) is in the
+// demo all the same: the replay asks again at the same update and shuts down
+// only at the close that ended the recorded run.
+TEST_F(DemoReplay, ACloseTheApplicationAnswersIsReplayedAsAQuestion) {
+  const std::string demo = (root_ / "asked.dmo").string();
+  std::filesystem::current_path(root_ / "recorded");
+  std::vector<std::string> recordedLog;
+  int recordedEnd = 0;
+  {
+    DemoApp app(true, demo);
+    app.mAskOnClose = true;
+    ASSERT_TRUE(app.Run());
+    recordedLog = app.mLog;
+    recordedEnd = app.mUpdateCount;
+  }
+  ASSERT_NE(std::find(recordedLog.begin(), recordedLog.end(), "120 asked"), recordedLog.end());
+  EXPECT_GE(recordedEnd, 125);
+  std::filesystem::create_directories(root_ / "replay");
+  std::filesystem::current_path(root_ / "replay");
+  DemoApp app(false, demo);
+  app.mAskOnClose = true;
+  ASSERT_TRUE(app.Run());
+  EXPECT_EQ(app.mLog, recordedLog);
+  EXPECT_EQ(app.mUpdateCount, recordedEnd);
 }
 
 }  // namespace
