@@ -78,8 +78,12 @@ endfunction()
 # Without SOURCES the test takes every .cpp of its folder. Tests run headless,
 # with their own configuration and data folders, from their source folder so
 # that fixtures are found next to them.
+# vireo_test(<name> [SERIAL] [SOURCES files...] DEPS targets...): a GoogleTest
+# program of its folder (all its .cpp files unless SOURCES are given). SERIAL
+# runs each of its tests with no other test beside it (runs paced by real
+# time that must not be starved by the rest of the suite).
 function(vireo_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -99,10 +103,15 @@ function(vireo_test name)
     "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
     "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}"
     "LSAN_OPTIONS=suppressions=${VIREO_SOURCE_ROOT}/tools/lsan.supp")
+  set(serial)
+  if(ARG_SERIAL)
+    set(serial PROPERTIES RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    ${serial})
 endfunction()
 
 # vireo_bench(<name> DEPS targets...): a Google Benchmark program of its folder.

@@ -158,7 +158,7 @@ class DialogRun : public ::testing::Test {
 
 TEST_F(DialogRun, EveryDialogShownAndHalfFadedInARecordedRun) {
   const std::string demo = (fs::absolute(OutputFolder()) / "dialogs.dmo").string();
-  std::vector<std::pair<int, std::uint64_t>> recorded;
+  std::vector<std::pair<FrameMoment, std::uint64_t>> recorded;
   {
     GameRun app(folder_, GameRun::Demo::Record, demo);
     Walk(app);

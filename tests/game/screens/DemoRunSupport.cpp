@@ -90,7 +90,8 @@ void WriteLog(const DemoRunLog& log, const fs::path& path) {
   out << "ended " << (log.ended ? 1 : 0) << "\n";
   out << "last " << log.lastUpdate << "\n";
   for (const auto& [update, name] : log.screens) out << "screen " << update << " " << name << "\n";
-  for (const auto& [update, hash] : log.frames) out << "frame " << update << " " << hash << "\n";
+  for (const auto& [moment, hash] : log.frames)
+    out << "frame " << moment.update << " " << moment.fractions << " " << hash << "\n";
   for (const auto& text : log.popups) out << "popup " << text << "\n";
 }
 
@@ -117,10 +118,10 @@ bool ReadLog(const fs::path& path, DemoRunLog* log) {
       std::getline(fields >> std::ws, name);
       log->screens.emplace_back(update, name);
     } else if (kind == "frame") {
-      int update = 0;
+      FrameMoment moment;
       std::uint64_t hash = 0;
-      fields >> update >> hash;
-      log->frames.emplace_back(update, hash);
+      fields >> moment.update >> moment.fractions >> hash;
+      log->frames.emplace_back(moment, hash);
     } else if (kind == "popup") {
       std::string text;
       std::getline(fields >> std::ws, text);
@@ -217,35 +218,38 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
   EXPECT_EQ(a.screens, b.screens) << "recorded: " << Describe(a.screens) << "\nreplayed: " << Describe(b.screens);
   EXPECT_EQ(a.lastUpdate, b.lastUpdate);
   EXPECT_EQ(a.popups, b.popups);
-  // The last frame drawn at each update count (both runs are paced by real
-  // time, so which updates are drawn differs).
-  std::map<int, std::uint64_t> recorded, replayed;
-  for (const auto& [update, hash] : a.frames) recorded[update] = hash;
-  for (const auto& [update, hash] : b.frames) replayed[update] = hash;
+  // Frames drawn at the same moment (both runs are paced by real time, so
+  // which moments are drawn differs).
+  std::map<FrameMoment, std::uint64_t> recorded, replayed;
+  for (const auto& [moment, hash] : a.frames) recorded[moment] = hash;
+  for (const auto& [moment, hash] : b.frames) replayed[moment] = hash;
   // Frames that all look alike would show nothing.
   std::set<std::uint64_t> looks;
-  for (const auto& [update, hash] : recorded) looks.insert(hash);
+  for (const auto& [moment, hash] : recorded) looks.insert(hash);
   EXPECT_GE(looks.size(), 3u) << "the recording's frames hardly differ from each other";
   int compared = 0, differing = 0;
-  for (const auto& [update, hash] : recorded) {
-    const auto it = replayed.find(update);
+  for (const auto& [moment, hash] : recorded) {
+    const auto it = replayed.find(moment);
     if (it == replayed.end()) continue;
     ++compared;
-    if (it->second != hash && ++differing <= 5) ADD_FAILURE() << "the frame at update " << update << " differs";
+    if (it->second != hash && ++differing <= 5)
+      ADD_FAILURE() << "the frame at update " << moment.update << " (+" << moment.fractions << " fractional) differs";
   }
-  std::printf("[ demo     ] %d frames compared at the same updates, %zu screens, last update %d\n", compared,
+  std::printf("[ demo     ] %d frames compared at the same moments, %zu screens, last update %d\n", compared,
               a.screens.size(), a.lastUpdate);
   std::fflush(stdout);
-  EXPECT_GE(compared, minFrames) << "too few frames drawn at the same update counts";
-  // The last frame: the last one both runs showed at the same update, which
+  EXPECT_GE(compared, minFrames) << "too few frames drawn at the same moments";
+  // The last frame: the last one both runs showed at the same moment, which
   // must show the last screen (a shut-down game shows no more frames).
-  int lastCommon = -1;
-  for (auto it = recorded.rbegin(); it != recorded.rend() && lastCommon < 0; ++it)
+  const FrameMoment none{-1, 0};
+  FrameMoment lastCommon = none;
+  for (auto it = recorded.rbegin(); it != recorded.rend() && lastCommon == none; ++it)
     if (replayed.count(it->first)) lastCommon = it->first;
   const int lastChange = a.screens.empty() ? 0 : a.screens.back().first;
-  EXPECT_GE(lastCommon, lastChange) << "no frame of the last screen was shown by both runs at the same update";
-  if (lastCommon >= 0) {
-    EXPECT_EQ(recorded[lastCommon], replayed[lastCommon]) << "the last frames differ (update " << lastCommon << ")";
+  EXPECT_GE(lastCommon.update, lastChange) << "no frame of the last screen was shown by both runs at the same moment";
+  if (lastCommon != none) {
+    EXPECT_EQ(recorded[lastCommon], replayed[lastCommon])
+        << "the last frames differ (update " << lastCommon.update << ")";
   }
   EXPECT_EQ(differing, 0) << "of " << compared << " frames compared";
 }

@@ -43,8 +43,8 @@ struct DemoRun {
 struct DemoRunLog {
   // Each change of what is on show, with the update count it happened at.
   std::vector<std::pair<int, std::string>> screens;
-  // A hash of each frame drawn, by the update count it was drawn at.
-  std::vector<std::pair<int, std::uint64_t>> frames;
+  // A hash of each frame drawn, by the moment it was drawn at.
+  std::vector<std::pair<FrameMoment, std::uint64_t>> frames;
   int lastUpdate = 0;
   // The run ended as it should (the game shut down, or the condition held),
   // not on the guard.

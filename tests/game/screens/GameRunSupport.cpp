@@ -135,7 +135,8 @@ bool GameRun::DrawFrame() {
   // Only a frame that reached the window: while loading, frames are drawn
   // more often than they are shown.
   if (drawn)
-    if (const std::uint64_t hash = ScreenHash()) mFrames.emplace_back(mUpdateCount, hash);
+    if (const std::uint64_t hash = ScreenHash())
+      mFrames.emplace_back(FrameMoment{mUpdateCount, mFractionsSinceUpdate}, hash);
   return drawn;
 }
 
@@ -171,8 +172,14 @@ std::string GameRun::Showing() {
   return s;
 }
 
+void GameRun::UpdateFramesFraction(float fraction) {
+  GameApp::UpdateFramesFraction(fraction);
+  ++mFractionsSinceUpdate;
+}
+
 void GameRun::UpdateFrames() {
   GameApp::UpdateFrames();
+  mFractionsSinceUpdate = 0;
   const std::string now = Showing();
   if (mScreens.empty() || mScreens.back().second != now) mScreens.emplace_back(mUpdateCount, now);
   if (mEachUpdate) mEachUpdate();

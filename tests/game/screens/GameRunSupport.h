@@ -42,6 +42,16 @@ class RecordingMusic : public Vireo::MusicInterface {
 
 enum class Install { Loose, Packed };
 
+// When a frame was drawn: the update count, and the fractional updates run
+// since that update. The smooth updates move the picture between updates,
+// and how many of them run depends on the machine's pace, so only frames of
+// the same moment can be compared between two runs.
+struct FrameMoment {
+  int update = 0;
+  int fractions = 0;
+  auto operator<=>(const FrameMoment&) const = default;
+};
+
 // A copy of the sample installation in folder: loose (no archive) or packed
 // (the archive and the files the game reads from disk itself); and a first
 // start: the saved players and the registry of earlier runs are removed.
@@ -60,6 +70,7 @@ class GameRun : public GameApp {
   void Popup(const std::string& text) override;
   bool DrawFrame() override;
   void UpdateFrames() override;
+  void UpdateFramesFraction(float fraction) override;
   // A hash of the screen image's pixels as last drawn.
   std::uint64_t ScreenHash();
   // What is on show, as one word: "splash", "title", "menu", "menu+dialog".
@@ -81,8 +92,8 @@ class GameRun : public GameApp {
 
   RecordingMusic* mMusic = nullptr;
   std::vector<std::string> mPopupTexts;
-  // A hash of each frame drawn, by the update count it was drawn at.
-  std::vector<std::pair<int, std::uint64_t>> mFrames;
+  // A hash of each frame drawn, by the moment it was drawn at.
+  std::vector<std::pair<FrameMoment, std::uint64_t>> mFrames;
   // Each change of what is on show, with the update count it happened at.
   std::vector<std::pair<int, std::string>> mScreens;
   // Called after each update (a recording's script).
@@ -92,6 +103,7 @@ class GameRun : public GameApp {
   std::filesystem::path mFolder;
   Demo mDemoMode;
   std::string mDemoPath;
+  int mFractionsSinceUpdate = 0;
 };
 
 // The test's own output folder (the CTest HOME) below which runs keep their files.
