@@ -36,8 +36,10 @@ void TakeMenuDown(GameApp& app) {
   app.mMainScreen = nullptr;
 }
 
-// One block of seeds; the 200 runs are eight tests of 25, which CTest runs
-// side by side.
+// One block of seeds; the 200 runs are twenty tests of 10, which CTest
+// runs side by side.
+constexpr int kSeedsPerBlock = 10;
+
 void RunMenuChaos(std::uint32_t firstSeed) {
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
@@ -64,7 +66,7 @@ void RunMenuChaos(std::uint32_t firstSeed) {
                   IMAGE_MAP_FLAME_OVER_ID, FONT_MAIN_ID, FONT_TEXT_ID},
                  0.3);
   ChaosRunOptions options;
-  options.runs = ChaosRuns(25);
+  options.runs = ChaosRuns(kSeedsPerBlock);
   options.firstSeed = firstSeed;
   options.updates = 1000;
   options.inputChance = 0.05;
@@ -116,14 +118,13 @@ void RunMenuChaos(std::uint32_t firstSeed) {
   std::printf("%s", report.Text().c_str());
 }
 
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds1To25) { RunMenuChaos(1); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds26To50) { RunMenuChaos(26); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds51To75) { RunMenuChaos(51); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds76To100) { RunMenuChaos(76); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds101To125) { RunMenuChaos(101); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds126To150) { RunMenuChaos(126); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds151To175) { RunMenuChaos(151); }
-TEST(MenuChaos, DamagedParametersAndMissingPicturesSeeds176To200) { RunMenuChaos(176); }
+class MenuChaos : public ::testing::TestWithParam<int> {};
+
+// Block n runs the seeds 10 n + 1 to 10 n + 10.
+TEST_P(MenuChaos, DamagedParametersAndMissingPicturesWithRandomClicks) {
+  RunMenuChaos(static_cast<std::uint32_t>(GetParam()) * kSeedsPerBlock + 1);
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, MenuChaos, ::testing::Range(0, 20));
 
 }  // namespace
 }  // namespace alembra::test

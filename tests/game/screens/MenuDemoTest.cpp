@@ -82,7 +82,11 @@ TEST(MenuDemo, TheMenusRunReplaysInAFreshProcessWithTheSameFrames) {
   run.name = "menu";
   run.install = Install::Packed;
   int step = 0;
-  run.configure = [](GameRun&) { MainScreen::sFirstDraw = true; };
+  // The menu's first frame of a run draws nothing, so it shows whatever
+  // frame of the title was presented last, which depends on the machine's
+  // pace, not on the run (MenuRun and the menu's own tests check it): here
+  // the menu draws from its first frame.
+  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   run.script = [&](GameRun& app) { Script(app, &step); };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);
   EXPECT_EQ(step, 7);

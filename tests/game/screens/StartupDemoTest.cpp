@@ -75,6 +75,10 @@ TEST(StartupDemo, TheRecordedStartReplaysInAFreshProcessWithTheSameFrames) {
   run.name = "startup";
   run.install = Install::Packed;
   int step = 0;
+  // The menu's first frame of a run draws nothing, so it shows whatever
+  // frame of the title was presented last, which depends on the machine's
+  // pace, not on the run: here the menu draws from its first frame.
+  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   run.script = [&](GameRun& app) { Script(app, &step); };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);
   EXPECT_EQ(step, 4);
