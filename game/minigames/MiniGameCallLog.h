@@ -9,7 +9,10 @@
 
 class MiniGameCallLog {
  public:
+  bool mOn = true;  // a manager that is built switches its log off unless a test wants it
+
   void Add(std::string call) {
+    if (!mOn) return;
     // Only the latest calls are kept: a long run must not grow it.
     if (mCalls.size() >= 4096) mCalls.erase(mCalls.begin(), mCalls.begin() + 2048);
     mCalls.push_back(std::move(call));

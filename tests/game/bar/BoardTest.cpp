@@ -284,7 +284,10 @@ TEST_F(BoardTest, APressOfTheHintButtonAsksForAHint) {
   for (const auto& c : cases) {
     hint->SetDisabled(false);
     hint->Move(c.atRest ? 20 : 0, 600);
-    GetMG1Manager().mHintWorks = c.works;
+    // A hint works while a requested object is still to be found.
+    auto& object = GetMG1Manager().mSlotObjects[0];
+    object = std::make_unique<CMG1Ingredient>(0);
+    object->mRequested = c.works;
     const int before = GetMG1Manager().mLog.Count("UseHint");
     board->ButtonDepress(Board::MG1_BUTTON_ID);
     EXPECT_EQ(GetMG1Manager().mLog.Count("UseHint"), before + 1);

@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/bar/Board.h"
+#include "game/minigames/CMG1Ingredient.h"
 #include "game/screens/MapScreen.h"
 #include "tests/game/bar/BarTestSupport.h"
 
@@ -34,6 +35,7 @@ class BoardTest : public BarTest {
  protected:
   void SetUp() override {
     BarTest::SetUp();
+    GetMG1Manager().mLog.mOn = true;  // the forwarding is watched through the calls
     mButtonImage = PaintedImage(64, 32, [](int, int) { return 0xFF808080u; });
     IMAGE_MAIN_BTN_NORMAL_SHORT = mButtonImage.get();
     mApp = std::make_unique<BoardApp>();
