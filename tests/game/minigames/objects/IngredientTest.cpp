@@ -181,8 +181,10 @@ TEST_F(IngredientTest, OnlyARequestedUnfoundTargetWaitingInTheSceneTakesTheClick
     o->mIsTarget = c.target;
     o->mFound = c.found;
     GetMG1Manager().mIdleTime = 0.5f;
+    GetMG1Manager().mOrder = {3, 0, 4, -1};  // a find comes to the front of the drawing order
     o->OnMouseDown();
-    EXPECT_EQ(GetMG1Manager().mLog.Count("MarkObjectFound 0"), c.reacts ? 1 : 0);
+    EXPECT_EQ(GetMG1Manager().mFoundCount, c.reacts ? 1 : 0);
+    EXPECT_EQ(GetMG1Manager().mOrder.front(), c.reacts ? 0 : 3);
     EXPECT_EQ(o->mPath != nullptr, c.reacts);
     if (!c.reacts) {
       EXPECT_EQ(o->GetState(), c.state);
@@ -212,8 +214,9 @@ TEST_F(IngredientTest, OnlyARequestedUnfoundTargetWaitingInTheSceneTakesTheClick
   GetMG1Manager() = MG1Manager();
   auto extra = Make(95, 4);
   Request(*extra);
+  GetMG1Manager().mOrder = {3, 0, 4, -1};
   extra->OnMouseDown();
-  EXPECT_EQ(GetMG1Manager().mLog.Count("MarkObjectFound 4"), 1);
+  EXPECT_EQ(GetMG1Manager().mOrder, (std::vector<int>{4, 3, 0, -1}));
 }
 
 TEST_F(IngredientTest, ThePathTakesTheFirstOfElevenCasesThatHolds) {
