@@ -324,7 +324,9 @@ void MG1Manager::End() {
   mCompleted = true;
   mQueuedState = -1;
   mQueuedDelay = -1.0f;
-  if (mApp) mApp->CloseBoard(mNumber == 7 ? 11 : 9, false);
+  const int mode = mNumber == 7 ? 11 : 9;
+  if (mLog.mOn) mLog.Add("CloseBoard " + std::to_string(mode));
+  if (mApp) mApp->CloseBoard(mode, false);
   // The board fades out now; nothing is drawn and nothing more is asked.
   mActive = false;
 }
