@@ -11,6 +11,7 @@
 #include "game/effects/CEffect.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
+#include "game/minigames/CMG2Puzzle.h"
 #include "game/screens/MapScreen.h"
 #include "tests/game/bar/BoardTestSupport.h"
 
@@ -33,7 +34,8 @@ TEST_F(BoardTest, StartLevelSetsTheAnswerStartsTheModeAndLogsTheStart) {
     EXPECT_EQ(GetStatisticsLog().CurrentBucket(), c.started ? StatisticsLog::kGameplay : StatisticsLog::kInterface);
   }
   EXPECT_EQ(GetMG1Manager().mLog.Count("Start 3"), 1);
-  EXPECT_EQ(GetMG2Manager().mLog.Count("Start 4"), 1);
+  EXPECT_EQ(GetMG2Manager().mNumber, 4);
+  EXPECT_EQ(GetMG2Manager().mPicture, 2);
   const LevelManager& level = GetLevelManager();
   EXPECT_TRUE(level.active);
   EXPECT_EQ(level.level, 2);
@@ -81,9 +83,9 @@ TEST_F(BoardTest, FadesInOverInt66Updates) {
 }
 
 TEST_F(BoardTest, UpdatesReachTheManagerOnlyWithoutADialogFractionalUpdatesAlways) {
-  for (int mode : {1, 2}) {
+  for (int mode : {1}) {
     Board* board = NewBoard(mode, -1, 1);
-    MiniGameCallLog& log = mode == 1 ? GetMG1Manager().mLog : GetMG2Manager().mLog;
+    MiniGameCallLog& log = GetMG1Manager().mLog;
     log.Clear();
     board->Update();
     board->UpdateF(1.0f);
@@ -106,6 +108,52 @@ TEST_F(BoardTest, UpdatesReachTheManagerOnlyWithoutADialogFractionalUpdatesAlway
     board->Close();
     mApp->mBoard = nullptr;
   }
+}
+
+TEST_F(BoardTest, MiniGame2GetsUpdatesOnlyWithoutADialogFramesAlwaysAndTheMouse) {
+  // One flame of four frames at one frame per hundredth: it counts the
+  // updates in its timer list and the frames in its frame.
+  Hook().SetInt(104, 1);
+  Hook().SetArray(290, std::vector<Vireo::Point>{{50, 50}});
+  Hook().SetFPoint(39, Vireo::FPoint(1.0, 1.0));
+  Hook().Apply();
+  auto flame = PaintedImage(8, 32, [](int, int) { return 0xFFFFFFFFu; }, 4, 1);
+  IMAGE_MAP_FLAME = flame.get();
+  Board* board = NewBoard(2, -1, 1);
+  MG2Manager& mg2 = GetMG2Manager();
+  ASSERT_TRUE(mg2.mActive);
+  CBaseClass* first = mg2.mFlames[0].get();
+  ASSERT_NE(first, nullptr);
+  first->mTimers.Clear();
+  board->Update();
+  board->UpdateF(1.0f);
+  mApp->mOpenDialogs = 1;
+  board->Update();
+  board->UpdateF(1.0f);
+  mApp->mOpenDialogs = 0;
+  board->mPaused = true;
+  board->Update();
+  board->UpdateF(1.0f);
+  EXPECT_EQ(first->mTimers.GetTickCount(), 1);
+  EXPECT_FLOAT_EQ(first->mFrame, 3.0f);
+  board->mPaused = false;
+  const struct { int kind; void (*send)(Board*); int x, y, button; } events[] = {
+    {CBaseClass::MOUSE_MOVE, [](Board* b) { b->MouseMove(5, 6); }, 5, 6, 0},
+    {CBaseClass::MOUSE_MOVE, [](Board* b) { b->MouseDrag(7, 8); }, 7, 8, 0},
+    {CBaseClass::MOUSE_DOWN, [](Board* b) { b->MouseDown(9, 10, 2); }, 9, 10, 2},
+    {CBaseClass::MOUSE_UP, [](Board* b) { b->MouseUp(11, 12, 1); }, 11, 12, 0},
+  };
+  for (const auto& e : events) {
+    e.send(board);
+    EXPECT_EQ(mg2.mPuzzle->mMouseX, e.x);
+    EXPECT_EQ(mg2.mPuzzle->mMouseY, e.y);
+    EXPECT_EQ(mg2.mPuzzle->mMouseButton, e.button);
+  }
+  board->Close();
+  mApp->mBoard = nullptr;
+  EXPECT_FALSE(mg2.mActive);
+  EXPECT_EQ(mg2.mPuzzle, nullptr);
+  IMAGE_MAP_FLAME = nullptr;
 }
 
 TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
@@ -209,7 +257,7 @@ TEST_F(BoardTest, CloseTakesButtonsOverlayAndBoardOffAndClearsTheManagers) {
   EXPECT_EQ(GetLevelManager().levelState, LevelManager::LEVEL_NONE);
   EXPECT_EQ(GetLevelManager().infoPanel, nullptr);
   EXPECT_EQ(GetMG1Manager().mLog.Count("Clear"), 1);
-  EXPECT_EQ(GetMG2Manager().mLog.Count("Clear"), 1);
+  EXPECT_FALSE(GetMG2Manager().mActive);
   EXPECT_EQ(GetEffectManager().GetCount(), 0);
 }
 
