@@ -4,18 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/samplebuilder/GatePictures.h"
+
 namespace {
 
 constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, kAlpha_GLASS = true,
                kAlpha_LIQUID = true, kAlpha_DISC = true, kAlpha_STAR = true, kAlpha_CLOUD = true, kAlpha_PUFF = true,
                kAlpha_BUBBLE = true, kAlpha_DIALOG = true, kAlpha_BUTTON = true, kAlpha_BUTTON_OVER = true,
                kAlpha_BUTTON_DOWN = true, kAlpha_CHECKBOX = true, kAlpha_TRACK = true, kAlpha_THUMB = true,
-               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true, kAlpha_SHADOW = true, kAlpha_MASK = false;
+               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true, kAlpha_SHADOW = true, kAlpha_MASK = false, kAlpha_GATE = true;
 constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false,
                kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false,
                kBold_DIALOG = false, kBold_BUTTON = false, kBold_BUTTON_OVER = false, kBold_BUTTON_DOWN = false,
                kBold_CHECKBOX = false, kBold_TRACK = false, kBold_THUMB = false, kBold_SELECTBAR = false,
-               kBold_SCROLLTRACK = false, kBold_SHADOW = false, kBold_MASK = false;
+               kBold_SCROLLTRACK = false, kBold_SHADOW = false, kBold_MASK = false, kBold_GATE = false;
 constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
               kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid, kShape_DISC = kShapeDisc,
               kShape_STAR = kShapeStar, kShape_CLOUD = kShapeCloud, kShape_PUFF = kShapePuff,
@@ -23,7 +25,7 @@ constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD 
               kShape_BUTTON_OVER = kShapeButtonOver, kShape_BUTTON_DOWN = kShapeButtonDown,
               kShape_CHECKBOX = kShapeCheckbox, kShape_TRACK = kShapeSliderTrack, kShape_THUMB = kShapeSliderThumb,
               kShape_SELECTBAR = kShapeSelectBar, kShape_SCROLLTRACK = kShapeScrollTrack, kShape_SHADOW = kShapeShadow,
-              kShape_MASK = kShapeMask;
+              kShape_MASK = kShapeMask, kShape_GATE = kShapeGate;
 
 // A white particle picture whose alpha is its shape, so that the effects'
 // colour ranges tint it: a soft disc, a four-pointed star with a glow, a
@@ -263,6 +265,7 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   Canvas canvas(w, h, image.alpha ? 0 : colour);
   if (DrawDialogPart(canvas, image.shape, w, h)) return canvas.EncodePNG();
   if (DrawScenePart(canvas, image.shape, w, h)) return canvas.EncodePNG();
+  if (image.shape == kShapeGate && DrawGatePicture(canvas, image.name)) return canvas.EncodePNG();
   if (image.shape == kShapeGlass) {
     DrawGlass(canvas, w, h, colour);
     return canvas.EncodePNG();
