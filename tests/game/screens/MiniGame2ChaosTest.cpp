@@ -1,0 +1,93 @@
+// Bad-input runs of mini-game 2: the gate's, the pieces' and the scene's
+// parameters drawn from 0, -1, 10^9, NaN or their sample values, their
+// arrays emptied or cut short and their pictures left unbound at random,
+// each seed a game of 1,000 updates with random clicks and drags: no crash,
+// hang or read outside an array (the sanitizer build checks the last).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/ResourceId.h"
+#include "game/bar/Board.h"
+#include "game/minigames/MG2Manager.h"
+#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/ParamChaos.h"
+
+namespace alembra::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) {
+  const fs::path start = fs::current_path();
+  const fs::path folder = OutputFolder() / "install";
+  CopySample(folder, Install::Loose);
+
+  ParamChaos chaos;
+  chaos.Ints({26, 104, 105, 118, 119, 120, 121, 122, 123, 124, 126, 127, 222, 227, 228, 63, 64})
+      .Floats({120, 133, 134, 135, 136, 137, 138, 139, 261, 269, 270, 271, 277, 278, 279, 280, 281, 282, 283})
+      .Points({79, 84, 86, 87, 88, 89, 90})
+      .FPoints({39, 40, 41, 42, 386, 398, 399, 400})
+      .Rects({16, 20})
+      .Arrays(PARAM_POINT, {290, 291, 304, 305, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 336, 337, 338, 339,
+                            340})
+      .Arrays(PARAM_INT, {300, 301, 302, 309, 310, 335, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350})
+      .Arrays(PARAM_FPOINT, {303})
+      .Arrays(PARAM_BOOLEAN, {321})
+      .Arrays(PARAM_DOUBLE, {569, 570})
+      .Arrays(PARAM_STRING, {693, 694})
+      .Resources({IMAGE_MG2_DARK_DOOR_ID, IMAGE_MG2_THE_DOOR_01_ID, IMAGE_MG2_THE_DOOR_02_ID, IMAGE_MG2_THE_DOOR_03_ID,
+                  IMAGE_MG2_THE_DOOR_04_ID, IMAGE_MG2_THE_DOOR_MASK_ID, IMAGE_MG2_STAR_ID, IMAGE_GATES01_PART_01_ID,
+                  IMAGE_GATES01_PART_07_ID, IMAGE_GATES02_PART_03_ID, IMAGE_GATES03_PART_10_ID,
+                  IMAGE_GATES04_PART_35_ID, IMAGE_MG1_BACKGROUND_ID, IMAGE_MAP_FLAME_ID, IMAGE_MG1_FLAME_OVER_BIG_ID,
+                  IMAGE_EFFECT_FACE_ID, IMAGE_EFFECT_EFFECT_PUFF_ID, IMAGE_EFFECT_STAR_BOTTLE_ID, FONT_TEXT_ID},
+                 0.2);
+  ChaosRunOptions options;
+  options.runs = 200;
+  options.updates = 1000;
+  options.input = ChaosRunOptions::Input::Both;
+  options.inputChance = 0.08;
+  options.make = [&] {
+    GetProfileManager().profiles.clear();
+    return std::make_unique<GameRun>(folder);
+  };
+  options.begin = [](GameApp& app) {
+    auto& run = static_cast<GameRun&>(app);
+    return run.Begin() && run.PumpUntil([&] { return run.mLoaded && run.mMainScreen; }, 20000000);
+  };
+  int entered = 0, played = 0;
+  options.enter = [&](GameApp& app) {
+    // A board in mini-game 2, numbers 1 to 5 in turn, over whatever shows.
+    auto* board = new Board(&app);
+    app.mBoard = board;
+    board->StartLevel(2, 1, 1 + entered % 5);
+    board->Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(board);
+    app.mWidgetManager->SetFocus(board);
+    ++entered;
+    return true;
+  };
+  options.leave = [](GameApp& app) {
+    if (app.mBoard) {
+      app.mBoard->Close();  // off the manager and deleted after the pass
+      app.mBoard = nullptr;
+    }
+    GetMG2Manager().Clear();
+  };
+  options.eachUpdate = [&](GameApp&) {
+    if (GetMG2Manager().mPhase == MG2Manager::PHASE_PLAY) ++played;
+  };
+
+  const ChaosReport report = RunParamChaos(chaos, options);
+  fs::current_path(start);
+  EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
+  EXPECT_EQ(report.runs, 200);
+  EXPECT_GT(entered, 0) << report.Text();
+  EXPECT_GT(played, 0) << "some runs reach the gate" << report.Text();
+}
+
+}  // namespace
+}  // namespace alembra::test
