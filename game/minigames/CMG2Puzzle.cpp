@@ -97,6 +97,10 @@ void CMG2Puzzle::SetupDoor() {
   SetPosition(static_cast<float>(centre.x), static_cast<float>(centre.y));
   mSolved = mFinished = false;
   mTextCloud = std::make_unique<CTextCloud>();
+  // The success phrase is shown "where the cloud is": where mini-game 2's
+  // cloud speaks, not in the screen's corner, half off it.
+  const Vireo::Point cloud = GetParams().GetPoint(88);
+  mTextCloud->SetPosition(static_cast<float>(cloud.x), static_cast<float>(cloud.y));
   for (auto& slice : mSlices) slice->Hide();
   mDoorImage = ImageNamed(Vireo::FormatString("IMAGE_MG2_THE_DOOR_%.2d", OwnTables(mPicture) ? mPicture : 1));
   mOutline.clear();

@@ -75,10 +75,15 @@ std::uint32_t DoorPixel(int picture, int x, int y) {
   return Rgb(t[0] * shade, t[1] * shade, t[2] * shade);
 }
 
+// The door picture the game shows under the loose pieces: the gate's own
+// shape (its outline is the burst's), dim and grey, a hint and not the answer.
 void DrawDoor(Canvas& c, int picture) {
   for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x)
-      c.pixels[static_cast<std::size_t>(y) * c.width + x] = x < kDoorW && y < kDoorH ? DoorPixel(picture, x, y) : 0;
+    for (int x = 0; x < c.width; ++x) {
+      const std::uint32_t p = x < kDoorW && y < kDoorH ? DoorPixel(picture, x, y) : 0;
+      const double grey = ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0 * 0.3 + 20;
+      c.pixels[static_cast<std::size_t>(y) * c.width + x] = p ? Rgb(grey, grey, grey + 8) : 0;
+    }
 }
 
 // The piece's box on the door: its cell widened by the waves' reach on the

@@ -11,6 +11,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/bar/CReturner.h"
+#include "game/bar/CTextCloud.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/EffectType.h"
 #include "platform/win32/CRuntimeRandom.h"
@@ -228,8 +229,12 @@ TEST_F(GateTest, TheRevealGivesEachPieceFadeSpeedsInt122And123PlusOrMinusInt124)
 }
 
 TEST_F(GateTest, PictureFiveTakesTheDefaultTablesAndPictureOnesImages) {
+  Hook().SetPoint(88, Vireo::Point(300, 120));
+  Hook().Apply();
   auto gate = NewGate(5);
   ASSERT_EQ(gate->mSlices.size(), 3u);  // element 0 of int array 335
+  EXPECT_EQ(gate->mTextCloud->mX, 300.0f) << "the success phrase where mini-game 2's cloud speaks";
+  EXPECT_EQ(gate->mTextCloud->mY, 120.0f);
   EXPECT_EQ(gate->mDoorImage, mDoor.get());
   EXPECT_FALSE(gate->mGuide);
   EXPECT_EQ(gate->GetTargetOf(0), Vireo::Point(710, 410));

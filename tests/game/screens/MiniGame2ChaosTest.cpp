@@ -32,8 +32,8 @@ TEST(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) {
       .Points({79, 84, 86, 87, 88, 89, 90})
       .FPoints({39, 40, 41, 42, 386, 398, 399, 400})
       .Rects({16, 20})
-      .Arrays(PARAM_POINT, {290, 291, 304, 305, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 336, 337, 338, 339,
-                            340})
+      .Arrays(PARAM_POINT,
+              {290, 291, 304, 305, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 336, 337, 338, 339, 340})
       .Arrays(PARAM_INT, {300, 301, 302, 309, 310, 335, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350})
       .Arrays(PARAM_FPOINT, {303})
       .Arrays(PARAM_BOOLEAN, {321})

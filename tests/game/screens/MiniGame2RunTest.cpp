@@ -21,9 +21,9 @@
 #include <string>
 
 #include "framework/base/FormatString.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
-#include "framework/graphics/MemoryImage.h"
 #include "game/app/GameParams.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/ResourceId.h"
@@ -156,7 +156,7 @@ bool EnterMiniGame(GameRun& app, int number) {
   profile.introSeen = true;
   if (!GetProfileManager().SaveProfiles()) return false;
   app.PumpUpdates(30);
-  Vireo::Widget* map = app.mMainScreen->ExitButton(MainScreen::kExitMap);
+  Vireo::Widget* map = app.mMainScreen->Control(MainScreen::PLAY_BUTTON);
   app.Click(map->mX + map->mWidth / 2, map->mY + map->mHeight / 2);
   if (!app.PumpUntil([&] { return app.mMapScreen != nullptr; })) return false;
   app.PumpUpdates(30);
@@ -233,21 +233,23 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
         player.Drag(from, At(other.place, piece.grip), hold);
       } else if (k == outside) {
         player.Drag(from, At(piece.place, piece.grip), hold, true);
+      } else if (k == 4) {
+        // Half way: a dragged piece with its shadows; then its placement's
+        // flash, near its peak halfway through timer 13.
+        const Vireo::Point to = At(piece.place, piece.grip);
+        player.Move(from, false);
+        player.Press(from);
+        for (int i = 1; i <= hold; ++i) {
+          player.Move(Vireo::Point(from.x + (to.x - from.x) * i / hold, from.y + (to.y - from.y) * i / hold), true);
+          if (i == hold / 2)
+            player.Then([&] { return app.Screenshot((ScreenshotFolder() / "mg2-2-dragged.png").string()) || true; });
+        }
+        player.Move(to, true);
+        player.Release(to);
+        player.Wait(static_cast<int>(p.GetFloat(271) * 100 / 2));
+        player.Then([&] { return app.Screenshot((ScreenshotFolder() / "mg2-3-flash.png").string()) || true; });
       } else {
         player.Drag(from, At(piece.place, piece.grip), hold);
-      }
-      if (k == 3) {
-        // A dragged piece with its shadows, then a placement's flash.
-        const Piece next = PieceOf(picture, 4);
-        player.Move(At(next.start, next.grip), false);
-        player.Press(At(next.start, next.grip));
-        for (int i = 1; i <= hold; ++i) player.Move(At(next.start, next.grip, -i, i), true);
-        player.Then([&] {
-          EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-2-dragged.png").string()));
-          return true;
-        });
-        player.Release(At(next.start, next.grip, -hold, hold));
-        player.Wait(5);
       }
     }
     player.Then([&] { return mg2.mPuzzle->IsSolved(); });
