@@ -122,8 +122,8 @@ void GameApp::CloseComicsScreen() {
 void GameApp::CloseMapScreen(int action, bool now) {
   if (!now) {
     if (mMapScreen) {
-      mMapScreen->mFadeLength = GetParams().GetInt(66);
-      mMapScreen->mFading = true;
+      mMapScreen->mFadeCounter = GetParams().GetInt(66);
+      mMapScreen->mClosing = true;
       mMapScreen->mPendingAction = action;
     }
     if (action != 1 && action != 999) FadeOutMusic();

@@ -148,8 +148,8 @@ TEST_F(ScreenSwitch, FromTheMainMenu) {
       EXPECT_EQ(app_->mMapScreen->mEpisode, 2);
       EXPECT_EQ(app_->mWidgetManager->mFocusWidget, app_->mMapScreen);
     }
-    for (StandInScreen* s :
-         std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mCreditsScreen, app_->mComicsScreen})
+    if (app_->mMapScreen) app_->mMapScreen->Close();
+    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mCreditsScreen, app_->mComicsScreen})
       if (s) s->TakeOff();
     app_->mMapScreen = nullptr;
     app_->mCreditsScreen = nullptr;
@@ -199,8 +199,8 @@ TEST_F(ScreenSwitch, FromTheMap) {
       EXPECT_EQ(app_->mSelectedEpisode, row.profile.episode);
     }
     if (app_->mBoard) app_->mBoard->Close();
-    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mComicsScreen})
-      if (s) s->TakeOff();
+    if (app_->mMapScreen) app_->mMapScreen->Close();
+    if (app_->mComicsScreen) app_->mComicsScreen->TakeOff();
     if (app_->mMainScreen) app_->mMainScreen->Close();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;
@@ -217,11 +217,11 @@ TEST_F(ScreenSwitch, AskingTheMapAndTheBoardToCloseStartsTheirFade) {
     app_->mWidgetManager->AddWidget(app_->mMapScreen);
     app_->mMusic->Clear();
     app_->CloseMapScreen(action, false);
-    EXPECT_TRUE(app_->mMapScreen->mFading);
-    EXPECT_EQ(app_->mMapScreen->mFadeLength, 40);
+    EXPECT_TRUE(app_->mMapScreen->mClosing);
+    EXPECT_EQ(app_->mMapScreen->mFadeCounter, 40);
     EXPECT_EQ(app_->mMapScreen->mPendingAction, action);
     EXPECT_EQ(Music(), action == 0 ? "FadeOutAll 1 0.03" : "") << action;
-    app_->mMapScreen->TakeOff();
+    app_->mMapScreen->Close();
     app_->mMapScreen = nullptr;
     Settle();
   }
@@ -284,8 +284,8 @@ TEST_F(ScreenSwitch, FromTheBoard) {
       EXPECT_EQ(GetProfileManager().GetCurrentProfile().episode, 4);
     }
     if (app_->mBoard) app_->mBoard->Close();
-    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mMapScreen, app_->mComicsScreen})
-      if (s) s->TakeOff();
+    if (app_->mMapScreen) app_->mMapScreen->Close();
+    if (app_->mComicsScreen) app_->mComicsScreen->TakeOff();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;
     app_->mComicsScreen = nullptr;
