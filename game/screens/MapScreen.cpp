@@ -174,6 +174,13 @@ void MapScreen::Setup(int level, int episode, int mode) {
   mBackScroll = NewObject(scroll, static_cast<float>(sw / 2), static_cast<float>(768 - sh / 2));
 }
 
+std::uint32_t MapScreen::GreyPixel(std::uint32_t pixel) {
+  const float red = static_cast<float>((pixel >> 16) & 0xFF), green = static_cast<float>((pixel >> 8) & 0xFF),
+              blue = static_cast<float>(pixel & 0xFF);
+  const auto g = static_cast<std::uint32_t>(0.5f * red + 0.2f * green + 0.3f * blue);
+  return (pixel & 0xFF000000u) | (g << 16) | (g << 8) | g;
+}
+
 void MapScreen::MakeGreyPhotos() {
   for (int n = 2; n <= kEpisodes; ++n) {
     Vireo::MemoryImage*& grey = mGreyPhotos[n - 2];
@@ -186,13 +193,7 @@ void MapScreen::MakeGreyPhotos() {
     std::uint32_t* bits = grey->GetBits();
     if (!bits) continue;
     const std::size_t count = static_cast<std::size_t>(grey->GetWidth()) * static_cast<std::size_t>(grey->GetHeight());
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t p = bits[i];
-      const float red = static_cast<float>((p >> 16) & 0xFF), green = static_cast<float>((p >> 8) & 0xFF),
-                  blue = static_cast<float>(p & 0xFF);
-      const auto g = static_cast<std::uint32_t>(0.5f * red + 0.2f * green + 0.3f * blue);
-      bits[i] = (p & 0xFF000000u) | (g << 16) | (g << 8) | g;
-    }
+    for (std::size_t i = 0; i < count; ++i) bits[i] = GreyPixel(bits[i]);
     grey->BitsChanged();
   }
 }

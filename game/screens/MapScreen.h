@@ -13,6 +13,7 @@
 // picture), MapScreenCaption.cpp (the greeting).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,9 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int ShownEpisode() const;
   // (episode - 1) x 7 + (level - 1) of the stored progress.
   int CurrentIndex() const;
+  // A photo's pixel in grey: trunc(0.5 red + 0.2 green + 0.3 blue) in float
+  // weights, the alpha kept.
+  static std::uint32_t GreyPixel(std::uint32_t pixel);
   // The numbered pictures: an episode's photo, a sphere background.
   static Vireo::Image* PhotoImage(int episode);
   static Vireo::Image* SphereBackgroundImage(int n);

@@ -12,12 +12,14 @@ constexpr bool kAlpha_PLAIN = false, kAlpha_ALPHA = true, kAlpha_BOLD = false, k
                kAlpha_LIQUID = true, kAlpha_DISC = true, kAlpha_STAR = true, kAlpha_CLOUD = true, kAlpha_PUFF = true,
                kAlpha_BUBBLE = true, kAlpha_DIALOG = true, kAlpha_BUTTON = true, kAlpha_BUTTON_OVER = true,
                kAlpha_BUTTON_DOWN = true, kAlpha_CHECKBOX = true, kAlpha_TRACK = true, kAlpha_THUMB = true,
-               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true, kAlpha_SHADOW = true, kAlpha_MASK = false, kAlpha_GATE = true;
+               kAlpha_SELECTBAR = true, kAlpha_SCROLLTRACK = true, kAlpha_SHADOW = true, kAlpha_MASK = false, kAlpha_GATE = true,
+               kAlpha_FRAME = true;
 constexpr bool kBold_PLAIN = false, kBold_ALPHA = false, kBold_BOLD = true, kBold_GLASS = false, kBold_LIQUID = false,
                kBold_DISC = false, kBold_STAR = false, kBold_CLOUD = false, kBold_PUFF = false, kBold_BUBBLE = false,
                kBold_DIALOG = false, kBold_BUTTON = false, kBold_BUTTON_OVER = false, kBold_BUTTON_DOWN = false,
                kBold_CHECKBOX = false, kBold_TRACK = false, kBold_THUMB = false, kBold_SELECTBAR = false,
-               kBold_SCROLLTRACK = false, kBold_SHADOW = false, kBold_MASK = false, kBold_GATE = false;
+               kBold_SCROLLTRACK = false, kBold_SHADOW = false, kBold_MASK = false, kBold_GATE = false,
+               kBold_FRAME = false;
 constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD = kShapeFlat,
               kShape_GLASS = kShapeGlass, kShape_LIQUID = kShapeLiquid, kShape_DISC = kShapeDisc,
               kShape_STAR = kShapeStar, kShape_CLOUD = kShapeCloud, kShape_PUFF = kShapePuff,
@@ -25,7 +27,8 @@ constexpr int kShape_PLAIN = kShapeFlat, kShape_ALPHA = kShapeFlat, kShape_BOLD 
               kShape_BUTTON_OVER = kShapeButtonOver, kShape_BUTTON_DOWN = kShapeButtonDown,
               kShape_CHECKBOX = kShapeCheckbox, kShape_TRACK = kShapeSliderTrack, kShape_THUMB = kShapeSliderThumb,
               kShape_SELECTBAR = kShapeSelectBar, kShape_SCROLLTRACK = kShapeScrollTrack, kShape_SHADOW = kShapeShadow,
-              kShape_MASK = kShapeMask, kShape_GATE = kShapeGate;
+              kShape_MASK = kShapeMask, kShape_GATE = kShapeGate,
+              kShape_FRAME = kShapeFrame;
 
 // A white particle picture whose alpha is its shape, so that the effects'
 // colour ranges tint it: a soft disc, a four-pointed star with a glow, a
@@ -164,6 +167,13 @@ bool DrawDialogPart(Canvas& canvas, int shape, int w, int h) {
     case kShapeSliderThumb: RoundedBox(canvas, 2, 0, w - 4, h, 5, 2, 0xFFD8B070u, 0xFF6A4420u); return true;
     case kShapeSelectBar: RoundedBox(canvas, 0, 0, w, h, h / 2, 1, 0xB0804020u, 0xFFD8B070u); return true;
     case kShapeScrollTrack: RoundedBox(canvas, w / 2 - 4, 0, 8, h, 4, 2, 0xFF201420u, 0xFFA08050u); return true;
+    case kShapeFrame:
+      // A mask laid over other pictures: an opaque border, open inside.
+      canvas.FillRect(0, 0, w, 4, 0xFF402818u);
+      canvas.FillRect(0, h - 4, w, 4, 0xFF402818u);
+      canvas.FillRect(0, 0, 4, h, 0xFF402818u);
+      canvas.FillRect(w - 4, 0, 4, h, 0xFF402818u);
+      return true;
     default: return false;
   }
 }

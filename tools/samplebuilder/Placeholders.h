@@ -29,12 +29,14 @@ struct SampleResource {
 };
 // Particle pictures are shapes in their alpha; the dialogs' box, button
 // faces, two-half check box and slider parts, the profile list's selection
-// bar and scroll track are plain shapes without a label; the gate of
-// mini-game 2 is drawn and cut by GatePictures.
+// bar and scroll track and the masks laid over other pictures (a frame) are
+// plain shapes without a label; the gate of mini-game 2 is drawn and cut by
+// GatePictures.
 inline constexpr int kShapeFlat = 0, kShapeGlass = 1, kShapeLiquid = 2, kShapeDisc = 3, kShapeStar = 4, kShapeCloud = 5,
                      kShapePuff = 6, kShapeBubble = 7, kShapeDialogBox = 8, kShapeButton = 9, kShapeButtonOver = 10,
                      kShapeButtonDown = 11, kShapeCheckbox = 12, kShapeSliderTrack = 13, kShapeSliderThumb = 14,
-                     kShapeSelectBar = 15, kShapeScrollTrack = 16, kShapeShadow = 17, kShapeMask = 18, kShapeGate = 19;
+                     kShapeSelectBar = 15, kShapeScrollTrack = 16, kShapeShadow = 17, kShapeMask = 18, kShapeGate = 19,
+                     kShapeFrame = 20;
 const std::vector<SampleResource>& SampleResources();
 
 std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image);
