@@ -540,6 +540,33 @@ TEST_F(MapScreenTest, TheCodeTypedTwiceTogglesDeveloperModeAndASavesTheLastLevel
   GetAudioManager().playObserver = nullptr;
 }
 
+TEST_F(MapScreenTest, AClickOnTheBackScrollIsTheBackButtonUnlessClosing) {
+  Vireo::MemoryImage scroll;
+  scroll.Create(160, 60);
+  std::fill(scroll.GetBits(), scroll.GetBits() + 160 * 60, 0xFF806040u);
+  scroll.BitsChanged();
+  IMAGE_MAP_BACK_BUTTON_SCROLL = &scroll;
+  Open({3, 2}, MapScreen::kPlainEntry);
+  std::vector<int> sounds;
+  GetAudioManager().playObserver = [&](int id, bool) { sounds.push_back(id); };
+  app_->mWidgetManager->MouseMove(80, 738);
+  map_->Update();
+  EXPECT_TRUE(map_->mBackScroll->mHovered);
+  EXPECT_TRUE(map_->ExitButton(MapScreen::kExitBack)->mIsOver);
+  app_->mWidgetManager->MouseDown(80, 738, 1);
+  app_->mWidgetManager->MouseUp(80, 738, 1);
+  EXPECT_TRUE(map_->mClosing);
+  EXPECT_EQ(map_->mPendingAction, MapScreen::kExitBack);
+  EXPECT_EQ(sounds, std::vector<int>{SOUND_UI_CLICK});
+  // While closing, another press does nothing and plays nothing.
+  app_->mWidgetManager->MouseDown(80, 738, 1);
+  app_->mWidgetManager->MouseUp(80, 738, 1);
+  EXPECT_EQ(sounds.size(), 1u);
+  GetAudioManager().playObserver = nullptr;
+  Reopen();
+  IMAGE_MAP_BACK_BUTTON_SCROLL = nullptr;
+}
+
 TEST_F(MapScreenTest, ClosingMidFlightWithTheTrailAliveIsClean) {
   GetEffectManager().SetFactory(&CreateEffectFromRecipe);
   GetLevelManager().goalResult = 1;
