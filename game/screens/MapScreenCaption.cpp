@@ -26,9 +26,11 @@
 namespace {
 constexpr float kTwoPi = 6.2831854820251465f;
 constexpr float kPi = 3.1415927410125732f;
-// A letter's picture is sized from parameters and the font: held to a size
-// a picture can have.
-constexpr int kLargestLetterPicture = 2048;
+// A letter's picture is sized from parameters and the font, and each is
+// drawn every frame and rendered again every fifth: held to the size of a
+// large letter, and the caption to the letters a line of the screen holds.
+constexpr int kLargestLetterPicture = 512;
+constexpr std::size_t kMostLetters = 128;
 
 // The calls of UpdateCaption over the whole run: the re-rendering follows
 // it, not the map on show.
@@ -61,9 +63,9 @@ void MapScreen::BuildCaption() {
   const float startX =
       static_cast<float>(params.GetFPoint(33).x) + static_cast<float>(params.GetInt(64) / 2 - width / 2 - first);
   const float topY = static_cast<float>(params.GetInt(63) / 2 - fontHeight / 2);
-  const int n = static_cast<int>(mCaptionText.size());
+  const int n = static_cast<int>(std::min(mCaptionText.size(), kMostLetters));
   const float step = kTwoPi / static_cast<float>(n);
-  const int margin = params.GetInt(80);
+  const int margin = std::clamp(params.GetInt(80), 0, kLargestLetterPicture);
   const int spinCount = params.GetArraySize(100);
   const int jump = params.GetInt(79);
   int evens = -1;

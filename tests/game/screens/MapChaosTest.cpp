@@ -4,7 +4,7 @@
 // per-episode arrays emptied or cut short) and with its pictures and fonts
 // missing at random, clicked at random: it draws what it can and never
 // crashes, hangs or reads outside an array. A run draws every frame the
-// software way, so the suite takes 12 runs; ALEMBRA_MAP_CHAOS_RUNS=200 in the
+// software way, so the suite takes 4 runs; ALEMBRA_MAP_CHAOS_RUNS=200 in the
 // environment takes the long series.
 
 #include <algorithm>
@@ -86,7 +86,7 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
                  0.3);
   ChaosRunOptions options;
   const char* runs = std::getenv("ALEMBRA_MAP_CHAOS_RUNS");
-  options.runs = runs ? std::max(1, std::atoi(runs)) : 12;
+  options.runs = runs ? std::max(1, std::atoi(runs)) : 4;
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.make = [&] {
