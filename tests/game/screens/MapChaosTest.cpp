@@ -131,7 +131,7 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
   const ChaosReport report = RunParamChaos(chaos, options);
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
-  EXPECT_EQ(report.runs, options.runs);
+  EXPECT_EQ(report.runs, std::getenv("ALEMBRA_CHAOS_SEED") ? 1 : options.runs);
   EXPECT_GT(entered, 0) << report.Text();
   std::printf("%s", report.Text().c_str());
 }
