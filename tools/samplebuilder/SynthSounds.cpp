@@ -110,3 +110,25 @@ std::vector<std::uint8_t> MakeMusicWav(int track) {
   }
   return Wav(samples, 2);
 }
+
+std::vector<std::uint8_t> MakeVoiceWav(int number) {
+  // A murmur standing in for a spoken line: 1.5 seconds of syllables, a
+  // fifth of a second each, pitched up and down around a voice of its own,
+  // each fading in and out, in mono.
+  const int syllable = kRate / 5, syllables = 7 + number % 3;
+  const int base = 180 + number * 37 % 120;
+  std::uint32_t state = 2000u + static_cast<std::uint32_t>(number);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(syllable) * syllables);
+  std::uint32_t phase = 0;
+  for (int n = 0; n < syllables; ++n) {
+    state = state * 214013u + 2531011u;
+    const int hertz = base + static_cast<int>((state >> 16) % 80);
+    for (int i = 0; i < syllable; ++i) {
+      phase += PhaseStep(hertz);
+      const int envelope = 256 * (i < syllable / 2 ? i : syllable - i) / (syllable / 2);
+      samples[static_cast<std::size_t>(n) * syllable + i] =
+          static_cast<std::int16_t>(Sine(phase >> 16) * envelope / 256 / 3);
+    }
+  }
+  return Wav(samples, 1);
+}

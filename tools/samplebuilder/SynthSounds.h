@@ -1,7 +1,7 @@
 #pragma once
 // Short synthesised sounds for the sample installation, as 16-bit PCM WAV
 // files: a sound effect of its own for every sound id (pitch and length
-// follow the id), and the music tracks as little tunes that the Ogg encoder
+// follow the id), the story voices as murmurs, and the music tracks as little tunes that the Ogg encoder
 // turns into the tracks' files. Only integer arithmetic and a fixed sine
 // table are used, so every build gives the same bytes.
 
@@ -10,3 +10,5 @@
 
 std::vector<std::uint8_t> MakeEffectWav(int number);
 std::vector<std::uint8_t> MakeMusicWav(int track);
+// The stand-in for story voice number (from 1), for the Ogg encoder.
+std::vector<std::uint8_t> MakeVoiceWav(int number);

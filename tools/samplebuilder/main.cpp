@@ -31,6 +31,10 @@ namespace fs = std::filesystem;
 // every archive entry.
 constexpr std::uint64_t kArchiveFileTime = 128752416000000000ull;
 
+// The numbers of the story voices made, counted through the three stories'
+// captions from 1 (the sample's stories have 4, 3 and 3 captions).
+constexpr int kStoryVoices[] = {1, 5, 8};
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "samplebuilder: %s\n", message.c_str());
   return 1;
@@ -142,6 +146,16 @@ int main(int argc, char** argv) {
     fs::create_directories(fs::path(ogg).parent_path(), ec);
     if (!Run({encoder, wav, ogg, std::to_string(0x414C0000 + track)}))
       return Fail(std::string("cannot encode ") + MusicTrackFiles[track]);
+  }
+  // The story voices of some captions (the comics screen plays a caption's
+  // voice when its file exists): the first caption of each story.
+  for (int voice : kStoryVoices) {
+    const std::string wav = staging + "/voice" + std::to_string(voice) + ".wav";
+    if (!SampleFolder::WriteFile(wav, MakeVoiceWav(voice))) return Fail("cannot write " + wav);
+    const std::string name = "story/qv_story_" + std::to_string(voice) + ".ogg";
+    const std::string ogg = folder.PathOf(name);
+    fs::create_directories(fs::path(ogg).parent_path(), ec);
+    if (!Run({encoder, wav, ogg, std::to_string(0x414C0100 + voice)})) return Fail("cannot encode " + name);
   }
   fs::remove_all(staging, ec);
 

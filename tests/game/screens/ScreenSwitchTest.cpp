@@ -149,8 +149,8 @@ TEST_F(ScreenSwitch, FromTheMainMenu) {
       EXPECT_EQ(app_->mWidgetManager->mFocusWidget, app_->mMapScreen);
     }
     if (app_->mMapScreen) app_->mMapScreen->Close();
-    for (StandInScreen* s : std::initializer_list<StandInScreen*>{app_->mCreditsScreen, app_->mComicsScreen})
-      if (s) s->TakeOff();
+    if (app_->mCreditsScreen) app_->mCreditsScreen->Close();
+    if (app_->mComicsScreen) app_->mComicsScreen->Close();
     app_->mMapScreen = nullptr;
     app_->mCreditsScreen = nullptr;
     app_->mComicsScreen = nullptr;
@@ -200,7 +200,7 @@ TEST_F(ScreenSwitch, FromTheMap) {
     }
     if (app_->mBoard) app_->mBoard->Close();
     if (app_->mMapScreen) app_->mMapScreen->Close();
-    if (app_->mComicsScreen) app_->mComicsScreen->TakeOff();
+    if (app_->mComicsScreen) app_->mComicsScreen->Close();
     if (app_->mMainScreen) app_->mMainScreen->Close();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;
@@ -285,7 +285,7 @@ TEST_F(ScreenSwitch, FromTheBoard) {
     }
     if (app_->mBoard) app_->mBoard->Close();
     if (app_->mMapScreen) app_->mMapScreen->Close();
-    if (app_->mComicsScreen) app_->mComicsScreen->TakeOff();
+    if (app_->mComicsScreen) app_->mComicsScreen->Close();
     app_->mBoard = nullptr;
     app_->mMapScreen = nullptr;
     app_->mComicsScreen = nullptr;
@@ -311,7 +311,7 @@ TEST_F(ScreenSwitch, ComicsCreditsAndTheWayBackToTheMenu) {
 
   app_->mCreditsScreen = new CreditsScreen(app_.get(), true);
   app_->mWidgetManager->AddWidget(app_->mCreditsScreen);
-  app_->mCreditsScreen->TakeOff();
+  app_->mCreditsScreen->Close();
   app_->mMusic->Clear();
   const int effectsBefore = GetEffectManager().NextId();
   app_->CloseCreditsScreen();

@@ -1,0 +1,234 @@
+// The comic pages of the three stories: the pictures each story lays out
+// when it starts, the step that animates them every fractional update and
+// their drawing. Every movement is a sine, cosine or damped sine whose
+// coefficients are parameters.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "game/app/GameParams.h"
+#include "game/app/ResourceId.h"
+#include "game/bar/CBaseClass.h"
+#include "game/bar/GameHelpers.h"
+#include "game/screens/ComicsScreen.h"
+#include "platform/win32/CRuntimeRandom.h"
+
+namespace {
+
+constexpr int kWindowPlaces = 945;  // fpoint array: the six windows on the background
+constexpr int kFigurePlaces = 944;  // fpoint array: bag, three chimneys, shadow, girl
+constexpr int kLightToggle = 104;   // point: range of the countdown to a window change
+constexpr int kLamp1 = 102;         // point
+constexpr int kLamp2 = 103;         // point
+constexpr int kStory0Layers = 21;
+constexpr int kWindowCount = 6;
+
+int Width(const Vireo::Image* image) { return image ? image->GetWidth() : 0; }
+int Height(const Vireo::Image* image) { return image ? image->GetHeight() : 0; }
+
+float F(int id) { return GetParams().GetFloat(id); }
+float FArr(int array, int index) { return GetParams().GetArrayElement<float>(array, index, 0.0f); }
+Vireo::FPoint FPointArr(int array, int index) {
+  return GetParams().GetArrayElement<Vireo::FPoint>(array, index, Vireo::FPoint());
+}
+
+int RandomIn(const Vireo::Point& range) { return RandomInt(range.x, range.y); }
+
+void DrawAt(Vireo::Graphics* g, Vireo::Image* image, float x, float y, bool exact) {
+  if (exact)
+    g->DrawImageF(image, x, y);
+  else
+    g->DrawImage(image, HoldToInt(x), HoldToInt(y));
+}
+
+void Tint(Vireo::Graphics* g, int alpha) {
+  g->SetColorizeImages(true);
+  g->SetColor(Vireo::Color(255, 255, 255, std::clamp(alpha, 0, 255)));
+}
+
+}  // namespace
+
+void ComicsScreen::BuildPage(int story) {
+  const GameParams& params = GetParams();
+  auto add = [&](Vireo::Image* image, float x, float y) { mLayers.push_back(ComicLayer{image, x, y, 1}); };
+  if (story == 0) {
+    add(IMAGE_COMICS_BG_01, 0.0f, params.GetFPoint(519).y);
+    Vireo::Image* const windows[kWindowCount] = {IMAGE_COMICS_01_WINDOW_01, IMAGE_COMICS_01_WINDOW_02,
+                                                 IMAGE_COMICS_01_WINDOW_03, IMAGE_COMICS_01_WINDOW_04,
+                                                 IMAGE_COMICS_01_WINDOW_05, IMAGE_COMICS_01_WINDOW_06};
+    for (Vireo::Image* w : windows) add(w, 0.0f, 0.0f);
+    const Vireo::Point& lamp1 = params.GetPoint(kLamp1);
+    const Vireo::Point& lamp2 = params.GetPoint(kLamp2);
+    add(IMAGE_COMICS_01_LAMP_01, static_cast<float>(lamp1.x), static_cast<float>(lamp1.y));
+    add(IMAGE_COMICS_01_LAMP_02, static_cast<float>(lamp2.x), static_cast<float>(lamp2.y));
+    // Two foreground sets, each three pictures stacked from the top.
+    Vireo::Image* const sets[2][3] = {{IMAGE_COMICS_01_UP_01, IMAGE_COMICS_01_MIDDLE_01, IMAGE_COMICS_01_DOWN_01},
+                                      {IMAGE_COMICS_01_UP_02, IMAGE_COMICS_01_MIDDLE_02, IMAGE_COMICS_01_DOWN_02}};
+    for (const auto& set : sets) {
+      add(set[0], 0.0f, 0.0f);
+      add(set[1], 0.0f, static_cast<float>(Height(set[0])));
+      add(set[2], 0.0f, static_cast<float>(Height(set[0]) + Height(set[1])));
+    }
+    Vireo::Image* const figures[6] = {IMAGE_COMICS_01_BAG,   IMAGE_COMICS_01_CH_01,       IMAGE_COMICS_01_CH_02,
+                                      IMAGE_COMICS_01_CH_03, IMAGE_COMICS_01_GIRL_SHADOW, IMAGE_COMICS_01_GIRL};
+    for (int i = 0; i < 6; ++i) {
+      const Vireo::FPoint p = FPointArr(kFigurePlaces, i);
+      add(figures[i], p.x, p.y);
+    }
+    mLitWindows.assign(2 * kWindowCount, false);
+    for (std::size_t i = 0; i < mLitWindows.size(); ++i) mLitWindows[i] = (crt::rand() % 32767) < 16383;
+    mTravel = mForegroundOffset = mBackgroundOffset = 0.0f;
+    mCrossfade = 0;
+    mNextLightToggle = static_cast<float>(RandomIn(params.GetPoint(kLightToggle)));
+  } else if (story == 1) {
+    add(IMAGE_COMICS_BG_02, static_cast<float>(1024 - Width(IMAGE_COMICS_BG_02)), 0.0f);
+    const Vireo::FPoint& girl = params.GetFPoint(520);
+    add(IMAGE_COMICS_BG_02_GIRL, girl.x, girl.y);
+  } else if (story == 2) {
+    add(IMAGE_COMICS_BG_03, 0.0f, static_cast<float>(768 - LetterboxBottom() - Height(IMAGE_COMICS_BG_03)));
+    const Vireo::FPoint& lights = params.GetFPoint(521);
+    add(IMAGE_COMICS_BG_03_LIGHTS, lights.x, lights.y);
+  }
+}
+
+void ComicsScreen::UpdatePage0(float dt) {
+  if (mLayers.size() != kStory0Layers || mLitWindows.size() != 2 * kWindowCount) return;
+  // The page's clock is the caption's: it starts again with every caption.
+  mCaptionElapsed += dt;
+  const float t = mCaptionElapsed;
+  const float v = F(366) * (F(383) * std::sin(F(367) * t) + 1.0f);
+  ComicLayer& bg = mLayers[0];
+  const float w = static_cast<float>(Width(bg.image));
+  bg.x += v;
+  // Two copies side by side: when the first has left, the second takes its
+  // place with its lights.
+  if (bg.x < -w) {
+    std::swap_ranges(mLitWindows.begin(), mLitWindows.begin() + kWindowCount, mLitWindows.begin() + kWindowCount);
+    bg.x += w;
+  }
+  mBackgroundOffset += FArr(941, 0) * std::sin(FArr(943, 0) * t + FArr(942, 0)) +
+                       FArr(941, 1) * std::sin(FArr(943, 1) * t + FArr(942, 1)) * v;
+  mForegroundOffset += FArr(947, 0) * std::sin(FArr(949, 0) * t + FArr(948, 0)) +
+                       FArr(947, 1) * std::sin(FArr(949, 1) * t + FArr(948, 1)) * v;
+  mTravel += v * dt;
+  const float wave = F(371) * std::sin(F(370) * mTravel + FArr(946, 0)) * std::cos(F(369) * mTravel + FArr(946, 1));
+  mCrossfade = std::clamp(HoldToInt((wave + 1.0f) * 255.0f * 0.5f), 0, 255);
+  mNextLightToggle -= dt;
+  if (mNextLightToggle < 0.0f) {
+    mNextLightToggle = static_cast<float>(RandomIn(GetParams().GetPoint(kLightToggle)));
+    const std::size_t i = static_cast<std::size_t>(crt::rand() % 12);
+    mLitWindows[i] = !mLitWindows[i];
+  }
+}
+
+void ComicsScreen::DrawPage0(Vireo::Graphics* g) {
+  if (mLayers.size() != kStory0Layers || mLitWindows.size() != 2 * kWindowCount) return;
+  const GameParams& params = GetParams();
+  const ComicLayer& bg = mLayers[0];
+  const float w = static_cast<float>(Width(bg.image));
+  const float bo = mBackgroundOffset, fo = mForegroundOffset;
+  g->SetColorizeImages(false);
+  g->DrawImageF(bg.image, bg.x, bg.y + bo);
+  g->DrawImageF(bg.image, bg.x + w, bg.y + bo);
+  for (int c = 0; c < 2; ++c) {
+    for (int j = 1; j <= kWindowCount; ++j) {
+      if (!mLitWindows[static_cast<std::size_t>(kWindowCount * c + j - 1)]) continue;
+      const Vireo::FPoint p = FPointArr(kWindowPlaces, j - 1);
+      g->DrawImageF(mLayers[j].image, bg.x + p.x + static_cast<float>(c) * w, bg.y + p.y + bo);
+    }
+  }
+  const float lamp1 = static_cast<float>(params.GetPoint(kLamp1).x);
+  const float lamp2 = static_cast<float>(params.GetPoint(kLamp2).x);
+  for (int c = 0; c < 2; ++c) {
+    g->DrawImageF(mLayers[7].image, bg.x + lamp1 + static_cast<float>(c) * w, mLayers[7].y + bo);
+    g->DrawImageF(mLayers[8].image, bg.x + lamp2 + static_cast<float>(c) * w, mLayers[8].y + bo);
+  }
+  for (int i = 9; i <= 11; ++i) g->DrawImageF(mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
+  Tint(g, 255 - mCrossfade);
+  for (int i = 12; i <= 14; ++i) g->DrawImageF(mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
+  g->SetColorizeImages(false);
+  const float lift = F(368) * fo;
+  for (int i = 15; i <= 20; ++i) {
+    const Vireo::FPoint p = FPointArr(kFigurePlaces, i - 15);
+    Vireo::Image* image = mLayers[i].image;
+    if (i == 17 || i == 18) {
+      g->DrawImageF(image, p.x, p.y + fo - lift);
+    } else if (i == 19) {
+      Tint(g, mCrossfade);
+      g->DrawImageF(image, p.x, p.y + fo);
+      g->SetColorizeImages(false);
+    } else {
+      g->DrawImageF(image, p.x - lift, p.y + fo);
+    }
+  }
+}
+
+void ComicsScreen::UpdatePage1(float dt) {
+  if (mLayers.size() < 2) return;
+  mPageTime += dt;
+  const float t = mPageTime;
+  ComicLayer& back = mLayers[0];
+  if (back.moving) {
+    const float a = std::sin(F(374) * t) * std::exp(-F(372) * t);
+    if (a >= 0.0f) {
+      back.x += F(373) * a;
+    } else {
+      back.moving = 0;
+      back.x = 0.0f;
+    }
+    if (back.x >= 0.0f) back.x = 0.0f;
+  }
+  if (back.moving && back.x != 0.0f) {
+    const float b = std::sin(F(376) * t) * std::exp(-F(372) * t);
+    if (b > 0.0f) mLayers[1].x += F(375) * b;
+  }
+}
+
+void ComicsScreen::DrawPage1(Vireo::Graphics* g) {
+  if (mLayers.empty()) return;
+  const bool exact = mLayers[0].moving != 0;
+  g->SetColorizeImages(false);
+  for (const ComicLayer& layer : mLayers) DrawAt(g, layer.image, layer.x, layer.y, exact);
+}
+
+void ComicsScreen::UpdatePage2(float dt) {
+  if (mLayers.size() < 2) return;
+  const GameParams& params = GetParams();
+  if (mStoryTime > F(382) * 100.0f) {
+    mPageTime += dt;
+    ComicLayer& back = mLayers[0];
+    const float top = static_cast<float>(LetterboxTop());
+    if (back.moving) {
+      const float s = std::sin(F(381) * mPageTime);
+      if (s >= 0.0f) {
+        back.y += F(380) * s;
+      } else {
+        back.moving = 0;
+        back.y = top;
+      }
+      // The picture never slides below the top band's edge.
+      back.y = std::min(back.y, top);
+      if (mPuffAnchor) mPuffAnchor->SetPosition(params.GetFPoint(100).x, mPuffAnchor->mY + F(380) * s);
+    }
+    if (mPuffAnchor) mPuffAnchor->Update();
+  }
+  mLightsTime += dt;
+  const float wave = std::cos(F(378) * mLightsTime + FArr(950, 1)) * std::sin(F(379) * mLightsTime + FArr(950, 0));
+  mLightsAlpha = std::clamp(HoldToInt((wave + 1.0f) * 255.0f * 0.5f), 0, 255);
+  if (mCreditsRolling) mCreditsOffset += F(62) * dt;
+}
+
+void ComicsScreen::DrawPage2(Vireo::Graphics* g) {
+  if (mLayers.size() < 2) return;
+  const ComicLayer& back = mLayers[0];
+  const bool exact = back.moving != 0;
+  g->SetColorizeImages(false);
+  DrawAt(g, back.image, 0.0f, back.y, exact);
+  Tint(g, mLightsAlpha);
+  const Vireo::FPoint& lights = GetParams().GetFPoint(521);
+  DrawAt(g, mLayers[1].image, lights.x, back.y + lights.y, exact);
+  g->SetColorizeImages(false);
+}

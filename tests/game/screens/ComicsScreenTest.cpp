@@ -1,0 +1,605 @@
+// The comics screen and the credits screen on an application that is not
+// started: the sample's parameter file with overrides, a font whose letters
+// are all 10 pixels wide, pictures of the sample's sizes, a sound manager
+// that records the voices asked for, and the profiles saved in a folder of
+// the test's own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/audio/SoundInstance.h"
+#include "framework/audio/SoundManager.h"
+#include "framework/base/FormatString.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/ButtonWidgetFlex.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/AudioManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameParams.h"
+#include "game/app/ParamTestHook.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/ResourceId.h"
+#include "game/bar/Board.h"
+#include "game/bar/CBaseClass.h"
+#include "game/bar/GameHelpers.h"
+#include "game/effects/EffectFactory.h"
+#include "game/effects/EffectManager.h"
+#include "game/screens/ComicsScreen.h"
+#include "game/screens/CreditsScreen.h"
+#include "game/screens/MainScreen.h"
+#include "platform/win32/CRuntimeRandom.h"
+#include "tests/game/bar/BarTestSupport.h"
+#include "tests/game/screens/GameRunSupport.h"
+
+namespace alembra::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Instances play until the test ends them.
+class VoiceInstance : public Vireo::SoundInstance {
+ public:
+  void Release() override { released = true; }
+  void SetBaseVolume(double) override {}
+  void SetBasePan(int) override {}
+  void AdjustPitch(double) override {}
+  void SetVolume(double v) override { volume = v; }
+  void SetPan(int) override {}
+  bool Play(bool loop, bool) override {
+    playing = true;
+    looping = loop;
+    return true;
+  }
+  void Stop() override { playing = false; }
+  bool IsPlaying() override { return playing && !released; }
+  bool IsReleased() override { return released; }
+  double GetVolume() override { return volume; }
+  bool playing = false, looping = false, released = false;
+  double volume = -1;
+};
+
+class VoiceManager : public Vireo::SoundManager {
+ public:
+  bool Initialized() override { return true; }
+  int LoadSound(const std::string& name) override {
+    loaded.push_back(name);
+    return 7;
+  }
+  bool LoadSoundInto(unsigned, const std::string&) override { return false; }
+  void ReleaseSound(unsigned id) override { releasedIds.push_back(static_cast<int>(id)); }
+  void SetVolume(double) override {}
+  bool SetBaseVolume(unsigned, double) override { return true; }
+  bool SetBasePan(unsigned, int) override { return true; }
+  Vireo::SoundInstance* GetSoundInstance(unsigned) override {
+    made.push_back(std::make_unique<VoiceInstance>());
+    return made.back().get();
+  }
+  void ReleaseSounds() override {}
+  void ReleaseInstances() override {}
+  double GetMasterVolume() override { return 1; }
+  void SetMasterVolume(double) override {}
+  void Flush() override {}
+  void SetCooperativeWindow(HWND, bool) override {}
+  void StopAllSounds() override {}
+  int GetFreeSoundId() override { return 0; }
+  int GetNumSounds() override { return 0; }
+  std::uint32_t GetSoundByteSize(unsigned) override { return 0; }
+  VoiceInstance* Last() { return made.empty() ? nullptr : made.back().get(); }
+  std::vector<std::string> loaded;
+  std::vector<int> releasedIds;
+  std::vector<std::unique_ptr<VoiceInstance>> made;
+};
+
+class ComicsApp : public GameApp {
+ public:
+  ComicsApp() {
+    mOnlyAllowOneCopyToRun = false;
+    mVoices = new VoiceManager();
+    mSoundManager = mVoices;
+    GetAudioManager().Init(this, nullptr);
+  }
+  ~ComicsApp() override { ProcessSafeDeleteList(); }
+  void Popup(const std::string&) override {}
+  VoiceManager* mVoices;
+};
+
+// The resource variables the screens draw, given pictures of the sample's
+// sizes for the test and cleared afterwards.
+struct Pictures {
+  std::vector<std::pair<Vireo::Image**, std::unique_ptr<Vireo::MemoryImage>>> held;
+  void Give(Vireo::Image** variable, int w, int h, std::uint32_t colour) {
+    held.emplace_back(variable, PaintedImage(w, h, [=](int, int) { return colour; }));
+    *variable = held.back().second.get();
+  }
+  ~Pictures() {
+    for (auto& [variable, image] : held) *variable = nullptr;
+  }
+};
+
+class ComicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    folder_ = OutputFolder() / "comics";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "config");
+    fs::create_directories(folder_ / "story");
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    fs::current_path(folder_);
+    std::ifstream meta(fs::path(VIREO_SAMPLE_DIR) / "properties" / "META", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(GetParams().LoadFromBytes(bytes.data(), bytes.size()));
+    app_ = std::make_unique<ComicsApp>();
+    app_->mStoryFolder = "story/";
+    FONT_TEXT = &font_;
+    GetEffectManager().SetFactory(&CreateEffectFromRecipe);
+    GetAudioManager().playObserver = [this](int id, bool) { sounds_.push_back(id); };
+    // One saved profile.
+    ProfileManager& profiles = GetProfileManager();
+    profiles.profiles.clear();
+    PlayerProfile p;
+    p.name = L"Reader";
+    profiles.profiles.push_back(p);
+    profiles.currentIndex = 0;
+    profiles.app = app_.get();
+    app_->mProfilesChecksum = GameApp::kNoProfilesChecksum;
+    ASSERT_TRUE(profiles.SaveProfiles());
+  }
+  void TearDown() override {
+    GetAudioManager().playObserver = nullptr;
+    if (app_->mComicsScreen) app_->mComicsScreen->Close();
+    if (app_->mBoard) app_->mBoard->Close();
+    if (app_->mMainScreen) app_->mMainScreen->Close();
+    app_->mComicsScreen = nullptr;
+    app_->mBoard = nullptr;
+    app_->mMainScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+    app_.reset();
+    GetEffectManager().RemoveAll();
+    FONT_TEXT = nullptr;
+    GetParams().GetTestHook().Reset();
+    GetParams().Clear();
+    GetProfileManager().profiles.clear();
+    fs::current_path(start_);
+  }
+  static ParamTestHook& Hook() { return GetParams().GetTestHook(); }
+  // The hook's overrides take effect at once.
+  static void Apply() { GetParams().GetTestHook().Apply(); }
+  // A comics screen on show with the story, as the application makes it.
+  ComicsScreen* Show(int story) {
+    app_->mComicsScreen = new ComicsScreen(app_.get());
+    app_->mComicsScreen->SetStory(story);
+    app_->mComicsScreen->Resize(0, 0, 1024, 768);
+    app_->mWidgetManager->AddWidget(app_->mComicsScreen);
+    return app_->mComicsScreen;
+  }
+  // Fractional updates of dt until the condition holds; their count, or -1.
+  static int Until(ComicsScreen* c, float dt, const std::function<bool()>& done, int limit = 100000) {
+    for (int i = 1; i <= limit; ++i) {
+      c->UpdateF(dt);
+      if (done()) return i;
+    }
+    return -1;
+  }
+  static void Voice(int n) { std::ofstream(Vireo::FormatString("story/qv_story_%d.ogg", n)) << "x"; }
+
+  fs::path start_;
+  fs::path folder_;
+  std::unique_ptr<ComicsApp> app_;
+  FixedWidthFont font_;
+  std::vector<int> sounds_;
+};
+
+TEST_F(ComicsTest, TheStoryFadesInOverItsSecondsAndStory0MarksTheIntroSeen) {
+  for (float seconds : {1.0f, 2.0f}) {
+    SCOPED_TRACE(seconds);
+    Hook().SetFloat(388, seconds);
+    Apply();
+    ComicsScreen* c = Show(0);
+    EXPECT_EQ(c->mLayers.size(), 21u);
+    EXPECT_EQ(c->mFade, 255.0f);
+    const int n = Until(c, 1.0f, [&] { return c->mState == ComicsScreen::kRunning; });
+    // 2.55 alpha a hundredth per second of fade: 100 hundredths per second.
+    EXPECT_NEAR(n, 100 * seconds, 1);
+    EXPECT_EQ(c->mFade, 0.0f);
+    EXPECT_EQ(c->mStorySeconds, 0.0f);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+  GetProfileManager().LoadProfiles(app_.get());
+  EXPECT_TRUE(GetProfileManager().GetCurrentProfile().introSeen);
+}
+
+TEST_F(ComicsTest, CaptionsFadeStayForTheirWidthAndAClickWhileFadingOnlyRestartsTheTime) {
+  Hook().SetArray(684, std::vector<std::wstring>{L"12345", L"1234567890"});
+  Hook().SetFloat(387, 2.0f);
+  Hook().SetPoint(106, Vireo::Point(50, 50));
+  Apply();
+  ComicsScreen* c = Show(1);
+  ASSERT_EQ(c->CaptionCount(), 2);
+  EXPECT_EQ(c->mDisplayTime, 2.0f * 50);  // 5 letters of 10 pixels
+  c->mCaptionElapsed = 30;
+  c->UpdateF(1.0f);  // alpha 50 of 255: still fading in
+  ASSERT_GT(c->mCaptionAlpha, 0.0f);
+  ASSERT_LT(c->mCaptionAlpha, 255.0f);
+  c->MouseDown(10, 10, 1);
+  EXPECT_EQ(c->mNextCaption, 0);
+  EXPECT_EQ(c->mCaptionElapsed, 0.0f);
+  EXPECT_EQ(c->mDisplayTime, 100.0f);
+  // Shown in full, a click moves on; the caption fades out before the next.
+  Until(c, 1.0f, [&] { return c->mCaptionAlpha == 255.0f; });
+  c->MouseDown(10, 10, 1);
+  EXPECT_EQ(c->mNextCaption, 1);
+  EXPECT_EQ(c->mDisplayTime, 200.0f);
+  c->UpdateF(1.0f);
+  EXPECT_FALSE(c->mCaptionFadingIn);
+  EXPECT_EQ(c->mCurrentCaption, 0);
+  Until(c, 1.0f, [&] { return c->mCurrentCaption == 1; });
+  EXPECT_TRUE(c->mCaptionFadingIn);
+  // Left alone, the last caption stays for its time, then the story fades out.
+  const int shown = Until(c, 1.0f, [&] { return c->mNextCaption == 2; });
+  EXPECT_NEAR(shown, 200 + 255 / 50 + 1, 2);
+}
+
+TEST_F(ComicsTest, VoicesAreNumberedThroughTheStoriesAndComeOnlyFromTheStoryFolder) {
+  Hook().SetArray(683, std::vector<std::wstring>{L"a", L"b", L"c"});
+  Hook().SetArray(684, std::vector<std::wstring>{L"d", L"e"});
+  Hook().SetArray(685, std::vector<std::wstring>{L"f"});
+  Apply();
+  for (int n : {1, 4, 6}) Voice(n);
+  struct Row {
+    int story;
+    const char* folder;
+    const char* loaded;  // "" for none
+  };
+  const Row rows[] = {
+      {0, "story/", "story/qv_story_1"},
+      {1, "story/", "story/qv_story_4"},  // after story 0's three
+      {2, "story/", "story/qv_story_6"},  // after story 0's three and story 1's two
+      {1, "/tmp/story/", ""},             // absolute: the folder's rule refuses it
+      {1, "story/../story/", ""},
+      {1, "C:story/", ""},
+      {1, "nothere/", ""},  // no file: the caption keeps its display time
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.story) + " " + row.folder);
+    app_->mStoryFolder = row.folder;
+    app_->mVoices->loaded.clear();
+    ComicsScreen* c = Show(row.story);
+    c->mState = ComicsScreen::kRunning;
+    c->PlayVoice();
+    if (*row.loaded) {
+      ASSERT_EQ(app_->mVoices->loaded.size(), 1u);
+      EXPECT_EQ(app_->mVoices->loaded[0], row.loaded);
+      EXPECT_TRUE(c->mVoiceStarted);
+      ASSERT_NE(c->mVoice, nullptr);
+      EXPECT_TRUE(app_->mVoices->Last()->playing);
+      EXPECT_FALSE(app_->mVoices->Last()->looping);
+      EXPECT_FLOAT_EQ(app_->mVoices->Last()->volume, GetParams().GetFloat(386));
+      EXPECT_EQ(app_->mVoices->releasedIds.back(), 7);  // the data goes, the instance plays on
+    } else {
+      EXPECT_TRUE(app_->mVoices->loaded.empty());
+      EXPECT_FALSE(c->mVoiceStarted);
+    }
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+}
+
+TEST_F(ComicsTest, AVoiceHoldsItsCaptionAndLosingTheFocusStopsItUntilTheNextClick) {
+  Hook().SetArray(684, std::vector<std::wstring>{L"1", L"2"});
+  Hook().SetFloat(388, 0.01f);  // running after one update
+  Hook().SetFloat(387, 1.0f);   // 10 hundredths without a voice
+  Apply();
+  Voice(static_cast<int>(ComicsScreen::StringArray(683).size()) + 1);
+  ComicsScreen* c = Show(1);
+  Until(c, 1.0f, [&] { return c->mState == ComicsScreen::kRunning; });
+  Until(c, 1.0f, [&] { return c->mVoice != nullptr; });
+  ASSERT_NE(c->mVoice, nullptr);
+  VoiceInstance* voice = app_->mVoices->Last();
+  for (int i = 0; i < 300; ++i) c->UpdateF(1.0f);
+  EXPECT_EQ(c->mNextCaption, 0);  // far past its display time, held by the voice
+  c->Pause();
+  EXPECT_TRUE(c->mPaused);
+  EXPECT_TRUE(voice->released);
+  EXPECT_EQ(c->mVoice, nullptr);
+  EXPECT_TRUE(c->mSkipLink->mDisabled);
+  c->UpdateF(1.0f);
+  EXPECT_EQ(c->mNextCaption, 0);  // halted
+  c->MouseDown(5, 5, 1);
+  EXPECT_FALSE(c->mPaused);
+  EXPECT_FALSE(c->mSkipLink->mDisabled);
+  c->UpdateF(1.0f);
+  EXPECT_EQ(c->mNextCaption, 1);  // the voice had started: the caption moves on at once
+}
+
+TEST_F(ComicsTest, StoriesWithoutCaptionsEndOnTheFirstUpdateWithoutMeasuringAnything) {
+  Hook().SetArray(683, std::vector<std::wstring>{});
+  Hook().SetArrayDescriptor(685, ParamArrayDesc{PARAM_STRING, 1 << 30, 5});  // a range outside the table
+  Apply();
+  for (int story : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE(story);
+    if (story == 1) {
+      Hook().SetArray(684, std::vector<std::wstring>{});
+      Apply();
+    }
+    ComicsScreen* c = Show(story);
+    EXPECT_EQ(c->CaptionCount(), 0);
+    EXPECT_EQ(c->mDisplayTime, 0.0f);
+    c->UpdateF(1.0f);
+    if (story == 2) {
+      EXPECT_TRUE(c->mCreditsRolling);
+      c->Close();
+    } else if (story == 0) {
+      EXPECT_EQ(c->mStory, 1);  // on into story 1 at once
+      c->Close();
+    } else {
+      // Over: the application has taken the screen off and started the level.
+      EXPECT_EQ(app_->mComicsScreen, nullptr);
+      ASSERT_NE(app_->mBoard, nullptr);
+      app_->mBoard->Close();
+      app_->mBoard = nullptr;
+    }
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+}
+
+TEST_F(ComicsTest, SkippingStory0LeadsToTheFirstLevelWithoutStory1) {
+  ComicsScreen* c = Show(0);
+  c->ButtonDepress(ComicsScreen::kSkipLinkId);
+  EXPECT_EQ(c->mState, ComicsScreen::kFadingOut);
+  EXPECT_FALSE(c->mSkipLink->mVisible);
+  EXPECT_EQ(sounds_, std::vector<int>{SOUND_UI_CLICK});
+  Until(c, 1.0f, [&] { return app_->mComicsScreen != c; });
+  ASSERT_NE(app_->mBoard, nullptr);
+  EXPECT_EQ(app_->mBoard->mMode, 0);
+  EXPECT_EQ(app_->mBoard->mStartedA, 1);
+  EXPECT_EQ(app_->mBoard->mStartedB, 1);
+}
+
+TEST_F(ComicsTest, Story0RunsOnIntoStory1WhenNotSkipped) {
+  Hook().SetArray(683, std::vector<std::wstring>{L"a"});
+  Hook().SetArray(953, std::vector<float>{0, 0, 0});
+  Apply();
+  ComicsScreen* c = Show(0);
+  ASSERT_GE(Until(c, 1.0f, [&] { return c->mStory == 1; }), 0);
+  EXPECT_EQ(app_->mComicsScreen, c);
+  EXPECT_EQ(c->mState, ComicsScreen::kFadingIn);
+  EXPECT_EQ(c->mLayers.size(), 2u);
+  EXPECT_EQ(c->CaptionCount(), static_cast<int>(ComicsScreen::StringArray(684).size()));
+}
+
+TEST_F(ComicsTest, TheEndingRollsTheCreditsOnTheFirstClickAndEndsOnTheSecond) {
+  Hook().SetArray(685, std::vector<std::wstring>{L"the end"});
+  Apply();
+  ComicsScreen* c = Show(2);
+  EXPECT_EQ(c->mCreditsOffset, static_cast<float>(ComicsScreen::LetterboxBottom()));
+  EXPECT_EQ(c->mCreditsPeriod, 2 * 768 + 60 * static_cast<float>(ComicsScreen::StringArray(695).size()));
+  EXPECT_GE(GetEffectManager().GetCount(), 1);  // the puff trail
+  Until(c, 1.0f, [&] { return c->mCaptionAlpha == 255.0f; });
+  c->MouseDown(1, 1, 1);  // past the last caption
+  EXPECT_FALSE(c->mCreditsRolling);
+  c->MouseDown(1, 1, 1);
+  EXPECT_TRUE(c->mCreditsRolling);
+  const float offset = c->mCreditsOffset;
+  c->UpdateF(2.0f);
+  EXPECT_FLOAT_EQ(c->mCreditsOffset, offset + GetParams().GetFloat(62) * 2.0f);
+  c->MouseDown(1, 1, 1);
+  EXPECT_EQ(c->mState, ComicsScreen::kFadingOut);
+  Until(c, 1.0f, [&] { return app_->mComicsScreen != c; });
+  ASSERT_NE(app_->mMainScreen, nullptr);
+  GetProfileManager().LoadProfiles(app_.get());
+  EXPECT_TRUE(GetProfileManager().GetCurrentProfile().gameFinished);
+  EXPECT_TRUE(GetProfileManager().GetCurrentProfile().finishedNotice);
+}
+
+TEST_F(ComicsTest, ThePagesMoveAsTheirParametersSay) {
+  Pictures pictures;
+  pictures.Give(&IMAGE_COMICS_BG_01, 1024, 564, 0xFF203060u);
+  pictures.Give(&IMAGE_COMICS_BG_02, 1200, 768, 0xFF604020u);
+  pictures.Give(&IMAGE_COMICS_BG_03, 1024, 900, 0xFF304020u);
+  Hook().SetFloat(377, 0.5f);
+  Hook().SetFloat(366, -40.0f);  // fast enough to wrap many times
+  Apply();
+  // Story 0: the sky's two copies always cover the screen.
+  ComicsScreen* c = Show(0);
+  for (int i = 0; i < 2000; ++i) {
+    c->UpdateF(1.0f);
+    // The second copy's right edge (x + 2 W) never comes short of the screen's.
+    ASSERT_GE(c->mLayers[0].x, -1024.0f);
+    ASSERT_LE(c->mLayers[0].x, 0.0f);
+    ASSERT_GE(c->mCrossfade, 0);
+    ASSERT_LE(c->mCrossfade, 255);
+  }
+  c->Close();
+  app_->mComicsScreen = nullptr;
+  // Story 1 does not move before float 377 seconds.
+  c = Show(1);
+  EXPECT_EQ(c->mLayers[0].x, 1024.0f - 1200.0f);
+  const float girlX = c->mLayers[1].x;
+  Until(c, 1.0f, [&] { return c->mStoryTime >= 50.0f; });
+  EXPECT_EQ(c->mLayers[0].x, 1024.0f - 1200.0f);
+  EXPECT_EQ(c->mLayers[1].x, girlX);
+  Until(
+      c, 1.0f, [&] { return c->mLayers[0].moving == 0; }, 5000);
+  EXPECT_EQ(c->mLayers[0].x, 0.0f);
+  EXPECT_GT(c->mLayers[1].x, girlX);
+  c->Close();
+  app_->mComicsScreen = nullptr;
+  // Story 2: the town never slides below the top band.
+  c = Show(2);
+  const float top = static_cast<float>(ComicsScreen::LetterboxTop());
+  EXPECT_EQ(c->mLayers[0].y, 768.0f - ComicsScreen::LetterboxBottom() - 900.0f);
+  for (int i = 0; i < 3000; ++i) {
+    c->UpdateF(1.0f);
+    ASSERT_LE(c->mLayers[0].y, top);
+  }
+  EXPECT_EQ(c->mLayers[0].moving, 0);
+  EXPECT_EQ(c->mLayers[0].y, top);
+  app_->ProcessSafeDeleteList();
+}
+
+// Pixel (x, y) of an image.
+std::uint32_t At(Vireo::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
+// Whether two opaque colours match within the blender's rounding.
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {24, 16, 8, 0})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+  return true;
+}
+
+TEST_F(ComicsTest, UnboundPicturesCountAsNothingAndAPageOfOtherLayersDrawsNothing) {
+  Vireo::MemoryImage frame;
+  frame.Create(1024, 768);
+  for (int story : {0, 1, 2}) {
+    SCOPED_TRACE(story);
+    ComicsScreen* c = Show(story);
+    for (int i = 0; i < 200; ++i) c->UpdateF(1.0f);
+    c->mFade = 0;
+    c->mCreditsRolling = true;
+    std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+    frame.Clear();
+    c->Draw(g.get());
+    // No pictures: the middle of the page stays untouched; the bands are black.
+    EXPECT_EQ(At(frame, 512, 300) >> 24, 0u);
+    EXPECT_EQ(At(frame, 5, 5), 0xFF000000u);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+  // Story 0 with its pictures, but a layer list of another length.
+  Pictures pictures;
+  pictures.Give(&IMAGE_COMICS_BG_01, 1024, 564, 0xFF203060u);
+  ComicsScreen* c = Show(0);
+  c->mFade = 0;
+  std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+  frame.Clear();
+  c->Draw(g.get());
+  EXPECT_TRUE(Near(At(frame, 512, 300), 0xFF203060u));
+  c->mLayers.pop_back();
+  frame.Clear();
+  c->Draw(g.get());
+  EXPECT_EQ(At(frame, 512, 300) >> 24, 0u);
+}
+
+// The credits screen's tests share the fixture: the sample's parameters,
+// the profiles and the application.
+class CreditsTest : public ComicsTest {
+ protected:
+  CreditsScreen* ShowCredits() {
+    app_->mCreditsScreen = new CreditsScreen(app_.get(), true);
+    app_->mCreditsScreen->Resize(0, 0, 1024, 768);
+    app_->mWidgetManager->AddWidget(app_->mCreditsScreen);
+    return app_->mCreditsScreen;
+  }
+};
+
+TEST_F(CreditsTest, TheButtonFadesInAndOutAndTheMenuComesBackWithoutItsFadeIn) {
+  Hook().SetFloat(63, 20.0f);
+  Hook().SetFloat(64, 20.0f);
+  Apply();
+  Pictures pictures;
+  pictures.Give(&IMAGE_MAIN_BTN_NORMAL, 200, 50, 0xFFC08040u);
+  CreditsScreen* s = ShowCredits();
+  ASSERT_NE(s->mBackButton, nullptr);
+  EXPECT_EQ(s->mBackButton->mX, (1024 - 200) / 2);
+  EXPECT_EQ(s->mBackButton->mY, 768 - 100);
+  // Two fractional updates of half a hundredth add nothing to the scroll.
+  s->UpdateF(0.5f);
+  s->UpdateF(0.5f);
+  EXPECT_EQ(s->mScrollCounter, 0);
+  EXPECT_EQ(s->mAlpha, 20);  // the steps of 0.5 x 20 each
+  s->UpdateF(1.0f);
+  EXPECT_EQ(s->mScrollCounter, 1);
+  int n = 0;
+  while (s->mState == CreditsScreen::kFadingIn && n < 1000) s->UpdateF(1.0f), ++n;
+  EXPECT_EQ(s->mAlpha, 254);
+  s->UpdateF(1.0f);
+  EXPECT_EQ(s->mAlpha, 255);
+  EXPECT_FALSE(s->mBackButton->mDisabled);
+  // The faded picture the button shows is the normal one at the alpha.
+  EXPECT_EQ(static_cast<Vireo::MemoryImage*>(s->mBackButton->mUpImage)->GetBits()[0] >> 24, 255u);
+  s->ButtonDepress(CreditsScreen::kBackButtonId);
+  EXPECT_TRUE(s->mBackButton->mDisabled);
+  EXPECT_FALSE(s->mBackButton->mMouseVisible);
+  EXPECT_EQ(sounds_, std::vector<int>{SOUND_UI_CLICK});
+  n = 0;
+  while (!s->mDone && n < 1000) s->UpdateF(1.0f), ++n;
+  EXPECT_EQ(s->mAlpha, 0);
+  EXPECT_EQ(s->mState, CreditsScreen::kFinishing);
+  s->Update();
+  EXPECT_EQ(app_->mCreditsScreen, nullptr);
+  ASSERT_NE(app_->mMainScreen, nullptr);
+  EXPECT_TRUE(app_->mMainScreen->mReturnedFromCredits);
+}
+
+TEST_F(CreditsTest, TheLogoGlowFlaresInBurstsOfSeededLength) {
+  Hook().SetArray(91, std::vector<float>{0.5f, 0.3f, 0.7f, 0.2f, 0, 1, 2, 3});
+  Hook().SetArray(92, std::vector<int>{2, 4});
+  Hook().SetArray(93, std::vector<float>{50, 60});
+  Apply();
+  crt::srand(1);
+  GameRandomState() = 1;
+  CreditsScreen* s = ShowCredits();
+  EXPECT_GE(s->mNextBurst, 50.0f);
+  EXPECT_LT(s->mNextBurst, 60.0f);
+  EXPECT_GE(s->mBurstLength, 2);
+  EXPECT_LT(s->mBurstLength, 4);
+  const float first = s->mNextBurst;
+  int dips = 0;
+  bool lit = false;
+  for (int i = 0; i < 2000 && s->mNextBurst == first; ++i) {
+    const float previous = s->mGlow;
+    s->UpdateF(1.0f);
+    if (s->mGlowTime < first) {
+      EXPECT_EQ(s->mGlow, 0.0f);
+    }
+    if (s->mGlow > 0.0f) lit = true;
+    if (previous > 0.0f && s->mGlow == 0.0f) ++dips;
+    ASSERT_GE(s->mGlow, 0.0f);
+    ASSERT_LE(s->mGlow, 255.0f);
+  }
+  EXPECT_TRUE(lit);
+  EXPECT_GT(s->mNextBurst, first);  // the burst ended and the next was drawn
+  EXPECT_GE(dips, 1);
+}
+
+TEST_F(CreditsTest, WithoutCreditsLinesThePageKeepsItsBackground) {
+  Pictures pictures;
+  pictures.Give(&IMAGE_MAIN_BG, 1024, 768, 0xFF102030u);
+  Vireo::MemoryImage frame;
+  frame.Create(1024, 768);
+  for (bool lines : {true, false}) {
+    SCOPED_TRACE(lines);
+    if (!lines) {
+      Hook().SetArray(695, std::vector<std::wstring>{});
+      Apply();
+    }
+    CreditsScreen* s = ShowCredits();
+    s->mScrollCounter = 400;  // the first lines on the screen
+    font_.drawn.clear();
+    std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+    s->Draw(g.get());
+    EXPECT_TRUE(Near(At(frame, 900, 500), 0xFF102030u));
+    EXPECT_EQ(font_.drawn.empty(), !lines);
+    s->Close();
+    app_->mCreditsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+}
+
+}  // namespace
+}  // namespace alembra::test
