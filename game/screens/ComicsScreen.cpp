@@ -134,6 +134,7 @@ void ComicsScreen::SetStory(int story) {
   mCaptionElapsed = 0.0f;
   mCreditsRolling = false;
   mVoiceSoundId = 0;
+  mVoiceFailed = -1;
   ReleaseVoice();
 }
 
@@ -241,22 +242,29 @@ void ComicsScreen::PlayVoice() {
   // folder plays nothing.
   const std::string folder = mApp->GetStoryFolder();
   if (!Vireo::TextHelpers::IsSafeDataPath(folder)) return;
+  // One try for each voice that could not be played, not one per update.
+  if (n == mVoiceFailed) return;
   const std::string name = folder + Vireo::FormatString("qv_story_%d", n);
   if (!mApp->FileExists(name + ".ogg")) return;
   ReleaseVoice();
-  if (Vireo::SoundManager* sounds = mApp->mSoundManager) {
-    const int id = sounds->LoadSound(name);
-    if (id >= 0) {
-      mVoiceSoundId = id;
-      mVoice = sounds->GetSoundInstance(static_cast<unsigned>(id));
-      if (mVoice) {
-        const float volume = GetParams().GetFloat(kVoiceVolume);
-        mVoice->SetVolume(std::isnan(volume) ? 0.0 : std::clamp(static_cast<double>(volume), 0.0, 1.0));
-      }
-      sounds->ReleaseSound(static_cast<unsigned>(id));
-      if (mVoice) mVoice->Play(false, false);
-    }
+  mVoiceFailed = n;
+  Vireo::SoundManager* sounds = mApp->mSoundManager;
+  const int id = sounds ? sounds->LoadSound(name) : -1;
+  if (id < 0) return;
+  mVoiceSoundId = id;
+  mVoice = sounds->GetSoundInstance(static_cast<unsigned>(id));
+  sounds->ReleaseSound(static_cast<unsigned>(id));
+  if (!mVoice) return;
+  const float volume = GetParams().GetFloat(kVoiceVolume);
+  mVoice->SetVolume(std::isnan(volume) ? 0.0 : std::clamp(static_cast<double>(volume), 0.0, 1.0));
+  // A voice that cannot be played (no sound device) leaves the caption on
+  // its display time, as a missing file does, instead of letting it pass at
+  // once as if the voice had ended.
+  if (!mVoice->Play(false, false)) {
+    ReleaseVoice();
+    return;
   }
+  mVoiceFailed = -1;
   mVoiceStarted = true;
 }
 

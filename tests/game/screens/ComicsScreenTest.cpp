@@ -56,6 +56,7 @@ class VoiceInstance : public Vireo::SoundInstance {
   void SetVolume(double v) override { volume = v; }
   void SetPan(int) override {}
   bool Play(bool loop, bool) override {
+    if (broken) return false;
     playing = true;
     looping = loop;
     return true;
@@ -64,7 +65,7 @@ class VoiceInstance : public Vireo::SoundInstance {
   bool IsPlaying() override { return playing && !released; }
   bool IsReleased() override { return released; }
   double GetVolume() override { return volume; }
-  bool playing = false, looping = false, released = false;
+  bool playing = false, looping = false, released = false, broken = false;
   double volume = -1;
 };
 
@@ -81,7 +82,9 @@ class VoiceManager : public Vireo::SoundManager {
   bool SetBaseVolume(unsigned, double) override { return true; }
   bool SetBasePan(unsigned, int) override { return true; }
   Vireo::SoundInstance* GetSoundInstance(unsigned) override {
+    if (noInstances) return nullptr;
     made.push_back(std::make_unique<VoiceInstance>());
+    made.back()->broken = brokenInstances;
     return made.back().get();
   }
   void ReleaseSounds() override {}
@@ -96,6 +99,7 @@ class VoiceManager : public Vireo::SoundManager {
   std::uint32_t GetSoundByteSize(unsigned) override { return 0; }
   VoiceInstance* Last() { return made.empty() ? nullptr : made.back().get(); }
   std::vector<std::string> loaded;
+  bool noInstances = false, brokenInstances = false;
   std::vector<int> releasedIds;
   std::vector<std::unique_ptr<VoiceInstance>> made;
 };
@@ -323,6 +327,31 @@ TEST_F(ComicsTest, AVoiceHoldsItsCaptionAndLosingTheFocusStopsItUntilTheNextClic
   EXPECT_FALSE(c->mSkipLink->mDisabled);
   c->UpdateF(1.0f);
   EXPECT_EQ(c->mNextCaption, 1);  // the voice had started: the caption moves on at once
+}
+
+TEST_F(ComicsTest, AVoiceThatCannotPlayLeavesTheCaptionOnItsDisplayTime) {
+  Hook().SetArray(684, std::vector<std::wstring>{L"1234567890", L"2"});
+  Hook().SetFloat(387, 10.0f);  // 1000 hundredths
+  Hook().SetFloat(388, 0.01f);
+  Apply();
+  Voice(static_cast<int>(ComicsScreen::StringArray(683).size()) + 1);
+  for (bool broken : {false, true}) {
+    SCOPED_TRACE(broken);
+    app_->mVoices->noInstances = !broken;  // no instance at all, or one that does not play
+    app_->mVoices->brokenInstances = broken;
+    app_->mVoices->loaded.clear();
+    ComicsScreen* c = Show(1);
+    for (int i = 0; i < 500; ++i) c->UpdateF(1.0f);
+    EXPECT_EQ(c->mNextCaption, 0);  // not passed at once as if a voice had ended
+    EXPECT_FALSE(c->mVoiceStarted);
+    EXPECT_EQ(c->mVoice, nullptr);
+    EXPECT_EQ(app_->mVoices->loaded.size(), 1u);  // tried once, not on every update
+    for (int i = 0; i < 600; ++i) c->UpdateF(1.0f);
+    EXPECT_EQ(c->mNextCaption, 1);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
 }
 
 TEST_F(ComicsTest, StoriesWithoutCaptionsEndOnTheFirstUpdateWithoutMeasuringAnything) {
