@@ -18,7 +18,7 @@
 #include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
 #include "game/screens/ComicsScreen.h"
-// DECOR #include "game/screens/MainMenuDecoration.h"
+#include "game/screens/MainMenuDecoration.h"
 
 namespace {
 
@@ -250,6 +250,6 @@ void CreditsScreen::Draw(Vireo::Graphics* g) {
     }
   }
   g->SetColorizeImages(false);
-  // DECOR MainMenuDecoration::DrawLights(g);
+  MainMenuDecoration::DrawLights(g);
   GetEffectManager().DrawLayer(g, 0, -1);
 }

@@ -7,17 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/AudioManager.h"
 #include "game/app/ProfileManager.h"
+#include "game/app/ResourceId.h"
 #include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
+#include "game/effects/EffectManager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
+#include "game/screens/InfoDialog.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
@@ -58,6 +63,17 @@ void MenuAction(GameRun& app, int action) {
   app.ShowScreen(action);
 }
 
+// Clicks the menu's Play once the menu takes clicks.
+void ClickPlay(GameRun& app) {
+  MainScreen* menu = app.mMainScreen;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != menu || menu->mMenuState == MainScreen::MENU_SHOWN; }));
+  ASSERT_EQ(app.mMainScreen, menu);
+  Vireo::ButtonWidgetFlex* play = menu->mButtons[0];
+  ASSERT_NE(play, nullptr);
+  app.Click(play->mX + play->mWidth / 2, play->mY + play->mHeight / 2);
+}
+
 // Clicks each caption once it is fully shown, until the story's captions are
 // all asked for; the number of clicks.
 int ClickThroughCaptions(GameRun& app, int story) {
@@ -96,8 +112,8 @@ TEST(ComicsRun, ANewPlayersIntroductionEndsInTheFirstLevel) {
   GameRun app(folder);
   ToTheMenu(app, 1, 1, false);
   app.mMusic->Clear();
-  MenuAction(app, 6);
-  ASSERT_NE(app.mComicsScreen, nullptr);
+  ClickPlay(app);
+  ASSERT_TRUE(app.PumpUntil([&] { return app.mComicsScreen != nullptr; }));
   EXPECT_EQ(app.mComicsScreen->mStory, 0);
   EXPECT_TRUE(Saved(app).introSeen);
   ComicsScreen* c = app.mComicsScreen;
@@ -158,6 +174,15 @@ TEST(ComicsRun, TheEndingRollsTheCreditsAndMarksTheGameCompleted) {
   const PlayerProfile saved = Saved(app);
   EXPECT_TRUE(saved.gameFinished);
   EXPECT_TRUE(saved.finishedNotice);
+  // Play now only says the game is completed.
+  std::vector<int> sounds;
+  GetAudioManager().playObserver = [&](int id, bool) { sounds.push_back(id); };
+  ClickPlay(app);
+  ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(2) != nullptr; }, 5000));
+  GetAudioManager().playObserver = nullptr;
+  EXPECT_NE(dynamic_cast<InfoDialog*>(app.GetDialog(2)), nullptr);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), SOUND_UI_CANT_USE), sounds.end());
+  EXPECT_EQ(app.mComicsScreen, nullptr);
   app.PumpUpdates(10);
   app.Finish();
 }
@@ -177,10 +202,11 @@ TEST(ComicsRun, TheCreditsScreenReturnsToTheMenuWithoutItsFadeIn) {
   Vireo::ButtonWidgetFlex* back = s->mBackButton;
   ASSERT_NE(back, nullptr);
   app.Click(back->mX + back->mWidth / 2, back->mY + back->mHeight / 2);
+  const int effects = GetEffectManager().NextId();  // the credits screen adds none
   ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
   EXPECT_EQ(app.mCreditsScreen, nullptr);
-  EXPECT_TRUE(app.mMainScreen->mReturnedFromCredits);
   EXPECT_FALSE(app.mMainScreen->mFadeIn);
+  EXPECT_EQ(GetEffectManager().NextId(), effects);  // the menu is back without new stars
   app.PumpUpdates(10);
   app.Finish();
 }

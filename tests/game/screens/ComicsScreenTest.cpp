@@ -569,10 +569,12 @@ TEST_F(CreditsTest, TheButtonFadesInAndOutAndTheMenuComesBackWithoutItsFadeIn) {
   while (!s->mDone && n < 1000) s->UpdateF(1.0f), ++n;
   EXPECT_EQ(s->mAlpha, 0);
   EXPECT_EQ(s->mState, CreditsScreen::kFinishing);
+  const int effects = GetEffectManager().NextId();
   s->Update();
   EXPECT_EQ(app_->mCreditsScreen, nullptr);
   ASSERT_NE(app_->mMainScreen, nullptr);
-  EXPECT_TRUE(app_->mMainScreen->mReturnedFromCredits);
+  EXPECT_FALSE(app_->mMainScreen->mFadeIn);
+  EXPECT_EQ(GetEffectManager().NextId(), effects);  // no new stars
 }
 
 TEST_F(CreditsTest, TheLogoGlowFlaresInBurstsOfSeededLength) {

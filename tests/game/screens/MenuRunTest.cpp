@@ -14,6 +14,7 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/app/ProfileManager.h"
 #include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
@@ -162,9 +163,9 @@ TEST(MenuRun, TheMenuFadesInLeadsToTheStoryTheMapAndTheLevelAndQuits) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.mComicsScreen != nullptr; }));
     EXPECT_EQ(app.mComicsScreen->mStory, 0);
     EXPECT_EQ(app.mMainScreen, nullptr);
-    // The story's end: the first level.
+    // The story skipped: the first level.
     app.PumpUpdates(30);
-    ClickWidget(app, app.mComicsScreen->ExitButton(ComicsScreen::kExitDone));
+    ClickWidget(app, app.mComicsScreen->mSkipLink);
     ASSERT_TRUE(app.PumpUntil([&] { return app.mBoard != nullptr; }));
     EXPECT_EQ(GetLevelManager().level, 1);
     EXPECT_EQ(GetLevelManager().episode, 1);
