@@ -242,12 +242,13 @@ void ComicsScreen::PlayVoice() {
   // folder plays nothing.
   const std::string folder = mApp->GetStoryFolder();
   if (!Vireo::TextHelpers::IsSafeDataPath(folder)) return;
-  // One try for each voice that could not be played, not one per update.
+  // One look for each voice that is missing or could not be played, not one
+  // per update.
   if (n == mVoiceFailed) return;
+  mVoiceFailed = n;
   const std::string name = folder + Vireo::FormatString("qv_story_%d", n);
   if (!mApp->FileExists(name + ".ogg")) return;
   ReleaseVoice();
-  mVoiceFailed = n;
   Vireo::SoundManager* sounds = mApp->mSoundManager;
   const int id = sounds ? sounds->LoadSound(name) : -1;
   if (id < 0) return;

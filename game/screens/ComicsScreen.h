@@ -65,7 +65,7 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int mVoiceSoundId = 0;
   Vireo::SoundInstance* mVoice = nullptr;
   bool mVoiceStarted = false;
-  int mVoiceFailed = -1;  // number of the voice that was found but could not be played
+  int mVoiceFailed = -1;  // number of the voice last looked for that did not play
 
   // The pages' own state.
   int mCrossfade = 0;

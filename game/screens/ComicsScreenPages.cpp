@@ -37,11 +37,20 @@ Vireo::FPoint FPointArr(int array, int index) {
 
 int RandomIn(const Vireo::Point& range) { return RandomInt(range.x, range.y); }
 
+// A picture at a float position; positions that parameters have run far off
+// the screen (or to not-a-number) are held where the drawing layer can take
+// them, or skipped.
+constexpr float kFarOff = 1.0e6f;
+void Put(Vireo::Graphics* g, Vireo::Image* image, float x, float y) {
+  if (!image || !std::isfinite(x) || !std::isfinite(y)) return;
+  g->DrawImageF(image, std::clamp(x, -kFarOff, kFarOff), std::clamp(y, -kFarOff, kFarOff));
+}
+
 void DrawAt(Vireo::Graphics* g, Vireo::Image* image, float x, float y, bool exact) {
   if (exact)
-    g->DrawImageF(image, x, y);
-  else
-    g->DrawImage(image, HoldToInt(x), HoldToInt(y));
+    Put(g, image, x, y);
+  else if (std::isfinite(x) && std::isfinite(y))
+    g->DrawImage(image, HoldToInt(std::clamp(x, -kFarOff, kFarOff)), HoldToInt(std::clamp(y, -kFarOff, kFarOff)));
 }
 
 void Tint(Vireo::Graphics* g, int alpha) {
@@ -131,37 +140,37 @@ void ComicsScreen::DrawPage0(Vireo::Graphics* g) {
   const float w = static_cast<float>(Width(bg.image));
   const float bo = mBackgroundOffset, fo = mForegroundOffset;
   g->SetColorizeImages(false);
-  g->DrawImageF(bg.image, bg.x, bg.y + bo);
-  g->DrawImageF(bg.image, bg.x + w, bg.y + bo);
+  Put(g, bg.image, bg.x, bg.y + bo);
+  Put(g, bg.image, bg.x + w, bg.y + bo);
   for (int c = 0; c < 2; ++c) {
     for (int j = 1; j <= kWindowCount; ++j) {
       if (!mLitWindows[static_cast<std::size_t>(kWindowCount * c + j - 1)]) continue;
       const Vireo::FPoint p = FPointArr(kWindowPlaces, j - 1);
-      g->DrawImageF(mLayers[j].image, bg.x + p.x + static_cast<float>(c) * w, bg.y + p.y + bo);
+      Put(g, mLayers[j].image, bg.x + p.x + static_cast<float>(c) * w, bg.y + p.y + bo);
     }
   }
   const float lamp1 = static_cast<float>(params.GetPoint(kLamp1).x);
   const float lamp2 = static_cast<float>(params.GetPoint(kLamp2).x);
   for (int c = 0; c < 2; ++c) {
-    g->DrawImageF(mLayers[7].image, bg.x + lamp1 + static_cast<float>(c) * w, mLayers[7].y + bo);
-    g->DrawImageF(mLayers[8].image, bg.x + lamp2 + static_cast<float>(c) * w, mLayers[8].y + bo);
+    Put(g, mLayers[7].image, bg.x + lamp1 + static_cast<float>(c) * w, mLayers[7].y + bo);
+    Put(g, mLayers[8].image, bg.x + lamp2 + static_cast<float>(c) * w, mLayers[8].y + bo);
   }
-  for (int i = 9; i <= 11; ++i) g->DrawImageF(mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
+  for (int i = 9; i <= 11; ++i) Put(g, mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
   Tint(g, 255 - mCrossfade);
-  for (int i = 12; i <= 14; ++i) g->DrawImageF(mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
+  for (int i = 12; i <= 14; ++i) Put(g, mLayers[i].image, mLayers[i].x, mLayers[i].y + fo);
   g->SetColorizeImages(false);
   const float lift = F(368) * fo;
   for (int i = 15; i <= 20; ++i) {
     const Vireo::FPoint p = FPointArr(kFigurePlaces, i - 15);
     Vireo::Image* image = mLayers[i].image;
     if (i == 17 || i == 18) {
-      g->DrawImageF(image, p.x, p.y + fo - lift);
+      Put(g, image, p.x, p.y + fo - lift);
     } else if (i == 19) {
       Tint(g, mCrossfade);
-      g->DrawImageF(image, p.x, p.y + fo);
+      Put(g, image, p.x, p.y + fo);
       g->SetColorizeImages(false);
     } else {
-      g->DrawImageF(image, p.x - lift, p.y + fo);
+      Put(g, image, p.x - lift, p.y + fo);
     }
   }
 }
