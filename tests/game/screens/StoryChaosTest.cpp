@@ -5,6 +5,7 @@
 // draws what it can and never crashes, hangs or reads outside an array.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "framework/widgets/ButtonWidget.h"
@@ -55,9 +56,16 @@ bool ToTheMenu(GameApp& app) {
   return !GetProfileManager().profiles.empty();
 }
 
+// The suite runs a few seeds of each screen; ALEMBRA_STORY_CHAOS_RUNS=200
+// (with the sanitizers' build) runs the full set.
+int Runs() {
+  const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 12;
+}
+
 ChaosRunOptions SharedRuns(const fs::path& folder, int& made) {
   ChaosRunOptions options;
-  options.runs = 200;
+  options.runs = Runs();
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.inputChance = 0.08;
@@ -123,7 +131,7 @@ TEST(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
   const ChaosReport report = RunParamChaos(chaos, options);
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
-  EXPECT_EQ(report.runs, 200);
+  EXPECT_EQ(report.runs, Runs());
   EXPECT_GT(stories[0] * stories[1] * stories[2], 0) << report.Text();
   EXPECT_EQ(made, 1 + report.endedEarly) << report.Text();
   std::printf("%s", report.Text().c_str());
@@ -164,7 +172,7 @@ TEST(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
   const ChaosReport report = RunParamChaos(chaos, options);
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
-  EXPECT_EQ(report.runs, 200);
+  EXPECT_EQ(report.runs, Runs());
   EXPECT_GT(entered, 0) << report.Text();
   EXPECT_EQ(made, 1 + report.endedEarly) << report.Text();
   std::printf("%s back to the menu %d times\n", report.Text().c_str(), backToMenu);
