@@ -43,8 +43,9 @@ TEST(SampleBuild, TwoBuildsInDifferentFoldersAreByteIdentical) {
   }
   const auto a = ReadTree(first), b = ReadTree(second);
   // 740 pictures, 8 fonts of 2 files, 49 sounds, 8 tracks, the splash still,
-  // the menu's two logo pictures and its web shortcut, and 5 more files.
-  EXPECT_EQ(a.size(), 740u + 16 + 49 + 8 + 1 + 3 + 5);
+  // the menu's two logo pictures and its web shortcut, three story voices,
+  // and 5 more files.
+  EXPECT_EQ(a.size(), 740u + 16 + 49 + 8 + 1 + 3 + 3 + 5);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) {
     const auto other = b.find(name);
