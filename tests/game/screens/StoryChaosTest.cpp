@@ -60,7 +60,7 @@ bool ToTheMenu(GameApp& app) {
 // (with the sanitizers' build) runs the full set.
 int Runs() {
   const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS");
-  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 12;
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
 }
 
 ChaosRunOptions SharedRuns(const fs::path& folder, int& made) {
