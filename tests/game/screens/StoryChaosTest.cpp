@@ -56,11 +56,12 @@ bool ToTheMenu(GameApp& app) {
   return !GetProfileManager().profiles.empty();
 }
 
-// The suite runs a few seeds of each screen; ALEMBRA_STORY_CHAOS_RUNS=200
-// (with the sanitizers' build) runs the full set.
+// The everyday suite runs five seeds of each screen (a run takes seconds under
+// the suite's load); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh) runs all 200,
+// ALEMBRA_STORY_CHAOS_RUNS=<n> any other number.
 int Runs() {
-  const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS");
-  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
+  if (const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS"); runs && std::atoi(runs) > 0) return std::atoi(runs);
+  return ChaosRuns(200) == 200 ? 200 : 5;
 }
 
 ChaosRunOptions SharedRuns(const fs::path& folder, int& made) {
