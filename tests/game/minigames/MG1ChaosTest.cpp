@@ -48,7 +48,8 @@ TEST_F(MG1Chaos, TwoHundredDamagedGamesRunAThousandUpdatesWithClicks) {
   Vireo::MemoryImage screen;
   screen.Create(1024, 768);
   int ended = 0;
-  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+  const auto seeds = static_cast<std::uint32_t>(ChaosRuns(200));
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     const std::string drawn = chaos.Draw(seed, Hook());
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << drawn);
     LoadSample();

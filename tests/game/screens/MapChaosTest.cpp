@@ -36,7 +36,7 @@ void TakeDown(GameApp& app) {
   app.mMapScreen = nullptr;
   if (app.mBoard) app.mBoard->Close();
   app.mBoard = nullptr;
-  if (app.mComicsScreen) app.mComicsScreen->TakeOff();
+  if (app.mComicsScreen) app.mComicsScreen->Close();
   app.mComicsScreen = nullptr;
   if (app.mMainScreen) app.mMainScreen->Close();
   app.mMainScreen = nullptr;
@@ -86,7 +86,7 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
                  0.3);
   ChaosRunOptions options;
   const char* runs = std::getenv("ALEMBRA_MAP_CHAOS_RUNS");
-  options.runs = runs ? std::max(1, std::atoi(runs)) : 4;
+  options.runs = runs ? std::max(1, std::atoi(runs)) : (ChaosRuns(200) == 200 ? 200 : 4);
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.make = [&] {

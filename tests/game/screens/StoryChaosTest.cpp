@@ -33,7 +33,7 @@ void TakeDown(GameApp& app) {
   if (app.mCreditsScreen) app.mCreditsScreen->Close();
   if (app.mBoard) app.mBoard->Close();
   if (app.mMainScreen) app.mMainScreen->Close();
-  if (app.mMapScreen) app.mMapScreen->TakeOff();
+  if (app.mMapScreen) app.mMapScreen->Close();
   app.mComicsScreen = nullptr;
   app.mCreditsScreen = nullptr;
   app.mBoard = nullptr;
