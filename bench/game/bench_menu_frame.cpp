@@ -25,6 +25,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/ReplayBenchmarks.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -159,10 +160,7 @@ Scene& TheScene() {
 
 void Ours(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured (is the sample data there?)");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   for (auto _ : state) {
     s.Frame();
     benchmark::DoNotOptimize(s.screen->GetBits()[0]);
@@ -171,24 +169,13 @@ void Ours(benchmark::State& state) {
 
 void SDLReplay(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured (is the sample data there?)");
-    return;
-  }
-  for (auto _ : state) {
-    s.replay->Draw();
-    benchmark::DoNotOptimize(s.replay->Pixels()[0]);
-  }
-  state.counters["calls"] = s.replay->Count();
+  Vireo::Bench::TimeReplay(state, s.ready, s.replay.get());
 }
 
 // The update steps of a frame alone (no reference: set against the frame).
 void UpdatesOnly(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured (is the sample data there?)");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   for (auto _ : state) s.Updates();
 }
 

@@ -20,6 +20,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/ReplayBenchmarks.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -150,34 +151,20 @@ Scene& TheScene() {
 
 void Ours(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   for (auto _ : state) s.Draw();
 }
 
 void SDLReplay(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
-  for (auto _ : state) {
-    s.replay->Draw();
-    benchmark::DoNotOptimize(s.replay->Pixels()[0]);
-  }
-  state.counters["calls"] = s.replay->Count();
+  Vireo::Bench::TimeReplay(state, s.ready, s.replay.get());
 }
 
 // The update steps of the frame; the scene starts again (untimed) before the
 // flights land, so every timed step is one of the busy frame.
 void Updates(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   int steps = 0;
   for (auto _ : state) {
     s.Step();

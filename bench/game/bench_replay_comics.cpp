@@ -20,6 +20,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/ReplayBenchmarks.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -133,33 +134,19 @@ Scene& TheScene() {
 
 void Ours(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   for (auto _ : state) s.Frame();
 }
 
 void SDLReplay(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
-  for (auto _ : state) {
-    s.replay->Draw();
-    benchmark::DoNotOptimize(s.replay->Pixels()[0]);
-  }
-  state.counters["calls"] = s.replay->Count();
+  Vireo::Bench::TimeReplay(state, s.ready, s.replay.get());
 }
 
 // The updates alone, to set against the whole frame.
 void UpdatesOnly(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.ready) {
-    state.SkipWithError("nothing captured");
-    return;
-  }
+  if (!Vireo::Bench::SceneReady(state, s.ready)) return;
   for (auto _ : state) s.Updates();
 }
 
