@@ -350,9 +350,13 @@ std::string PumpRun(GameApp& app, std::uint32_t seed, const ChaosRunOptions& opt
 
 }  // namespace
 
-int ChaosRuns(int full) {
+bool ChaosFull() {
   const char* all = std::getenv("ALEMBRA_CHAOS_FULL");
-  if (all != nullptr && std::string(all) == "1") return full;
+  return all != nullptr && std::string(all) == "1";
+}
+
+int ChaosRuns(int full) {
+  if (ChaosFull()) return full;
   return full / 8 > 1 ? full / 8 : 1;
 }
 

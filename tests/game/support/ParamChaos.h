@@ -155,5 +155,7 @@ ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& option
 // eighth (at least one), so the everyday suite stays quick. The everyday
 // runs are the first seeds of the full set.
 int ChaosRuns(int full);
+// Whether the full bad-input runs are asked for (ALEMBRA_CHAOS_FULL=1).
+bool ChaosFull();
 
 }  // namespace alembra::test
