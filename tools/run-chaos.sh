@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bad-input runs in full: every seeded run of every "...Chaos" test (the
-# everyday suite makes an eighth of them), by default under AddressSanitizer
+# everyday suite makes a share of them), by default under AddressSanitizer
 # and UndefinedBehaviorSanitizer.
 # Usage: tools/run-chaos.sh [preset]
 set -euo pipefail
