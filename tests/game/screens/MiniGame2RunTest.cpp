@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/base/FormatString.h"
@@ -213,17 +214,19 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
       } else if (k == wrong) {
         // 20 pixels off: it flies home and rests half its size up and left.
         player.Drag(from, At(piece.place, piece.grip, 20, 0), hold);
-        CMG2Slice* s = nullptr;
-        player.Then([&, k] {
-          s = mg2.mPuzzle->SliceOfPiece(k);
-          return s->GetState() == CMG2Slice::STATE_RESTING && !s->mReturner;
+        // The steps run after this loop pass, so the piece they find is kept
+        // in a cell they share, not in a local of the pass.
+        const auto s = std::make_shared<CMG2Slice*>(nullptr);
+        player.Then([&, k, s] {
+          *s = mg2.mPuzzle->SliceOfPiece(k);
+          return (*s)->GetState() == CMG2Slice::STATE_RESTING && !(*s)->mReturner;
         });
         const Vireo::Point half(piece.image->GetWidth() / 2, piece.image->GetHeight() / 2);
         const Vireo::Point home(piece.start.x - half.x, piece.start.y - half.y);
-        player.Then([&, home, half] {
-          EXPECT_FALSE(s->mPlaced);
-          EXPECT_EQ(s->mLeft, home.x);
-          EXPECT_EQ(s->mTop, home.y);
+        player.Then([s, home] {
+          EXPECT_FALSE((*s)->mPlaced);
+          EXPECT_EQ((*s)->mLeft, home.x);
+          EXPECT_EQ((*s)->mTop, home.y);
           return true;
         });
         player.Drag(At(home, piece.grip), At(piece.place, piece.grip), hold);

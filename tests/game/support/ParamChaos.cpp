@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -360,7 +361,15 @@ int ChaosRuns(int full) {
   return full / 8 > 1 ? full / 8 : 1;
 }
 
-ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& options) {
+ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& asked) {
+  ChaosRunOptions options = asked;
+#ifdef VIREO_SANITIZED
+  // The sanitizers slow a frame several times over: a run counts as hung only
+  // well past that, and the everyday suite's runs are a quarter as long (the
+  // full runs keep their length).
+  options.secondsPerRun *= 5;
+  if (!ChaosFull()) options.updates = std::max(100, options.updates / 4);
+#endif
   ChaosReport report;
   std::vector<std::uint32_t> seeds;
   if (const char* one = std::getenv("ALEMBRA_CHAOS_SEED"); one && *one) {

@@ -148,6 +148,8 @@ struct ChaosReport {
 // alone): for each, the draw laid over the game's parameter table, the
 // application made and begun, options.updates updates pumped with random
 // input posted to its window as a player's, and the application shut down.
+// Under the sanitizers a run may take five times as long before it counts as
+// hung, and outside the full runs it is a quarter as many updates.
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& options);
 
 // How many of a test's `full` seeded runs to make: all of them with
