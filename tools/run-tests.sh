@@ -16,4 +16,7 @@ cmake --preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}" "$@"
 build="$root/build"
 [ "$preset" = dev ] || build="$root/build-$preset"
 cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+# The sanitizers slow the whole game runs several times over.
+timeout=300
+[ "$preset" = asan ] && timeout=900
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout "$timeout"
