@@ -32,6 +32,7 @@
 #include "game/minigames/MG1Manager.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/framework/directx/DisplayFixture.h"
+#include "tests/game/minigames/SceneTestSupport.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace mg1_scenes {
@@ -40,31 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using Vireo::test::DisplayFixture;
 using Vireo::test::TestWindow;
-
-std::unique_ptr<Vireo::MemoryImage> LoadPicture(const fs::path& path) {
-  std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(path.string()));
-  if (!loaded) return nullptr;
-  auto image = std::make_unique<Vireo::MemoryImage>();
-  image->Create(loaded->width, loaded->height);
-  std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
-  image->BitsChanged();
-  return image;
-}
-
-class SampleFontHost : public Vireo::FontHost {
- public:
-  Vireo::MemoryImage* GetImage(const std::string& path, bool) override {
-    for (const std::string& p : {path, path + ".png"})
-      if (fs::exists(p)) return LoadPicture(p).release();
-    return nullptr;
-  }
-};
-
-std::uint64_t Checksum(const std::vector<std::uint32_t>& pixels) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
-  return h;
-}
 
 struct Frame {
   std::uint64_t sum = 0;
