@@ -27,6 +27,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/NameDialog.h"
+#include "game/screens/RestartDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
@@ -65,8 +66,14 @@ void ClickBack(GameRun& app) {
   app.Click(x, y);
 }
 
-// A condition that must hold within a few thousand updates.
-bool Until(GameRun& app, const std::function<bool()>& done) { return app.PumpUntil(done, 400000); }
+// A condition that must hold within a few thousand updates. Bounded by
+// updates, not by pump steps: a step may draw and hash a whole frame, so a
+// guard of steps lets a condition that never holds run for hours.
+bool Until(GameRun& app, const std::function<bool()>& done, int updates = 3000) {
+  const int until = app.mUpdateCount + updates;
+  app.PumpUntil([&] { return done() || app.mUpdateCount >= until; });
+  return done();
+}
 
 void Shot(GameRun& app, const std::string& name) {
   EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / ("map-" + name + ".png")).string())) << name;
@@ -174,9 +181,7 @@ TEST_F(MapRun, ALevelWonThenTheCaptionAClickAndTheStarsFlight) {
   app.Finish();
 }
 
-// Disabled: this run has hung here (where is not yet found; the bottle's flight was seen to
-// land); its parts are covered by MapScreenTest (bottle flight, lost level, developer code).
-TEST_F(MapRun, DISABLED_AfterTheMiniGamesAfterALostLevelAndTheDeveloperCode) {
+TEST_F(MapRun, AfterTheMiniGamesAfterALostLevelAndTheDeveloperCode) {
   GameRun app(folder_);
   ToMenu(app, 4, 2);
   ToMap(app);
@@ -218,7 +223,14 @@ TEST_F(MapRun, DISABLED_AfterTheMiniGamesAfterALostLevelAndTheDeveloperCode) {
   app.PumpUpdates(150);
   TypeCode(app);
   ASSERT_TRUE(GetLevelManager().developerMode);
+  // A lost level stops under the restart question (play again or the main
+  // menu); the placeholder level has no end of its own, so the level ends
+  // here as a finished level whose goal was not reached would.
   Key(app, Board::kLoseKey);
+  ASSERT_TRUE(Until(app, [&] { return app.GetDialog(RestartDialog::kDialogId) != nullptr; }));
+  EXPECT_EQ(GetLevelManager().goalResult, 0);
+  app.KillDialog(RestartDialog::kDialogId);
+  app.CloseBoard(8, true);
   ASSERT_TRUE(Until(app, [&] { return app.mMapScreen != nullptr; }));
   map = app.mMapScreen;
   EXPECT_EQ(map->mEntryMode, MapScreen::kAfterLevel);
