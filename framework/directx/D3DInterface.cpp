@@ -98,15 +98,17 @@ bool D3DInterface::InitDevice() {
   mD3DDevice->EnumTextureFormats(&CollectFormat, &gD3D.supportedFormats);
   if (!(desc.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE)) gD3D.supportedFormats &= ~TextureFormat_Palette8;
 
+  // The viewport spans the window's client area. A window with none at this
+  // moment (minimised, or not one the window layer keeps) would leave an
+  // empty viewport for the life of the device, and every frame black: the
+  // draw buffer's width stands in then.
   RECT client{};
-  GetClientRect(mHWnd, &client);
+  LONG width = 0;
+  if (GetClientRect(mHWnd, &client)) width = client.right - client.left;
+  if (width <= 0) width = mDDInterface->mWidth;
   const int appHeight = mDDInterface->mApp != nullptr ? mDDInterface->mApp->mHeight : 0;
-  mD3DViewport = {0,
-                  0,
-                  static_cast<DWORD>(std::max<LONG>(0, client.right - client.left)),
-                  static_cast<DWORD>(std::max(0, appHeight)),
-                  0.0f,
-                  1.0f};
+  mD3DViewport = {0,    0,   static_cast<DWORD>(std::max<LONG>(0, width)), static_cast<DWORD>(std::max(0, appHeight)),
+                  0.0f, 1.0f};
   mD3DDevice->SetViewport(&mD3DViewport);
   mD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   gD3D.linearFilter = false;
