@@ -1,4 +1,4 @@
-// Mini-game 2's gate in 3D mode, drawn into a software image: a frame of the
+// Mini-game 2's gate in 3D mode, drawn on the software Direct3D device: a frame of the
 // solved show (turning stars, the burst along the gate's outline, the glow
 // and the whirl in the arch, the frame's rim, the fading pieces) and a frame
 // of a drag (every piece at rest, one dragged with its shadows), each with
@@ -18,6 +18,9 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
@@ -55,7 +58,8 @@ Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool arch, int rows = 1)
 struct Scene {
   GameApp app;
   std::vector<std::unique_ptr<Vireo::MemoryImage>> pictures;
-  std::unique_ptr<Vireo::MemoryImage> screen;
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::unique_ptr<CMG2Puzzle> solved, dragging;
   std::unique_ptr<DrawCallRecorder> solvedCalls, dragCalls;
   std::unique_ptr<DrawCallReplay> solvedReplay, dragReplay;
@@ -67,6 +71,10 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     ParamTestHook& h = GetParams().GetTestHook();
     std::vector<Vireo::Point> places, starts;
     for (int i = 0; i < kPieces; ++i) {
@@ -106,7 +114,6 @@ struct Scene {
     h.SetInt(122, 3);
     h.SetInt(123, 4);
     h.Apply();
-    screen.reset(Picture(&app, 1024, 768, false));
     for (int i = 0; i < kPieces; ++i) {
       const std::string name = "IMAGE_GATES04_PART_" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
       *static_cast<Vireo::Image**>(GetResourceRefById(GetIdByStringId(name.c_str()))) =
@@ -131,10 +138,10 @@ struct Scene {
     for (int i = 0; i < 150; ++i) Step(*solved);  // into the show: glow grown, whirl up
     dragging = Gate();
     dragging->mSlices[0]->SetState(CMG2Slice::STATE_DRAGGED);
-    solvedCalls = std::make_unique<DrawCallRecorder>(screen.get());
+    solvedCalls = std::make_unique<DrawCallRecorder>(screen);
     Frame(*solved, solvedCalls.get());
     solvedReplay = std::make_unique<DrawCallReplay>(solvedCalls->Calls());
-    dragCalls = std::make_unique<DrawCallRecorder>(screen.get());
+    dragCalls = std::make_unique<DrawCallRecorder>(screen);
     Frame(*dragging, dragCalls.get());
     dragReplay = std::make_unique<DrawCallReplay>(dragCalls->Calls());
   }
@@ -156,11 +163,14 @@ struct Scene {
     Draw(gate, through);
   }
   void Draw(CMG2Puzzle& gate, Vireo::Image* through = nullptr) {
-    Vireo::Graphics g(through ? through : screen.get());
-    g.mIs3D = true;
-    gate.Draw(&g);
-    GetEffectManager().DrawLayer(&g, 14, -1);
-    GetEffectManager().DrawLayer(&g, 0, -1);
+    {
+      Vireo::Graphics g(through ? through : screen);
+      g.mIs3D = true;
+      gate.Draw(&g);
+      GetEffectManager().DrawLayer(&g, 14, -1);
+      GetEffectManager().DrawLayer(&g, 0, -1);
+    }
+    device.Flush();  // as the present finishes the frame
   }
 };
 
@@ -171,28 +181,34 @@ Scene& TheScene() {
 
 void SolvedOurs(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) s.Frame(*s.solved);
 }
 void SolvedReplay(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) s.solvedReplay->Draw();
   state.counters["calls"] = s.solvedReplay->Count();
 }
 void SolvedUpdates(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) Scene::Step(*s.solved);
 }
 void DragOurs(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) s.Frame(*s.dragging);
 }
 void DragReplay(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) s.dragReplay->Draw();
   state.counters["calls"] = s.dragReplay->Count();
 }
 void DragUpdates(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) Scene::Step(*s.dragging);
 }
 void OutlineOurs(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// A frame of the main menu in credits mode with its star effect, drawn the
-// 3D way into a software image (an update and a fractional update of the
+// A frame of the main menu in credits mode with its star effect, drawn on
+// the software Direct3D device as the game draws it in 3D (an update and a fractional update of the
 // menu, its scene and the effects, then the draw of the background, the
 // welcome line, the scene, the rising credits, the garland, the flame, the
 // stars, the buttons and the Play streak) against the same frame's draw
@@ -26,6 +26,8 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -68,7 +70,8 @@ std::unique_ptr<Vireo::MemoryImage> SamplePicture(GameApp* app, const std::strin
 
 struct Scene {
   GameApp app;
-  std::unique_ptr<Vireo::MemoryImage> screen;
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::map<int, std::unique_ptr<Vireo::MemoryImage>> pictures;
   std::unique_ptr<Vireo::Font> font;
   MainScreen* menu = nullptr;
@@ -78,7 +81,10 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
-    Vireo::InitTriangleRasterTable();
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     std::ifstream in(fs::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     MetaSource::Table table;
@@ -100,8 +106,6 @@ struct Scene {
     }
     font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
     FONT_TEXT = FONT_MAIN = font.get();
-    screen = std::make_unique<Vireo::MemoryImage>(&app);
-    screen->Create(1024, 768);
 
     PlayerProfile player;
     player.name = L"Player";
@@ -124,7 +128,7 @@ struct Scene {
     // the stars all out.
     for (int i = 0; i < 400; ++i) Updates();
     Frame();
-    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    recorder = std::make_unique<DrawCallRecorder>(screen);
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
@@ -136,10 +140,11 @@ struct Scene {
   }
 
   // One frame: the updates, then the menu, its controls and its overlay
-  // drawn onto the screen (or through the recorder to it), the 3D way.
+  // drawn onto the device's screen (or through the recorder to it), finished
+  // as the present finishes it.
   void Frame(Vireo::Image* through = nullptr) {
     Updates();
-    Vireo::Graphics g(through ? through : screen.get());
+    Vireo::Graphics g(through ? through : screen);
     g.mIs3D = true;
     menu->Draw(&g);
     for (int id = MainScreen::PLAY_BUTTON; id <= MainScreen::LOGO; ++id) {
@@ -150,6 +155,7 @@ struct Scene {
       w->Draw(&child);
     }
     menu->DrawOverlay(&g);
+    device.Flush();
   }
 };
 
@@ -161,10 +167,7 @@ Scene& TheScene() {
 void Ours(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.ready)) return;
-  for (auto _ : state) {
-    s.Frame();
-    benchmark::DoNotOptimize(s.screen->GetBits()[0]);
-  }
+  for (auto _ : state) s.Frame();
 }
 
 void SDLReplay(benchmark::State& state) {
@@ -193,7 +196,9 @@ void WriteFrames(const char* prefix) {
   s.Frame();
   ImageLib::Image image;
   if (!image.Allocate(DrawCallReplay::kWidth, DrawCallReplay::kHeight)) return;
-  std::copy(s.screen->GetBits(), s.screen->GetBits() + DrawCallReplay::kWidth * DrawCallReplay::kHeight, image.bits);
+  const std::vector<std::uint32_t> ours = s.device.Pixels();
+  if (ours.size() != static_cast<std::size_t>(DrawCallReplay::kWidth) * DrawCallReplay::kHeight) return;
+  std::copy(ours.begin(), ours.end(), image.bits);
   ImageLib::WritePNGImage(std::string(prefix) + "ours.png", &image);
   s.replay->Draw();
   std::copy(s.replay->Pixels(), s.replay->Pixels() + DrawCallReplay::kWidth * DrawCallReplay::kHeight, image.bits);

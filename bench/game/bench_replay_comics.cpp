@@ -1,5 +1,5 @@
-// A frame of story 0 of the comics screen drawn the 3D way into a software
-// image (an update, a fractional update that moves the night sky, its
+// A frame of story 0 of the comics screen drawn on the software Direct3D
+// device as the game draws it in 3D (an update, a fractional update that moves the night sky, its
 // windows, lamps, foreground and figures, and the draw of the page, the
 // letterbox and a caption) against the same frame's draw calls replayed
 // through SDL2's software renderer (same pictures, colours and blend modes),
@@ -21,6 +21,8 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -53,7 +55,8 @@ Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool shaped) {
 
 struct Scene {
   GameApp app;
-  std::unique_ptr<Vireo::MemoryImage> screen;
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::vector<std::unique_ptr<Vireo::MemoryImage>> pictures;
   std::unique_ptr<Vireo::Font> font;
   std::unique_ptr<ComicsScreen> comics;
@@ -68,11 +71,14 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     app.mStoryFolder = "no-voices/";
     std::ifstream meta(std::string(VIREO_SAMPLE_DIR) + "/properties/META", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
     if (!GetParams().LoadFromBytes(bytes.data(), bytes.size())) return;
-    screen.reset(Picture(&app, 1024, 768, false));
     // The sample's sizes of story 0's pictures.
     Give(IMAGE_COMICS_BG_01, 1024, 564, false);
     for (Vireo::Image** w : {&IMAGE_COMICS_01_WINDOW_01, &IMAGE_COMICS_01_WINDOW_02, &IMAGE_COMICS_01_WINDOW_03,
@@ -98,7 +104,7 @@ struct Scene {
     comics->mLitWindows.assign(12, true);  // every window lit: the most drawing
     // One frame captured (drawn on the screen as well), then replayed.
     Frame();
-    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    recorder = std::make_unique<DrawCallRecorder>(screen);
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
@@ -117,13 +123,16 @@ struct Scene {
     comics->UpdateF(1.67f);
   }
 
-  // One frame: the updates and the draw onto the screen (or through the
-  // recorder to it), the 3D way.
+  // One frame: the updates and the draw onto the device's screen (or through
+  // the recorder to it), finished as the present finishes it.
   void Frame(Vireo::Image* through = nullptr) {
     Updates();
-    Vireo::Graphics g(through ? through : screen.get());
-    g.mIs3D = true;
-    comics->Draw(&g);
+    {
+      Vireo::Graphics g(through ? through : screen);
+      g.mIs3D = true;
+      comics->Draw(&g);
+    }
+    device.Flush();
   }
 };
 

@@ -1,4 +1,4 @@
-// The episode map's busiest frame drawn the 3D way into a software image:
+// The episode map's busiest frame drawn on the software Direct3D device:
 // the caption leaving, a star flying with its trail, the 80 ring clouds and
 // the swirl over a photo, with the sample's pictures and parameters; its
 // updates and draw against the same frame's draw calls replayed through
@@ -22,6 +22,8 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -44,7 +46,8 @@ using Vireo::Bench::DrawCallReplay;
 
 struct Scene {
   GameApp app;
-  Vireo::MemoryImage screen;
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::map<int, std::unique_ptr<Vireo::MemoryImage>> pictures;
   std::unique_ptr<Vireo::Font> font;
   MapScreen* map = nullptr;
@@ -54,8 +57,10 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
-    Vireo::InitTriangleRasterTable();
-    screen.Create(1024, 768);
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     std::ifstream in(fs::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     MetaSource::Table table;
@@ -95,7 +100,7 @@ struct Scene {
     for (int u = 0; u < 30; ++u) Step();  // the star half-way, its trail grown
     Busiest();
     Frame();
-    recorder = std::make_unique<DrawCallRecorder>(&screen);
+    recorder = std::make_unique<DrawCallRecorder>(screen);
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = map->mStarFlightState == MapScreen::kFlying && replay->Ready() && replay->Count() > 0;
@@ -130,9 +135,12 @@ struct Scene {
   void Frame(Vireo::Image* through = nullptr) {
     Step();
     Busiest();
-    Vireo::Graphics g(through ? through : &screen);
-    g.mIs3D = true;
-    map->Draw(&g);
+    {
+      Vireo::Graphics g(through ? through : screen);
+      g.mIs3D = true;
+      map->Draw(&g);
+    }
+    device.Flush();  // as the present finishes the frame
   }
 };
 

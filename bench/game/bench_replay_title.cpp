@@ -1,5 +1,5 @@
-// A frame of the title and loading screen drawn the 3D way into a software
-// image (an update, a fractional update that renders the glass's liquid
+// A frame of the title and loading screen drawn on the software Direct3D
+// device as the game draws it in 3D (an update, a fractional update that renders the glass's liquid
 // again, the draw of the background, the glass, the liquid and the progress
 // line) against the same frame's draw calls replayed through SDL2's
 // software renderer (same pictures, colours and blend modes), interleaved in
@@ -19,6 +19,8 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -54,7 +56,9 @@ Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool shaped, int rows = 
 
 struct Scene {
   GameApp app;
-  std::unique_ptr<Vireo::MemoryImage> screen, bg, glass, substance, surface;
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
+  std::unique_ptr<Vireo::MemoryImage> bg, glass, substance, surface;
   std::unique_ptr<Vireo::Font> font;
   std::unique_ptr<TitleScreen> title;
   std::unique_ptr<DrawCallRecorder> recorder;
@@ -63,6 +67,10 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     ParamTestHook& hook = GetParams().GetTestHook();
     hook.SetInt(66, 100);
     hook.SetInt(69, 680);
@@ -72,7 +80,6 @@ struct Scene {
     hook.SetFloat(174, 24);
     hook.SetRect(41, {70, 20, 110, 255});
     hook.SetString(39, L"Loading");
-    screen.reset(Picture(&app, 1024, 768, false));
     bg.reset(Picture(&app, 1024, 768, false));
     glass.reset(Picture(&app, 160, 480, true, 2));
     substance.reset(Picture(&app, 160, 240, true));
@@ -89,20 +96,23 @@ struct Scene {
     title->mShownPercent = 60;
     // One frame captured (drawn on the screen as well), then replayed.
     Frame();
-    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    recorder = std::make_unique<DrawCallRecorder>(screen);
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
   }
 
-  // One frame: the updates and the draw onto the screen (or through the
-  // recorder to it), the 3D way.
+  // One frame: the updates and the draw onto the device's screen (or through
+  // the recorder to it), finished as the present finishes it.
   void Frame(Vireo::Image* through = nullptr) {
     title->Update();
     title->UpdateF(1.67f);
-    Vireo::Graphics g(through ? through : screen.get());
-    g.mIs3D = true;
-    title->Draw(&g);
+    {
+      Vireo::Graphics g(through ? through : screen);
+      g.mIs3D = true;
+      title->Draw(&g);
+    }
+    device.Flush();
   }
 };
 
@@ -136,8 +146,7 @@ void WriteFrames(const char* prefix) {
   Scene& s = TheScene();
   if (!s.ready) return;
   s.Frame();
-  const std::vector<std::uint32_t> ours(s.screen->GetBits(),
-                                        s.screen->GetBits() + s.screen->mWidth * s.screen->mHeight);
+  const std::vector<std::uint32_t> ours = s.device.Pixels();
   s.replay->Draw();
   ImageLib::Image image;
   if (!image.Allocate(DrawCallReplay::kWidth, DrawCallReplay::kHeight)) return;

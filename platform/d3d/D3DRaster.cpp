@@ -548,6 +548,19 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
   }
 }
 
+// The same for a texture of another format: each texel taken to 8-bit
+// channels first, as the pixel stage samples it.
+template <int Blend, int TexFormat>
+void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v, int count) {
+  constexpr int kChunk = 64;
+  std::uint32_t texels[kChunk];
+  for (int done = 0; done < count; done += kChunk) {
+    const int n = std::min(kChunk, count - done);
+    for (int i = 0; i < n; ++i) texels[i] = Texel<TexFormat>(tex, u + done + i, v);
+    CopyRow32<Blend>(dest + done, texels, n);
+  }
+}
+
 bool EmptyClip(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // The pixel stage for one pixel outside the walk (lines and points).
@@ -645,16 +658,20 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
     if constexpr (Traits::kTexture != kD3DTexNone && Traits::kConst) {
       const Stage stage(target, texture, state, a.color);
       constexpr int kBytes = Traits::kTarget == kD3DTarget32 ? 4 : 2;
-      if constexpr (Traits::kTarget == kD3DTarget32 && Traits::kTexture == kD3DTex8888 &&
+      if constexpr (Traits::kTarget == kD3DTarget32 &&
                     (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
         if (stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
-          for (int y = top; y < bottom; ++y)
-            CopyRow32<Traits::kBlend>(
-                reinterpret_cast<std::uint32_t*>(target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch) + left,
-                reinterpret_cast<const std::uint32_t*>(texture->bits +
-                                                       static_cast<std::ptrdiff_t>(y + ty) * texture->pitch) +
-                    left + tx,
-                right - left);
+          for (int y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch);
+            if constexpr (Traits::kTexture == kD3DTex8888)
+              CopyRow32<Traits::kBlend>(row + left,
+                                        reinterpret_cast<const std::uint32_t*>(
+                                            texture->bits + static_cast<std::ptrdiff_t>(y + ty) * texture->pitch) +
+                                            left + tx,
+                                        right - left);
+            else
+              CopyTexelRow32<Traits::kBlend, Traits::kTexture>(row + left, stage.tex, left + tx, y + ty, right - left);
+          }
           return;
         }
       }
