@@ -1,8 +1,8 @@
-// Mini-game 2's gate in 3D mode, drawn on the software Direct3D device: a frame of the
-// solved show (turning stars, the burst along the gate's outline, the glow
-// and the whirl in the arch, the frame's rim, the fading pieces) and a frame
-// of a drag (every piece at rest, one dragged with its shadows), each with
-// its updates, against the same frames' draw calls replayed through SDL2's
+// Mini-game 2's gate in 3D mode, drawn on the software Direct3D device: a
+// frame of the solved show (turning stars, the burst along the gate's
+// outline, the glow and the whirl in the arch, the frame's rim, the fading
+// pieces) and a frame of a drag (every piece at rest, one dragged with its
+// shadows), each with its updates, against the same frames' draw calls replayed through SDL2's
 // software renderer, interleaved in one run (the table gives SDL's time over
 // ours); the updates alone, to set against the frame; and the outline scan
 // of the door against one plain pass over its pixels.

@@ -1,4 +1,4 @@
-// Mini-game 1's busiest frame drawn the 3D way into a software image (the
+// Mini-game 1's busiest frame drawn on the software Direct3D device (the
 // kitchen with every object the sample places, the flames, the bubbles and
 // two found objects flying with their trails) against the same frame's draw
 // calls replayed through SDL2's software renderer (same pictures, colours and
@@ -21,10 +21,13 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/DrawTriangleList.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
@@ -55,8 +58,10 @@ class FixedFont : public Vireo::Font {
 };
 
 struct Scene {
+  GameApp app;  // owns the display: its pictures take textures on the device
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::vector<std::unique_ptr<Vireo::MemoryImage>> pictures;
-  std::unique_ptr<Vireo::MemoryImage> screen;
   FixedFont font;
   std::unique_ptr<DrawCallRecorder> recorder;
   std::unique_ptr<DrawCallReplay> replay;
@@ -66,7 +71,7 @@ struct Scene {
     if (kind != "IMAGE" || width <= 0 || height <= 0) return;
     const bool shaped = flags != "PLAIN";
     const int w = width / cols, h = height / rows;
-    auto image = std::make_unique<Vireo::MemoryImage>();
+    auto image = std::make_unique<Vireo::MemoryImage>(&app);
     image->Create(width, height);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
@@ -82,7 +87,11 @@ struct Scene {
   }
 
   Scene() {
-    Vireo::InitTriangleRasterTable();
+    app.mOnlyAllowOneCopyToRun = false;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     std::ifstream in(std::filesystem::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     MetaSource::Table table;
@@ -96,11 +105,9 @@ struct Scene {
   Paint(name##_ID, #kind, #flags, width, height, rows, cols);
 #include "game/app/ResourceTable.inc"
     FONT_TEXT = FONT_HO = &font;
-    screen = std::make_unique<Vireo::MemoryImage>();
-    screen->Create(1024, 768);
     GetEffectManager().SetFactory(&CreateEffectFromRecipe);
     Begin();
-    recorder = std::make_unique<DrawCallRecorder>(screen.get());
+    recorder = std::make_unique<DrawCallRecorder>(screen);
     Draw(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
@@ -138,9 +145,12 @@ struct Scene {
   }
 
   void Draw(Vireo::Image* through = nullptr) {
-    Vireo::Graphics g(through ? through : screen.get());
-    g.mIs3D = true;
-    GetMG1Manager().Draw(&g);
+    {
+      Vireo::Graphics g(through ? through : screen);
+      g.mIs3D = true;
+      GetMG1Manager().Draw(&g);
+    }
+    device.Flush();  // as the present finishes the frame
   }
 };
 
