@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/SoundInstance.h"
@@ -199,6 +200,7 @@ void ComicsScreen::ButtonDepress(int id) {
 void ComicsScreen::ReleaseVoice() {
   if (mVoice) mVoice->Release();
   mVoice = nullptr;
+  mVoicePlaying = false;
 }
 
 void ComicsScreen::StartCreditsOrFadeOut() {
@@ -251,31 +253,41 @@ void ComicsScreen::PlayVoice() {
   ReleaseVoice();
   Vireo::SoundManager* sounds = mApp->mSoundManager;
   const int id = sounds ? sounds->LoadSound(name) : -1;
-  if (id < 0) return;
-  mVoiceSoundId = id;
-  mVoice = sounds->GetSoundInstance(static_cast<unsigned>(id));
-  sounds->ReleaseSound(static_cast<unsigned>(id));
-  if (!mVoice) return;
-  const float volume = GetParams().GetFloat(kVoiceVolume);
-  mVoice->SetVolume(std::isnan(volume) ? 0.0 : std::clamp(static_cast<double>(volume), 0.0, 1.0));
+  if (id >= 0) {
+    mVoiceSoundId = id;
+    mVoice = sounds->GetSoundInstance(static_cast<unsigned>(id));
+    sounds->ReleaseSound(static_cast<unsigned>(id));
+  }
+  if (mVoice) {
+    const float volume = GetParams().GetFloat(kVoiceVolume);
+    mVoice->SetVolume(std::isnan(volume) ? 0.0 : std::clamp(static_cast<double>(volume), 0.0, 1.0));
+  }
+  // Whether the voice plays, and later whether it still plays, comes from
+  // the sound device, outside the game: a demo keeps the answers so that its
+  // replay holds the captions for the same updates.
+  bool playing = mVoice && mVoice->Play(false, false);
+  mApp->DemoSyncBool(&playing);
   // A voice that cannot be played (no sound device) leaves the caption on
   // its display time, as a missing file does, instead of letting it pass at
   // once as if the voice had ended.
-  if (!mVoice->Play(false, false)) {
+  if (!playing) {
     ReleaseVoice();
     return;
   }
   mVoiceFailed = -1;
   mVoiceStarted = true;
+  mVoicePlaying = true;
 }
 
 void ComicsScreen::UpdateVoice() {
-  if (!mVoice) return;
-  if (!mVoice->IsPlaying()) {
+  if (!mVoicePlaying) return;
+  bool playing = mVoice && mVoice->IsPlaying();
+  mApp->DemoSyncBool(&playing);
+  if (!playing) {
     ReleaseVoice();
     return;
   }
-  if (!mVoiceStarted || mState == kFadingOut) {
+  if (mVoice && (!mVoiceStarted || mState == kFadingOut)) {
     const double fall = GetParams().GetFloat(kVoiceFall);
     const double volume = mVoice->GetVolume() - (std::isnan(fall) ? 0.0 : fall);
     mVoice->SetVolume(std::clamp(volume, 0.0, 1.0));
@@ -316,8 +328,7 @@ void ComicsScreen::UpdateF(float dt) {
   // A story without captions has none to fade out: it ends (or rolls its
   // credits) at once.
   if ((mCaptionAlpha == 0.0f || count == 0) && mNextCaption >= count) StartCreditsOrFadeOut();
-  const bool voicePlaying = mVoice && mVoice->IsPlaying();
-  if (!voicePlaying && (mCaptionElapsed > mDisplayTime || mVoiceStarted)) {
+  if (!mVoicePlaying && (mCaptionElapsed > mDisplayTime || mVoiceStarted)) {
     AdvanceCaption();
     mDisplayTime = CaptionDisplayTime(mNextCaption);
     mCaptionElapsed = 0.0f;
@@ -330,6 +341,10 @@ void ComicsScreen::UpdateF(float dt) {
   else if (mStory == 2)
     UpdatePage2(dt);
   UpdateState(dt);
+  // The roll ends once its last line has risen through: checked here, not
+  // when a frame is drawn, as how many frames are drawn depends on the
+  // machine's pace (a replay would end the roll at another update).
+  EndRollWhenRisen();
   GetEffectManager().UpdateF(dt);
 }
 
@@ -382,6 +397,7 @@ void ComicsScreen::Draw(Vireo::Graphics* g) {
     mOverlay.mPauseText = true;
     mOverlay.Open(params.GetFloat(kPauseDim));
   }
+  ClearUncoveredPage(g);
   switch (mStory) {
     case 0: DrawPage0(g); break;
     case 1: DrawPage1(g); break;
@@ -417,24 +433,29 @@ void ComicsScreen::DrawFade(Vireo::Graphics* g) {
   g->FillRect(0, 0, kScreenWidth, kScreenHeight);
 }
 
-void ComicsScreen::DrawCredits(Vireo::Graphics* g) {
-  if (!mCreditsRolling || mStory != 2) return;
+namespace {
+
+// The credits lines with their leading spaces taken off, each with the extra
+// space of the paragraph breaks above it, in pixels (held in a double so
+// that huge spacings cannot overflow).
+struct CreditsLine {
+  std::wstring text;
+  double extra = 0.0;
+};
+
+std::vector<CreditsLine> CreditsLayout() {
   const GameParams& params = GetParams();
-  const std::vector<std::wstring> lines = StringArray(kCreditsLines);
+  const std::vector<std::wstring> lines = ComicsScreen::StringArray(kCreditsLines);
   const int fh = FontHeight();
   const float spacing[2] = {params.GetArrayElement<float>(kCreditsSpacing, 0, 0.0f),
                             params.GetArrayElement<float>(kCreditsSpacing, 1, 0.0f)};
-  const Vireo::Color colour = ColourOf(params.GetRect(kCreditsColour), params.GetRect(kCreditsColour).height);
-  g->SetFont(FONT_TEXT);
-  g->SetColorizeImages(true);
-  // Extra space before paragraphs, in pixels; held in a double so that huge
-  // spacings cannot overflow.
+  std::vector<CreditsLine> layout;
+  layout.reserve(lines.size());
   double extra = 0.0;
-  const double top = kScreenHeight - std::trunc(static_cast<double>(mCreditsOffset) * 0.5);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::wstring& line = lines[i];
     const std::size_t first = line.find_first_not_of(L' ');
-    const std::wstring trimmed = first == std::wstring::npos ? std::wstring() : line.substr(first);
+    std::wstring trimmed = first == std::wstring::npos ? std::wstring() : line.substr(first);
     const std::size_t removed = line.size() - trimmed.size();
     bool continued = false, newIndent = false;
     if (removed > 0 && i >= 2) {
@@ -447,15 +468,36 @@ void ComicsScreen::DrawCredits(Vireo::Graphics* g) {
     if (i >= 1 && !lines[i - 1].empty() && !continued && !trimmed.empty())
       extra += std::trunc(static_cast<double>(fh) * (newIndent ? spacing[0] : spacing[1]));
     if (std::isnan(extra)) extra = 0.0;
-    const int y = HoldToInt(top + extra + 30.0 * static_cast<double>(i));
+    layout.push_back(CreditsLine{std::move(trimmed), extra});
+  }
+  return layout;
+}
+
+}  // namespace
+
+void ComicsScreen::EndRollWhenRisen() {
+  if (!mCreditsRolling || mStory != 2 || mState == kFinished) return;
+  const std::vector<CreditsLine> layout = CreditsLayout();
+  const double extra = layout.empty() ? 0.0 : layout.back().extra;
+  if (static_cast<double>(mCreditsOffset) > static_cast<double>(mCreditsPeriod) + extra) mState = kFadingOut;
+}
+
+void ComicsScreen::DrawCredits(Vireo::Graphics* g) {
+  if (!mCreditsRolling || mStory != 2) return;
+  const GameParams& params = GetParams();
+  const Vireo::Color colour = ColourOf(params.GetRect(kCreditsColour), params.GetRect(kCreditsColour).height);
+  g->SetFont(FONT_TEXT);
+  g->SetColorizeImages(true);
+  const double top = kScreenHeight - std::trunc(static_cast<double>(mCreditsOffset) * 0.5);
+  const std::vector<CreditsLine> layout = CreditsLayout();
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    const int y = HoldToInt(top + layout[i].extra + 30.0 * static_cast<double>(i));
     // Lines wholly off the screen are not written.
     if (!FONT_TEXT || y > kScreenHeight || y < -1000) continue;
     g->SetColor(Vireo::Color(0, 0, 0, 255));
-    g->WriteWordWrapped(Vireo::Rect(kScreenWidth / 2 - 219, y + 1, 500, 1000), trimmed, -1, 0);
+    g->WriteWordWrapped(Vireo::Rect(kScreenWidth / 2 - 219, y + 1, 500, 1000), layout[i].text, -1, 0);
     g->SetColor(colour);
-    g->WriteWordWrapped(Vireo::Rect(kScreenWidth / 2 - 220, y, 500, 1000), trimmed, -1, 0);
+    g->WriteWordWrapped(Vireo::Rect(kScreenWidth / 2 - 220, y, 500, 1000), layout[i].text, -1, 0);
   }
   g->SetColorizeImages(false);
-  if (static_cast<double>(mCreditsOffset) > static_cast<double>(mCreditsPeriod) + extra && mState != kFinished)
-    mState = kFadingOut;
 }

@@ -65,6 +65,9 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int mVoiceSoundId = 0;
   Vireo::SoundInstance* mVoice = nullptr;
   bool mVoiceStarted = false;
+  // The voice plays, as the sound device said at the last update (a demo
+  // keeps its answers); the instance itself may be gone in a replay.
+  bool mVoicePlaying = false;
   int mVoiceFailed = -1;  // number of the voice last looked for that did not play
 
   // The pages' own state.
@@ -103,6 +106,9 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   void UpdateState(float dt);
   void Finish(int story);
   void DrawCredits(Vireo::Graphics* g);
+  // While the credits roll: the end of the roll (fading out) once its offset
+  // is past the roll's period and paragraph spacing.
+  void EndRollWhenRisen();
   void DrawFade(Vireo::Graphics* g);
 
   // The pages (ComicsScreenPages.cpp).
@@ -113,6 +119,12 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   void DrawPage1(Vireo::Graphics* g);
   void UpdatePage2(float dt);
   void DrawPage2(Vireo::Graphics* g);
+  // Paints black the part of the page between the bands that the story's
+  // background picture does not cover this frame (a picture smaller than the
+  // page, or moved off an edge by its offsets): the screen is not cleared
+  // between frames, so that part would otherwise show what earlier frames
+  // left there.
+  void ClearUncoveredPage(Vireo::Graphics* g) const;
 
   int CaptionCount() const { return static_cast<int>(mCaptions.size()); }
   // Float parameter 387 x the caption's width in the text font; 0 for an

@@ -133,6 +133,61 @@ void ComicsScreen::UpdatePage0(float dt) {
   }
 }
 
+void ComicsScreen::ClearUncoveredPage(Vireo::Graphics* g) const {
+  // The background's rectangle: story 0's two copies side by side, the
+  // single picture of stories 1 and 2; none for a page that draws nothing.
+  float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+  if (mStory == 0 && mLayers.size() == kStory0Layers && mLitWindows.size() == 2 * kWindowCount) {
+    const ComicLayer& bg = mLayers[0];
+    x = bg.x;
+    y = bg.y + mBackgroundOffset;
+    w = 2.0f * static_cast<float>(Width(bg.image));
+    h = static_cast<float>(Height(bg.image));
+  } else if ((mStory == 1 || mStory == 2) && !mLayers.empty()) {
+    const ComicLayer& bg = mLayers[0];
+    x = mStory == 2 ? 0.0f : bg.x;
+    y = bg.y;
+    w = static_cast<float>(Width(bg.image));
+    h = static_cast<float>(Height(bg.image));
+  }
+  // Whole pixels the picture covers fully: its edge pixels, which the
+  // filtered drawing at float positions blends with what lies below, are
+  // painted first as well.
+  const auto inner = [](float from, float to, int low, int high, int* a, int* b) {
+    if (!std::isfinite(from) || !std::isfinite(to) || !(to > from)) {
+      *a = *b = low;
+      return;
+    }
+    *a = std::clamp(HoldToInt(std::ceil(from)) + 1, low, high);
+    *b = std::clamp(HoldToInt(std::floor(to)) - 1, *a, high);
+  };
+  const int top = std::clamp(LetterboxTop(), 0, 768);
+  const int bottom = std::clamp(768 - LetterboxBottom(), top, 768);
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  inner(x, x + w, 0, 1024, &x0, &x1);
+  inner(y, y + h, top, bottom, &y0, &y1);
+  if (x0 == x1 || y0 == y1) {  // nothing covered: the whole page
+    x0 = x1 = 0;
+    y0 = y1 = top;
+  }
+  g->SetColorizeImages(false);
+  g->SetColor(Vireo::Color(0, 0, 0, 255));
+  if (y0 > top) g->FillRect(0, top, 1024, y0 - top);
+  if (bottom > y1) g->FillRect(0, y1, 1024, bottom - y1);
+  if (y1 > y0 && x0 > 0) g->FillRect(0, y0, x0, y1 - y0);
+  if (y1 > y0 && x1 < 1024) g->FillRect(x1, y0, 1024 - x1, y1 - y0);
+  // Story 0's two copies meet inside the page: each blends the pixels of the
+  // seam, which lie over the black then.
+  if (mStory == 0 && y1 > y0 && x1 > x0) {
+    const float seam = x + w * 0.5f;
+    if (std::isfinite(seam) && seam > static_cast<float>(x0) && seam < static_cast<float>(x1)) {
+      const int s = HoldToInt(std::floor(seam));
+      const int from = std::max(s - 1, x0), to = std::min(s + 2, x1);
+      if (to > from) g->FillRect(from, y0, to - from, y1 - y0);
+    }
+  }
+}
+
 void ComicsScreen::DrawPage0(Vireo::Graphics* g) {
   if (mLayers.size() != kStory0Layers || mLitWindows.size() != 2 * kWindowCount) return;
   const GameParams& params = GetParams();

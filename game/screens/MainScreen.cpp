@@ -258,7 +258,9 @@ void MainScreen::Play() {
     return;
   }
   const PlayerProfile& profile = profiles.GetCurrentProfile();
-  if (profile.gameFinished) {
+  // The game-completed flag (set with the ending-seen flag when the ending
+  // story is over) refuses a new game.
+  if (profile.finishedNotice) {
     GetAudioManager().PlaySound(SOUND_UI_CANT_USE, false);
     GameDialog::Open(new InfoDialog(L"", P().GetString(kCompletedMessage)), IMAGE_DIALOG_BOX_RESTART);
     return;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,7 +115,18 @@ class ComicsApp : public GameApp {
   }
   ~ComicsApp() override { ProcessSafeDeleteList(); }
   void Popup(const std::string&) override {}
+  // What the screen asks the demo to keep; with answers queued, the answers
+  // a replay would give in their place.
+  void DemoSyncBool(bool* flag) override {
+    synced.push_back(*flag);
+    if (!replayed.empty()) {
+      *flag = replayed.front();
+      replayed.pop_front();
+    }
+  }
   VoiceManager* mVoices;
+  std::vector<bool> synced;
+  std::deque<bool> replayed;
 };
 
 // The resource variables the screens draw, given pictures of the sample's
@@ -329,6 +341,53 @@ TEST_F(ComicsTest, AVoiceHoldsItsCaptionAndLosingTheFocusStopsItUntilTheNextClic
   EXPECT_EQ(c->mNextCaption, 1);  // the voice had started: the caption moves on at once
 }
 
+// Whether a voice plays comes from the sound device; a demo keeps the
+// answers, and a replay follows them, not the device, so that its captions
+// move on at the recorded updates.
+TEST_F(ComicsTest, AReplayHoldsAVoicedCaptionAsLongAsTheRecordingSaysItsVoicePlayed) {
+  Hook().SetArray(684, std::vector<std::wstring>{L"1", L"2"});
+  Hook().SetFloat(388, 0.01f);  // running after one update
+  Hook().SetFloat(387, 1.0f);   // 10 hundredths without a voice
+  Apply();
+  Voice(static_cast<int>(ComicsScreen::StringArray(683).size()) + 1);
+  // Recording: the answers are the device's own (it plays until stopped).
+  ComicsScreen* c = Show(1);
+  Until(c, 1.0f, [&] { return c->mVoicePlaying; });
+  for (int i = 0; i < 3; ++i) c->Update();
+  EXPECT_EQ(app_->synced, (std::vector<bool>{true, true, true, true}));  // started, then playing at each update
+  c->Close();
+  app_->mComicsScreen = nullptr;
+  app_->ProcessSafeDeleteList();
+  // Replay on a device that cannot play: the recorded voice played for two
+  // more updates, so the caption is held that long, then moves on.
+  app_->mVoices->brokenInstances = true;
+  app_->replayed = {true, true, true, false};
+  c = Show(1);
+  Until(c, 1.0f, [&] { return c->mVoicePlaying; });
+  EXPECT_TRUE(c->mVoiceStarted);
+  for (int i = 0; i < 2; ++i) {
+    c->Update();
+    for (int j = 0; j < 100; ++j) c->UpdateF(1.0f);
+    EXPECT_EQ(c->mNextCaption, 0);  // far past its display time, held by the recorded voice
+  }
+  c->Update();
+  EXPECT_FALSE(c->mVoicePlaying);
+  c->UpdateF(1.0f);
+  EXPECT_EQ(c->mNextCaption, 1);
+  // Replay on a device that plays longer than the recording's did.
+  c->Close();
+  app_->mComicsScreen = nullptr;
+  app_->ProcessSafeDeleteList();
+  app_->mVoices->brokenInstances = false;
+  app_->replayed = {true, false};
+  c = Show(1);
+  Until(c, 1.0f, [&] { return c->mVoicePlaying; });
+  c->Update();
+  EXPECT_TRUE(app_->mVoices->Last()->released);  // stopped where the recording's ended
+  c->UpdateF(1.0f);
+  EXPECT_EQ(c->mNextCaption, 1);
+}
+
 TEST_F(ComicsTest, AVoiceThatCannotPlayLeavesTheCaptionOnItsDisplayTime) {
   Hook().SetArray(684, std::vector<std::wstring>{L"1234567890", L"2"});
   Hook().SetFloat(387, 10.0f);  // 1000 hundredths
@@ -502,8 +561,9 @@ TEST_F(ComicsTest, UnboundPicturesCountAsNothingAndAPageOfOtherLayersDrawsNothin
     std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
     frame.Clear();
     c->Draw(g.get());
-    // No pictures: the middle of the page stays untouched; the bands are black.
-    EXPECT_EQ(At(frame, 512, 300) >> 24, 0u);
+    // No pictures: the page and the bands are black (nothing of the
+    // earlier frame shows through).
+    EXPECT_EQ(At(frame, 512, 300), 0xFF000000u);
     EXPECT_EQ(At(frame, 5, 5), 0xFF000000u);
     c->Close();
     app_->mComicsScreen = nullptr;
@@ -521,7 +581,90 @@ TEST_F(ComicsTest, UnboundPicturesCountAsNothingAndAPageOfOtherLayersDrawsNothin
   c->mLayers.pop_back();
   frame.Clear();
   c->Draw(g.get());
-  EXPECT_EQ(At(frame, 512, 300) >> 24, 0u);
+  EXPECT_EQ(At(frame, 512, 300), 0xFF000000u);
+}
+
+// The screen is not cleared between frames: where story 0's sky has moved
+// off the page's edge (its offsets bob it up and down), or a picture is
+// smaller than the page, the page is painted black, so that no earlier frame
+// shows there and a frame depends only on the story's state.
+TEST_F(ComicsTest, ThePageLeftUncoveredByItsBackgroundIsBlackWhateverEarlierFramesLeft) {
+  Pictures pictures;
+  pictures.Give(&IMAGE_COMICS_BG_01, 1024, 564, 0xFF203060u);
+  pictures.Give(&IMAGE_COMICS_BG_02, 600, 400, 0xFF605030u);
+  Vireo::MemoryImage frame;
+  frame.Create(1024, 768);
+  const int top = ComicsScreen::LetterboxTop(), bottom = 768 - ComicsScreen::LetterboxBottom();
+  ASSERT_LT(top + 20, bottom);
+  struct Row {
+    int story;
+    float offset;  // story 0: the background offset
+    int blackX, blackY, pictureX, pictureY;
+  };
+  const float skyTop = static_cast<float>(top);
+  for (const Row& row : {Row{0, 10.5f, 512, top + 5, 512, top + 12}, Row{0, -10.5f, 512, bottom - 5, 512, bottom - 12},
+                         Row{1, 0.0f, 100, 300, 900, 300}}) {
+    SCOPED_TRACE(row.story);
+    ComicsScreen* c = Show(row.story);
+    c->mFade = 0;
+    if (row.story == 0) {
+      c->mLayers[0].x = -0.25f;
+      c->mLayers[0].y = skyTop;
+      c->mBackgroundOffset = row.offset;
+    }
+    std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+    // An earlier frame left white everywhere.
+    g->SetColor(Vireo::Color(255, 255, 255, 255));
+    g->FillRect(0, 0, 1024, 768);
+    c->Draw(g.get());
+    EXPECT_EQ(At(frame, row.blackX, row.blackY), 0xFF000000u);
+    EXPECT_NE(At(frame, row.pictureX, row.pictureY), 0xFF000000u);
+    EXPECT_NE(At(frame, row.pictureX, row.pictureY), 0xFFFFFFFFu);
+    // No white pixel is left on the page at all (the caption is written in
+    // the lower band).
+    int white = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 1024; ++x) white += At(frame, x, y) == 0xFFFFFFFFu;
+    EXPECT_EQ(white, 0);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+}
+
+// Left alone, the roll ends once its last line has risen through: at the
+// same update whether or not frames are drawn in between (a replay draws
+// other frames than its recording).
+TEST_F(ComicsTest, TheCreditsRollEndsByItselfAtTheSameUpdateWithOrWithoutFrames) {
+  Hook().SetArray(685, std::vector<std::wstring>{L"the end"});
+  Hook().SetArray(695, std::vector<std::wstring>{L"Made by", L"  someone", L"", L"Thanks"});
+  Hook().SetFloat(62, 40.0f);  // a fast roll
+  Apply();
+  Vireo::MemoryImage frame;
+  frame.Create(1024, 768);
+  std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+  std::vector<int> endedAt;
+  for (int drawEvery : {0, 1, 7}) {
+    SCOPED_TRACE(drawEvery);
+    ComicsScreen* c = Show(2);
+    Until(c, 1.0f, [&] { return c->mCaptionAlpha == 255.0f; });
+    c->MouseDown(1, 1, 1);  // past the last caption
+    c->MouseDown(1, 1, 1);  // the roll
+    ASSERT_TRUE(c->mCreditsRolling);
+    int updates = 0;
+    while (c->mState != ComicsScreen::kFadingOut && updates < 100000) {
+      c->UpdateF(1.0f);
+      ++updates;
+      if (drawEvery > 0 && updates % drawEvery == 0) c->Draw(g.get());
+    }
+    EXPECT_EQ(c->mState, ComicsScreen::kFadingOut);
+    endedAt.push_back(updates);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+  EXPECT_EQ(endedAt[0], endedAt[1]);
+  EXPECT_EQ(endedAt[0], endedAt[2]);
 }
 
 // The credits screen's tests share the fixture: the sample's parameters,

@@ -9,6 +9,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/screens/ComicsScreen.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/MessageQueue.h"
@@ -168,6 +169,10 @@ std::uint64_t GameRun::ScreenHash() {
 
 std::string GameRun::Showing() {
   std::string s = mSplashScreen ? "splash" : mTitleScreen ? "title" : mMainScreen ? "menu" : "";
+  if (s.empty() && mComicsScreen) s = "story " + std::to_string(mComicsScreen->mStory);
+  if (s.empty() && mCreditsScreen) s = "credits";
+  if (s.empty() && mMapScreen) s = "map";
+  if (s.empty() && mBoard) s = "board";
   if (GetDialogCount() > 0) s += "+dialog";
   return s;
 }

@@ -73,7 +73,8 @@ class GameRun : public GameApp {
   void UpdateFramesFraction(float fraction) override;
   // A hash of the screen image's pixels as last drawn.
   std::uint64_t ScreenHash();
-  // What is on show, as one word: "splash", "title", "menu", "menu+dialog".
+  // What is on show: "splash", "title", "menu", "story 0" ... "story 2",
+  // "credits", "map", "board", with "+dialog" while a dialog is open.
   std::string Showing();
 
   // Init, then the window shown and the loop marked running, as Start does.

@@ -101,15 +101,20 @@ class Menu : public DialogTest {
     app_->mComicsScreen = nullptr;
     app_->ProcessSafeDeleteList();
   }
-  // One saved profile (or none, with an empty name).
+  // One saved profile (or none, with an empty name); finished: the ending
+  // seen and the game completed, as the ending story leaves them.
   void Profile(bool introSeen, bool finished = false, const std::wstring& name = L"Ann") {
+    Profile(introSeen, finished, finished, name);
+  }
+  void Profile(bool introSeen, bool endingSeen, bool completed, const std::wstring& name) {
     ProfileManager& profiles = GetProfileManager();
     profiles.profiles.clear();
     if (!name.empty()) {
       PlayerProfile p;
       p.name = name;
       p.introSeen = introSeen;
-      p.gameFinished = finished;
+      p.gameFinished = endingSeen;
+      p.finishedNotice = completed;
       profiles.profiles.push_back(p);
     }
     profiles.currentIndex = 0;
@@ -193,6 +198,33 @@ TEST_F(Menu, AFinishedGameRefusesPlayWithItsMessage) {
   EXPECT_EQ(info->mText, L"Completed");
   EXPECT_EQ(menu_->mAction, MainScreen::ACTION_NONE);
   EXPECT_FALSE(menu_->mFadingOut);
+}
+
+// Play asks for the game-completed flag, not the ending-seen one: a profile
+// file holding only the ending seen still plays (on to the map).
+TEST_F(Menu, PlayIsRefusedByTheGameCompletedFlag) {
+  struct Row {
+    bool endingSeen, completed, refused;
+  };
+  for (const Row& row : {Row{true, false, false}, Row{false, true, true}, Row{true, true, true}}) {
+    SCOPED_TRACE(testing::Message() << row.endingSeen << row.completed);
+    Profile(true, row.endingSeen, row.completed, L"Ann");
+    Open(false);
+    Shown();
+    sounds_.clear();
+    Click(menu_->Control(MainScreen::PLAY_BUTTON));
+    EXPECT_EQ(sounds_, std::vector<int>{row.refused ? kCantUse : kClick});
+    EXPECT_EQ(app_->GetDialog(InfoDialog::kDialogId) != nullptr, row.refused);
+    EXPECT_EQ(menu_->mFadingOut, !row.refused);
+    if (row.refused) {
+      app_->KillDialog(InfoDialog::kDialogId);
+      CloseMenu();
+    } else {
+      EXPECT_EQ(UpdatesUntil([&] { return app_->mMapScreen != nullptr; }), 51);
+      menu_ = nullptr;  // closed itself
+    }
+    TearDownScreens();
+  }
 }
 
 TEST_F(Menu, PlayWithoutAProfileAsksForANameFirst) {

@@ -86,7 +86,7 @@ void RunMenuChaos(std::uint32_t firstSeed) {
     if (profiles.profiles.empty()) profiles.AddProfile(PlayerProfile());
     profiles.currentIndex = 0;
     profiles.GetCurrentProfile().name = L"Player";
-    profiles.GetCurrentProfile().gameFinished = true;
+    profiles.GetCurrentProfile().gameFinished = profiles.GetCurrentProfile().finishedNotice = true;
     return profiles.SaveProfiles();
   };
   int entered = 0;
