@@ -132,6 +132,8 @@ struct Scene {
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("MenuCreditsFrame3D", screen->GetBits(), replay.get());
   }
 
   void Updates() {

@@ -108,11 +108,46 @@ struct Scene {
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("Story0Frame3D", screen->GetBits(), replay.get());
+  }
+
+  // The page as the first frame found it: every timed frame starts from it,
+  // so that each is the captured frame (the page's offsets drift frame by
+  // frame while the caption's clock is held, and would carry the sky off
+  // the page: ours would then draw less than the replay).
+  struct Page {
+    std::vector<ComicLayer> layers;
+    float background = 0, foreground = 0, travel = 0, nextLightToggle = 0, captionElapsed = 0;
+    int crossfade = 0;
+    std::vector<bool> lit;
+  };
+  Page start;
+  bool started = false;
+
+  void KeepOrRestorePage() {
+    ComicsScreen& c = *comics;
+    if (!started) {
+      start = Page{c.mLayers,          c.mBackgroundOffset, c.mForegroundOffset, c.mTravel,
+                   c.mNextLightToggle, c.mCaptionElapsed,   c.mCrossfade,        c.mLitWindows};
+      started = true;
+      return;
+    }
+    c.mLayers = start.layers;
+    c.mBackgroundOffset = start.background;
+    c.mForegroundOffset = start.foreground;
+    c.mTravel = start.travel;
+    c.mNextLightToggle = start.nextLightToggle;
+    c.mCaptionElapsed = start.captionElapsed;
+    c.mCrossfade = start.crossfade;
+    c.mLitWindows = start.lit;
   }
 
   // The updates of a frame, the story held on its first caption, fully
-  // shown, after the fade-in (the screen's own state moves it on otherwise).
+  // shown, after the fade-in (the screen's own state moves it on otherwise),
+  // from the same page each time.
   void Updates() {
+    KeepOrRestorePage();
     comics->mState = ComicsScreen::kRunning;
     comics->mFade = 0;
     comics->mNextCaption = comics->mCurrentCaption = 0;

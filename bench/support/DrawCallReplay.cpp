@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
@@ -30,6 +31,15 @@ std::uint32_t Modulated(std::uint32_t a, std::uint32_t b) {
 }
 
 }  // namespace
+
+// A plain memory image draws matrix and triangle pictures with the software
+// triangle rasteriser, which does not use the draw mode: it composites by
+// alpha, additive or not. Other destinations (a 3D device's surface) honour
+// the mode.
+int DrawCallRecorder::TriangleDrawMode(int drawMode) const {
+  const bool software = !mTarget || typeid(*mTarget) == typeid(MemoryImage);
+  return software && drawMode == 1 ? 0 : drawMode;
+}
 
 DrawCallRecorder::DrawCallRecorder(Image* target) : mTarget(target) {
   mWidth = target ? target->GetWidth() : DrawCallReplay::kWidth;
@@ -190,7 +200,7 @@ void DrawCallRecorder::StretchBlt(Image* src, const Rect& destRect, const Rect& 
 
 void DrawCallRecorder::BltMatrix(Image* src, float x, float y, const Matrix3x3& m, const Rect& clipRect,
                                  const Color& color, int drawMode, const Rect& srcRect, bool blend) {
-  DrawCall& call = Add(DrawCall::Kind::Geometry, color, drawMode, clipRect);
+  DrawCall& call = Add(DrawCall::Kind::Geometry, color, TriangleDrawMode(drawMode), clipRect);
   call.image = Keep(src);
   call.linear = blend;
   const float w = static_cast<float>(srcRect.width), h = static_cast<float>(srcRect.height);
@@ -215,7 +225,7 @@ void DrawCallRecorder::BltMatrix(Image* src, float x, float y, const Matrix3x3& 
 void DrawCallRecorder::BltTrianglesTex(Image* texture, const TriangleVertex (*triangles)[3], int count,
                                        const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
                                        bool blend) {
-  DrawCall& call = Add(DrawCall::Kind::Geometry, color, drawMode, clipRect);
+  DrawCall& call = Add(DrawCall::Kind::Geometry, color, TriangleDrawMode(drawMode), clipRect);
   call.image = Keep(texture);
   call.linear = blend;
   const std::uint32_t base = Packed(color);

@@ -110,6 +110,7 @@ class DrawCallRecorder : public Image {
 
  private:
   DrawCall& Add(DrawCall::Kind kind, const Color& color, int drawMode, const Rect& clip = Rect());
+  int TriangleDrawMode(int drawMode) const;
   void Picture(Image* src, const Rect& srcRect, float x, float y, float w, float h, const Rect& clip,
                const Color& color, int drawMode, bool mirror, bool linear);
 

@@ -1,9 +1,12 @@
 #pragma once
 // What every benchmark of a captured frame shares: the skip when the scene
-// captured nothing, and the timing of the frame's draw calls replayed
-// through SDL2's software renderer.
+// captured nothing, the timing of the frame's draw calls replayed through
+// SDL2's software renderer, and how closely the replay's picture matches.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
 
 #include "bench/support/DrawCallReplay.h"
 
@@ -23,6 +26,32 @@ inline void TimeReplay(benchmark::State& state, bool ready, DrawCallReplay* repl
     benchmark::DoNotOptimize(replay->Pixels()[0]);
   }
   state.counters["calls"] = replay->Count();
+}
+
+// How closely the replay's picture matches ours (0xAARRGGBB pixels of the
+// replay's size): the replay drawn once, then the share of pixels where a
+// colour channel differs by more than the tolerance (the two filter and
+// round differently), printed so that a reader sees both drew the same
+// frame. The share, from 0 to 1.
+inline double PrintLikeness(const char* name, const std::uint32_t* ours, DrawCallReplay* replay, int tolerance = 32) {
+  if (!ours || !replay || !replay->Ready()) return 1.0;
+  replay->Draw();
+  const std::uint32_t* theirs = replay->Pixels();
+  const int n = DrawCallReplay::kWidth * DrawCallReplay::kHeight;
+  int differing = 0;
+  for (int i = 0; i < n; ++i)
+    for (int shift : {16, 8, 0}) {
+      const int a = static_cast<int>((ours[i] >> shift) & 255), b = static_cast<int>((theirs[i] >> shift) & 255);
+      if (a - b > tolerance || b - a > tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  const double share = static_cast<double>(differing) / n;
+  std::printf("%s: the replay's frame differs from ours in %.2f %% of its pixels (by more than %d in a channel)\n",
+              name, 100.0 * share, tolerance);
+  std::fflush(stdout);
+  return share;
 }
 
 }  // namespace Vireo::Bench
