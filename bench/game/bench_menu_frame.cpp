@@ -133,7 +133,7 @@ struct Scene {
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
     // The screen holds the captured frame now: the replay must draw the same.
-    if (ready) Vireo::Bench::PrintLikeness("MenuCreditsFrame3D", screen->GetBits(), replay.get());
+    if (ready) Vireo::Bench::PrintLikeness("MenuCreditsFrame3D", device.Pixels(), replay.get());
   }
 
   void Updates() {

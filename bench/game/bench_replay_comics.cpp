@@ -109,7 +109,7 @@ struct Scene {
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
     // The screen holds the captured frame now: the replay must draw the same.
-    if (ready) Vireo::Bench::PrintLikeness("Story0Frame3D", screen->GetBits(), replay.get());
+    if (ready) Vireo::Bench::PrintLikeness("Story0Frame3D", device.Pixels(), replay.get());
   }
 
   // The page as the first frame found it: every timed frame starts from it,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "bench/support/DrawCallReplay.h"
 
@@ -29,15 +30,19 @@ inline void TimeReplay(benchmark::State& state, bool ready, DrawCallReplay* repl
 }
 
 // How closely the replay's picture matches ours (0xAARRGGBB pixels of the
-// replay's size): the replay drawn once, then the share of pixels where a
+// replay's size, as read back from the device): the replay drawn once, then the share of pixels where a
 // colour channel differs by more than the tolerance (the two filter and
 // round differently), printed so that a reader sees both drew the same
 // frame. The share, from 0 to 1.
-inline double PrintLikeness(const char* name, const std::uint32_t* ours, DrawCallReplay* replay, int tolerance = 32) {
-  if (!ours || !replay || !replay->Ready()) return 1.0;
+inline double PrintLikeness(const char* name, const std::vector<std::uint32_t>& ours, DrawCallReplay* replay,
+                            int tolerance = 32) {
+  const int n = DrawCallReplay::kWidth * DrawCallReplay::kHeight;
+  if (ours.size() != static_cast<std::size_t>(n) || !replay || !replay->Ready()) {
+    std::printf("%s: our frame could not be read back to compare with the replay's\n", name);
+    return 1.0;
+  }
   replay->Draw();
   const std::uint32_t* theirs = replay->Pixels();
-  const int n = DrawCallReplay::kWidth * DrawCallReplay::kHeight;
   int differing = 0;
   for (int i = 0; i < n; ++i)
     for (int shift : {16, 8, 0}) {
