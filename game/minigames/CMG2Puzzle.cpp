@@ -43,6 +43,17 @@ float Spread(int base, int spread) {
   return static_cast<float>(std::clamp<long long>(base + offset, INT32_MIN, INT32_MAX));
 }
 
+// The seconds between hints (float 261). Every hint starts a trail of stars
+// round a piece, drawn in software in every frame it lives: a period that is
+// not a positive number gives no hints (0 when none), and a shorter one than
+// a second is held to a second, so trails never pile up faster than they fade.
+constexpr float kShortestHintPeriod = 1.0f;
+float HintPeriod() {
+  const float every = GetParams().GetFloat(261);
+  if (!(every > 0.0f)) return 0.0f;
+  return std::max(every, kShortestHintPeriod);
+}
+
 }  // namespace
 
 CMG2Puzzle::CMG2Puzzle() = default;
@@ -113,7 +124,8 @@ void CMG2Puzzle::SetupDoor() {
   mStarsStopped = false;
   mHintCursor = -1;
   mTimers.CancelTimer(TIMER_HINT);
-  mTimers.AddTimer(this, GetParams().GetFloat(261), TIMER_HINT);
+  const float hintPeriod = HintPeriod();
+  mTimers.AddTimer(this, hintPeriod, TIMER_HINT, hintPeriod == 0.0f);
 
   const GameParams& p = GetParams();
   mWhirlwind = std::make_unique<Whirlwind>();
@@ -301,7 +313,8 @@ void CMG2Puzzle::OnTimer(int id) {
   if (id == TIMER_SHOW) {
     mFinished = true;
   } else if (id == TIMER_HINT) {
-    const float every = GetParams().GetFloat(261);
+    const float every = HintPeriod();
+    if (every == 0.0f) return;  // no hints
     const bool handled = std::any_of(mSlices.begin(), mSlices.end(), [](const auto& s) {
       return s->GetState() == CMG2Slice::STATE_CARRIED || s->GetState() == CMG2Slice::STATE_DRAGGED ||
              s->mTimers.HasTimer(CMG2Slice::TIMER_FLASH);

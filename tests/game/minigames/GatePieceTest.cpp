@@ -204,6 +204,33 @@ TEST_F(GateTest, HintsVisitTheFreePiecesInTurnAndStopOnceAllArePlaced) {
   EXPECT_FALSE(gate->mTimers.HasTimer(CMG2Puzzle::TIMER_HINT)) << "no hint timer once every piece is placed";
 }
 
+TEST_F(GateTest, ADamagedHintPeriodGivesNoHintsOrAtMostOneASecond) {
+  // Every hint starts a trail of stars round its piece: a hint at every
+  // update filled the effects with trails and slowed each frame to a crawl.
+  // clang-format off
+  const struct { float seconds; int ticks; } cases[] = {
+    {0.0f, -1}, {-1.0f, -1}, {std::nanf(""), -1}, {0.001f, 100}, {0.5f, 100}, {3.0f, 300},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    Hook().SetFloat(261, c.seconds);
+    Hook().Apply();
+    auto gate = NewGate();
+    EXPECT_EQ(gate->mTimers.GetDuration(CMG2Puzzle::TIMER_HINT), c.ticks) << c.seconds;
+    // The glow of a hint lasts 50 ticks: each hint lights one piece anew.
+    int hints = 0;
+    std::vector<bool> lit(gate->mSlices.size(), false);
+    for (int t = 0; t < 600; ++t) {
+      Tick(*gate);
+      for (std::size_t i = 0; i < lit.size(); ++i) {
+        if (gate->mSlices[i]->mHintGlow && !lit[i]) ++hints;
+        lit[i] = gate->mSlices[i]->mHintGlow;
+      }
+    }
+    EXPECT_EQ(hints, c.ticks < 0 ? 0 : 600 / c.ticks) << c.seconds;
+  }
+}
+
 TEST_F(GateTest, TheRevealGivesEachPieceFadeSpeedsInt122And123PlusOrMinusInt124) {
   auto gate = std::make_unique<CMG2Puzzle>();
   gate->Setup(1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "framework/widgets/WidgetManager.h"
@@ -87,19 +88,14 @@ void RunChaos(int runs) {
   const ChaosReport report = RunParamChaos(chaos, options);
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
-  EXPECT_EQ(report.runs, runs);
+  EXPECT_EQ(report.runs, std::getenv("ALEMBRA_CHAOS_SEED") ? 1 : runs);
   EXPECT_GT(entered, 0) << report.Text();
   std::printf("%s%d updates of play at the gate\n", report.Text().c_str(), played);
 }
 
-// A few seeds. Not yet in the suite: seed 7 outran the harness's time for a
-// run (its updates slowed to a crawl, or stopped) and is still to be looked
-// into; run with --gtest_also_run_disabled_tests.
-TEST(MiniGame2Chaos, DISABLED_DamagedGateTablesAndMissingPicturesWithClicksAndDrags) { RunChaos(3); }
-
-// The 200 seeds: run with --gtest_also_run_disabled_tests (and under the
-// sanitizers: the asan preset).
-TEST(MiniGame2Chaos, DISABLED_TwoHundredSeeds) { RunChaos(200); }
+// The everyday suite takes the first few seeds (each a game of 1,000 updates
+// drawn in software); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh) takes all 200.
+TEST(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) { RunChaos(ChaosFull() ? 200 : 4); }
 
 }  // namespace
 }  // namespace alembra::test
