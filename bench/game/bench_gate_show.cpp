@@ -2,7 +2,8 @@
 // frame of the solved show (turning stars, the burst along the gate's
 // outline, the glow and the whirl in the arch, the frame's rim, the fading
 // pieces) and a frame of a drag (every piece at rest, one dragged with its
-// shadows), each with its updates, against the same frames' draw calls replayed through SDL2's
+// shadows), the sample's parameters under the scene's own, each with its
+// updates, against the same frames' draw calls replayed through SDL2's
 // software renderer, interleaved in one run (the table gives SDL's time over
 // ours); the updates alone, to set against the frame; and the outline scan
 // of the door against one plain pass over its pixels.
@@ -11,6 +12,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
+#include "tools/metawriter/MetaSource.h"
 
 namespace {
 
@@ -75,6 +80,16 @@ struct Scene {
     app.mHeight = 768;
     if (!device.Start(&app)) return;
     screen = device.Screen();
+    // The sample's parameters (the effects' sheets among them) under the
+    // gate's own below.
+    std::ifstream in(std::filesystem::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    MetaSource::Table table;
+    std::string error;
+    if (MetaSource::Parse(text, &table, &error)) {
+      const std::vector<std::uint8_t> bytes = MetaSource::Write(table);
+      GetParams().LoadFromBytes(bytes.data(), bytes.size(), &error);
+    }
     ParamTestHook& h = GetParams().GetTestHook();
     std::vector<Vireo::Point> places, starts;
     for (int i = 0; i < kPieces; ++i) {
@@ -127,6 +142,7 @@ struct Scene {
     IMAGE_EFFECT_STAR_BOTTLE = Keep(Picture(&app, 64, 64, false));
     IMAGE_EFFECT_STAR_BOTTLE_1 = Keep(Picture(&app, 64, 64, false));
     IMAGE_EFFECT_EFFECT_PUFF = Keep(Picture(&app, 64, 64, false));
+    IMAGE_EFFECT_STAR_SQUARE = Keep(Picture(&app, 64, 64, false));  // the burst's and the trails' stars
 
     solved = Gate();
     for (const auto& s : solved->mSlices) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
@@ -12,32 +13,17 @@
 
 namespace {
 
-// One scan line of the outline: walking the pixels in order, an opaque pixel
-// that follows an open one is an edge, and the open one before it is its
-// halo. Whether the last pixel was open carries from one line to the next.
-struct EdgeWalk {
-  std::vector<Vireo::FPoint>& outline;
-  std::vector<Vireo::FPoint>& halo;
-  bool withHalo;
-  bool lastOpen = false;
-
-  void See(bool opaque, int x, int y, int haloX, int haloY) {
-    if (opaque && lastOpen) {
-      outline.emplace_back(x, y);
-      if (withHalo) halo.emplace_back(haloX, haloY);
-    }
-    lastOpen = !opaque;
-  }
-};
-
-void SortUnique(std::vector<Vireo::FPoint>& points) {
-  // By x and then by y, the second order kept stable: the same as by y, then x.
-  std::sort(points.begin(), points.end(),
-            [](const Vireo::FPoint& a, const Vireo::FPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-  points.erase(std::unique(points.begin(), points.end(),
-                           [](const Vireo::FPoint& a, const Vireo::FPoint& b) { return a.x == b.x && a.y == b.y; }),
-               points.end());
-}
+// The scans walk the picture four ways: rows left to right and right to left,
+// columns bottom to top and top to bottom, each way carrying whether the last
+// pixel seen was open from the end of one line to the start of the next (and
+// starting with none open). An opaque pixel seen just after an open one is on
+// the outline; with the halo, the open pixel beside it on the side the scan
+// came from is a halo point. Inside the picture the pixel a scan saw before is
+// the neighbour on that side, so an opaque pixel with an open neighbour is on
+// the outline and an open pixel with an opaque neighbour is in the halo; only
+// the first pixel of each line has the previous line's last as its forerunner,
+// and its halo point lies just outside the picture. Both lists come out by y
+// and then x, each point once, in one pass over the rows.
 
 void Shuffle(std::vector<Vireo::FPoint>& points) {
   const int n = static_cast<int>(points.size());
@@ -52,6 +38,35 @@ bool Listed(int array, int value) {
   return false;
 }
 
+// 1 for each opaque pixel of a row of 32-bit pixels.
+void OpaqueRow(const std::uint32_t* src, std::size_t w, std::uint8_t* dst) {
+  for (std::size_t x = 0; x < w; ++x) dst[x] = static_cast<std::uint8_t>((src[x] >> 24) == 0xFFu);
+}
+
+// The flags of every pixel of a row at once, from the opaque flags of the row
+// and the rows above and below, each with an open pixel before and after it:
+// the loop reads whole rows of bytes, so it runs many pixels to an instruction.
+void FlagRow(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below, std::size_t w,
+             std::uint8_t* edge, std::uint8_t* beside) {
+  for (std::size_t x = 0; x < w; ++x) {
+    const std::uint8_t all = static_cast<std::uint8_t>(row[x] & row[x + 2] & above[x + 1] & below[x + 1]);
+    const std::uint8_t any = static_cast<std::uint8_t>(row[x] | row[x + 2] | above[x + 1] | below[x + 1]);
+    edge[x] = static_cast<std::uint8_t>(row[x + 1] & (all ^ 1u));
+    beside[x] = static_cast<std::uint8_t>((row[x + 1] ^ 1u) & any);
+  }
+}
+
+// The set flags (bytes of 0 or 1) of a row as points, left to right; the
+// search for the next set one skips the clear ones many at a time.
+void EmitRow(const std::uint8_t* flags, std::size_t n, int y, std::vector<Vireo::FPoint>& out) {
+  const std::uint8_t* end = flags + n;
+  for (const std::uint8_t* at = flags; at < end; ++at) {
+    at = static_cast<const std::uint8_t*>(std::memchr(at, 1, static_cast<std::size_t>(end - at)));
+    if (!at) break;
+    out.emplace_back(static_cast<double>(at - flags), y);
+  }
+}
+
 }  // namespace
 
 void CMG2Puzzle::ScanOutline(const std::uint32_t* bits, int width, int height, std::vector<Vireo::FPoint>& outline,
@@ -59,26 +74,59 @@ void CMG2Puzzle::ScanOutline(const std::uint32_t* bits, int width, int height, s
   outline.clear();
   halo.clear();
   if (!bits || width <= 0 || height <= 0) return;
-  // One byte per pixel, so the column walks do not stride over whole pixels.
-  const std::size_t w = static_cast<std::size_t>(width);
-  std::vector<std::uint8_t> opaque(w * static_cast<std::size_t>(height));
-  for (std::size_t i = 0; i < opaque.size(); ++i) opaque[i] = (bits[i] >> 24) == 0xFFu;
-  auto at = [&](int x, int y) { return opaque[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] != 0; };
+  const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  auto opaque = [&](std::size_t x, std::size_t y) { return (bits[y * w + x] >> 24) == 0xFFu; };
+  // The carried forerunners, open, of the pixels that start a line of a scan:
+  // (0, y) of a row left to right, (w - 1, y) right to left, (x, h - 1) of a
+  // column bottom to top, (x, 0) top to bottom.
+  auto rightCarry = [&](std::size_t y) { return y > 0 && !opaque(w - 1, y - 1); };
+  auto leftCarry = [&](std::size_t y) { return y > 0 && !opaque(0, y - 1); };
+  auto upCarry = [&](std::size_t x) { return x > 0 && !opaque(x - 1, 0); };
+  auto downCarry = [&](std::size_t x) { return x > 0 && !opaque(x - 1, h - 1); };
 
-  EdgeWalk right{outline, halo, withHalo};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) right.See(at(x, y), x, y, x - 1, y);
-  EdgeWalk left{outline, halo, withHalo};
-  for (int y = 0; y < height; ++y)
-    for (int x = width - 1; x >= 0; --x) left.See(at(x, y), x, y, x + 1, y);
-  EdgeWalk up{outline, halo, withHalo};
-  for (int x = 0; x < width; ++x)
-    for (int y = height - 1; y >= 0; --y) up.See(at(x, y), x, y, x, y + 1);
-  EdgeWalk down{outline, halo, withHalo};
-  for (int x = 0; x < width; ++x)
-    for (int y = 0; y < height; ++y) down.See(at(x, y), x, y, x, y - 1);
-  SortUnique(outline);
-  SortUnique(halo);
+  // Three rows of opaque flags (above, this, below), each with an open pixel
+  // before and after it; rows outside the picture stay open.
+  const std::size_t stride = w + 2;
+  std::vector<std::uint8_t> rows(3 * stride, 0), edge(w), beside(w);
+  std::uint8_t* line[3] = {rows.data(), rows.data() + stride, rows.data() + 2 * stride};
+  OpaqueRow(bits, w, line[1] + 1);
+  if (withHalo)
+    for (std::size_t x = 1; x < w; ++x)
+      if (opaque(x, 0) && downCarry(x)) halo.emplace_back(static_cast<double>(x), -1);
+  for (std::size_t y = 0; y < h; ++y) {
+    if (y + 1 < h)
+      OpaqueRow(bits + (y + 1) * w, w, line[2] + 1);
+    else
+      std::fill(line[2], line[2] + stride, std::uint8_t{0});
+    FlagRow(line[0], line[1], line[2], w, edge.data(), beside.data());
+    // A pixel on the picture's border: the open border beside it is no
+    // neighbour; its scans' forerunners are the carried ones.
+    auto recheck = [&](std::size_t x) {
+      if (!line[1][x + 1]) return;
+      const bool open = (x > 0 && !line[1][x]) || (x + 1 < w && !line[1][x + 2]) || (y > 0 && !line[0][x + 1]) ||
+                        (y + 1 < h && !line[2][x + 1]);
+      const bool carried = (x == 0 && rightCarry(y)) || (x == w - 1 && leftCarry(y)) || (y == h - 1 && upCarry(x)) ||
+                           (y == 0 && downCarry(x));
+      edge[x] = open || carried ? 1 : 0;
+    };
+    if (y == 0 || y == h - 1) {
+      for (std::size_t x = 0; x < w; ++x) recheck(x);
+    } else {
+      recheck(0);
+      recheck(w - 1);
+    }
+    const int iy = static_cast<int>(y);
+    EmitRow(edge.data(), w, iy, outline);
+    if (withHalo) {
+      if (line[1][1] && rightCarry(y)) halo.emplace_back(-1, iy);
+      EmitRow(beside.data(), w, iy, halo);
+      if (line[1][w] && leftCarry(y)) halo.emplace_back(static_cast<double>(w), iy);
+    }
+    std::rotate(line, line + 1, line + 3);
+  }
+  if (withHalo)
+    for (std::size_t x = 1; x < w; ++x)
+      if (opaque(x, h - 1) && upCarry(x)) halo.emplace_back(static_cast<double>(x), static_cast<double>(h));
 }
 
 void CMG2Puzzle::BuildOutline(int picture, Vireo::MemoryImage* image, std::vector<Vireo::FPoint>& outline,

@@ -90,6 +90,62 @@ TEST_F(GateOutlineTest, SmallPicturesGiveTheHandMadeListsSortedWithoutRepeats) {
   EXPECT_TRUE(outline.empty() && halo.empty()) << "a picture that is not there has no outline";
 }
 
+// The four scans walked pixel by pixel as they are told, each carrying the
+// last pixel's state from one line to the next, then sorted and without
+// repeats: what the one-pass scan must give on any picture.
+void WalkedOutline(const std::vector<std::uint32_t>& bits, int w, int h, Points& outline, Points& halo) {
+  outline.clear();
+  halo.clear();
+  auto opaque = [&](int x, int y) { return (bits[static_cast<std::size_t>(y * w + x)] >> 24) == 0xFFu; };
+  // Scan k: lines of n pixels, pixel i of line j at at(j, i), halo at off(j, i).
+  const struct {
+    bool rows;
+    bool backward;
+    int dx, dy;  // the halo point's offset: the side the scan came from
+  } scans[] = {{true, false, -1, 0}, {true, true, 1, 0}, {false, true, 0, 1}, {false, false, 0, -1}};
+  for (const auto& s : scans) {
+    bool lastOpen = false;
+    const int lines = s.rows ? h : w, n = s.rows ? w : h;
+    for (int j = 0; j < lines; ++j)
+      for (int k = 0; k < n; ++k) {
+        const int i = s.backward ? n - 1 - k : k;
+        const int x = s.rows ? i : j, y = s.rows ? j : i;
+        if (opaque(x, y) && lastOpen) {
+          outline.emplace_back(x, y);
+          halo.emplace_back(x + s.dx, y + s.dy);
+        }
+        lastOpen = !opaque(x, y);
+      }
+  }
+  for (Points* list : {&outline, &halo}) {
+    std::sort(list->begin(), list->end(), [](auto& a, auto& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    list->erase(std::unique(list->begin(), list->end(), [](auto& a, auto& b) { return a.x == b.x && a.y == b.y; }),
+                list->end());
+  }
+}
+
+TEST_F(GateOutlineTest, RandomPicturesGiveWhatTheFourScansWalkedPixelByPixelGive) {
+  std::uint32_t state = 12345;
+  auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  const std::uint32_t alphas[] = {0x00000000u, 0xFE000000u, 0xFF000000u};
+  for (int round = 0; round < 400; ++round) {
+    // Every fourth picture is wider than one or two 64-pixel words.
+    const int w = round % 4 == 3 ? 60 + static_cast<int>(next() >> 8) % 80 : 1 + static_cast<int>(next() >> 8) % 13;
+    const int h = 1 + static_cast<int>(next() >> 8) % 13;
+    const int openness = static_cast<int>(next() >> 8) % 4;  // from mostly open to mostly opaque
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(w * h));
+    for (auto& b : bits) {
+      const int r = static_cast<int>(next() >> 8) % 8;
+      b = (r < 2 * openness ? alphas[2] : alphas[static_cast<std::size_t>(r % 2)]) | 0x808080u;
+    }
+    Points outline, halo, walkedOutline, walkedHalo;
+    CMG2Puzzle::ScanOutline(bits.data(), w, h, outline, halo, true);
+    WalkedOutline(bits, w, h, walkedOutline, walkedHalo);
+    ASSERT_EQ(Show(outline), Show(walkedOutline)) << w << "x" << h << " round " << round;
+    ASSERT_EQ(Show(halo), Show(walkedHalo)) << w << "x" << h << " round " << round;
+  }
+}
+
 TEST_F(GateOutlineTest, ListedPiecesAreShuffledWithTheRuntimeGenerator) {
   // Int array 345 + picture lists piece numbers + 1; 0 is the door.
   Hook().SetArray(346, std::vector<std::int32_t>{0, 3});
