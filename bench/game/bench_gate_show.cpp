@@ -169,10 +169,13 @@ struct Scene {
     gate->mFade = 255;
     return gate;
   }
-  static void Step(CMG2Puzzle& gate) {
+  // The live effects (one manager for both gates) are the solved gate's
+  // burst: the drag's frames neither move nor draw them.
+  bool OwnsEffects(const CMG2Puzzle& gate) const { return &gate != dragging.get(); }
+  void Step(CMG2Puzzle& gate) {
     gate.Update();
     gate.UpdateF(1.67f);
-    GetEffectManager().UpdateF(1.67f);
+    if (OwnsEffects(gate)) GetEffectManager().UpdateF(1.67f);
   }
   void Frame(CMG2Puzzle& gate, Vireo::Image* through = nullptr) {
     Step(gate);
@@ -183,8 +186,10 @@ struct Scene {
       Vireo::Graphics g(through ? through : screen);
       g.mIs3D = true;
       gate.Draw(&g);
-      GetEffectManager().DrawLayer(&g, 14, -1);
-      GetEffectManager().DrawLayer(&g, 0, -1);
+      if (OwnsEffects(gate)) {
+        GetEffectManager().DrawLayer(&g, 14, -1);
+        GetEffectManager().DrawLayer(&g, 0, -1);
+      }
     }
     device.Flush();  // as the present finishes the frame
   }
@@ -209,7 +214,7 @@ void SolvedReplay(benchmark::State& state) {
 void SolvedUpdates(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) Scene::Step(*s.solved);
+  for (auto _ : state) s.Step(*s.solved);
 }
 void DragOurs(benchmark::State& state) {
   Scene& s = TheScene();
@@ -225,7 +230,7 @@ void DragReplay(benchmark::State& state) {
 void DragUpdates(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) Scene::Step(*s.dragging);
+  for (auto _ : state) s.Step(*s.dragging);
 }
 void OutlineOurs(benchmark::State& state) {
   Scene& s = TheScene();
