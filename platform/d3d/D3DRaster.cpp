@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "framework/swtri/core/TriangleWalk.h"
 #include "platform/d3d/D3DDeviceSettings.h"
@@ -548,10 +549,37 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
   }
 }
 
+// Every 5-6-5 texel widened to 0xAARRGGBB, as Texel widens it: a look-up
+// is cheaper than the shifts for the large opaque pictures (backgrounds)
+// that take this format.
+const std::uint32_t* Widened565() {
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> t(65536);
+    for (std::uint32_t c = 0; c < 65536; ++c) {
+      const std::uint32_t r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+      t[c] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    return t;
+  }();
+  return table.data();
+}
+
 // The same for a texture of another format: each texel taken to 8-bit
 // channels first, as the pixel stage samples it.
 template <int Blend, int TexFormat>
 void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v, int count) {
+  if constexpr (TexFormat == kD3DTex565 && Blend != kBlendAdd) {
+    // Opaque texels: drawn normally or without blending, they replace the
+    // destination.
+    const std::uint32_t* widen = Widened565();
+    const BYTE* row = tex.bits + static_cast<std::ptrdiff_t>(v) * tex.pitch + static_cast<std::ptrdiff_t>(u) * 2;
+    for (int i = 0; i < count; ++i) {
+      std::uint16_t c;
+      std::memcpy(&c, row + i * 2, 2);
+      dest[i] = widen[c];
+    }
+    return;
+  }
   constexpr int kChunk = 64;
   std::uint32_t texels[kChunk];
   for (int done = 0; done < count; done += kChunk) {
@@ -658,7 +686,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
     if constexpr (Traits::kTexture != kD3DTexNone && Traits::kConst) {
       const Stage stage(target, texture, state, a.color);
       constexpr int kBytes = Traits::kTarget == kD3DTarget32 ? 4 : 2;
-      if constexpr (Traits::kTarget == kD3DTarget32 &&
+      if constexpr (Traits::kTarget == kD3DTarget32 && Traits::kTexture != kD3DTexPal8 &&
                     (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
         if (stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
           for (int y = top; y < bottom; ++y) {
