@@ -1,8 +1,7 @@
 // The episode map's effects as the recipes build them from the sample data
 // (sparkles, twinkle and the star trail, types 42, 38 and 43) with sixteen
-// rockets (type 41) and their trails: our layers drawn the 3D way into a
-// software image (the transformed draws go through the triangle
-// rasteriser), against SDL2's software renderer drawing the same sprites
+// rockets (type 41) and their trails: our layers drawn on the software
+// Direct3D device as the game draws them in 3D, against SDL2's software renderer drawing the same sprites
 // alone (SDL_RenderCopyExF with linear scaling, colour and alpha modulation
 // and additive blending), interleaved in one run. The scene is advanced to
 // a fixed moment first; the table at the end gives SDL's time over ours.
@@ -21,10 +20,12 @@
 #include <vector>
 
 #include "bench/common/RatioReporter.h"
+#include "bench/support/Software3DScreen.h"
+#include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
-#include "framework/swtri/DrawTriangleList.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameParams.h"
 #include "game/app/ResourceId.h"
 #include "game/bar/CBaseClass.h"
@@ -45,14 +46,19 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 constexpr int kDrawLayers[] = {12, 13, 14};
 
 struct Scene {
-  Vireo::MemoryImage screen;
+  GameApp app;  // owns the display: its pictures take textures on the device
+  Vireo::Bench::Software3DScreen device;
+  Vireo::Image* screen = nullptr;
   std::map<int, std::unique_ptr<Vireo::MemoryImage>> pictures;
   CBaseClass carrier;
   bool ready = false;
 
   Scene() {
-    Vireo::InitTriangleRasterTable();
-    screen.Create(kScreenW, kScreenH);
+    app.mOnlyAllowOneCopyToRun = false;
+    app.mWidth = kScreenW;
+    app.mHeight = kScreenH;
+    if (!device.Start(&app)) return;
+    screen = device.Screen();
     std::ifstream in(fs::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     MetaSource::Table table;
@@ -70,7 +76,7 @@ struct Scene {
       std::unique_ptr<ImageLib::Image> loaded(
           ImageLib::LoadImageFile((fs::path(VIREO_SAMPLE_DIR) / "images" / (file + ".png")).string()));
       if (!loaded) continue;
-      auto image = std::make_unique<Vireo::MemoryImage>();
+      auto image = std::make_unique<Vireo::MemoryImage>(&app);
       image->Create(loaded->width, loaded->height);
       std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
       image->BitsChanged();
@@ -122,10 +128,12 @@ void Ours(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    Vireo::Graphics g(&scene.screen);
-    g.mIs3D = true;
-    for (int layer : kDrawLayers) GetEffectManager().DrawLayer(&g, layer, -1);
-    benchmark::DoNotOptimize(scene.screen.GetBits()[0]);
+    {
+      Vireo::Graphics g(scene.screen);
+      g.mIs3D = true;
+      for (int layer : kDrawLayers) GetEffectManager().DrawLayer(&g, layer, -1);
+    }
+    scene.device.Flush();  // as the present finishes the frame
   }
   state.SetItemsProcessed(state.iterations() * Sprites());
 }
