@@ -174,6 +174,7 @@ std::string GameRun::Showing() {
   if (s.empty() && mMapScreen) s = "map";
   if (s.empty() && mBoard) s = "board";
   if (GetDialogCount() > 0) s += "+dialog";
+  if (mShowingDetail) s += mShowingDetail();
   return s;
 }
 

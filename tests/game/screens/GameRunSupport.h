@@ -74,7 +74,8 @@ class GameRun : public GameApp {
   // A hash of the screen image's pixels as last drawn.
   std::uint64_t ScreenHash();
   // What is on show: "splash", "title", "menu", "story 0" ... "story 2",
-  // "credits", "map", "board", with "+dialog" while a dialog is open.
+  // "credits", "map", "board", with "+dialog" while a dialog is open and
+  // mShowingDetail's text after it.
   std::string Showing();
 
   // Init, then the window shown and the loop marked running, as Start does.
@@ -99,6 +100,9 @@ class GameRun : public GameApp {
   std::vector<std::pair<int, std::string>> mScreens;
   // Called after each update (a recording's script).
   std::function<void()> mEachUpdate;
+  // Added to what Showing tells (a test's finer states, such as a
+  // mini-game's), so that a replay is compared by them too.
+  std::function<std::string()> mShowingDetail;
 
  private:
   std::filesystem::path mFolder;
