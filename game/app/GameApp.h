@@ -48,6 +48,7 @@ class GameApp : public Vireo::VireoAppBase {
   int mSelectedEpisode = 0;
   bool mFirstRun = false;  // the registry held no profiles checksum at start
   bool mSystemCursor = false;
+  int mFractionsSinceUpdate = 0;  // smooth updates run since the last update
   std::string mVoicesFolder;
   std::string mStoryFolder;
   std::string mParamFileName;
@@ -104,6 +105,12 @@ class GameApp : public Vireo::VireoAppBase {
 
   void ReadFromRegistry() override;
   void WriteRegistryValues();
+
+  // Every frame's draw-time picks start from the frame's moment (see
+  // FrameDrawSeed), so a replay draws the same frame at the same moment.
+  bool DrawFrame() override;
+  void UpdateFrames() override;
+  void UpdateFramesFraction(float fraction) override;
 
   // The settings scan of the start-up: walks the sections in file order and
   // takes "Voices", "Storyline" and "Met" from the first section that gives

@@ -10,6 +10,7 @@
 #include "game/app/GameParams.h"
 #include "game/app/ResourceId.h"
 #include "game/bar/Board.h"
+#include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/screens/ComicsScreen.h"
@@ -91,4 +92,19 @@ void GameApp::SwitchScreenModeAndUpdateOptions(bool windowed, bool is3D) {
   auto* options = dynamic_cast<DemoDialog*>(GetDialog(DemoDialog::kDialogId));
   // The options dialog's box says "windowed", so it follows the mode as it is.
   if (options && options->mWindowedCheckbox) options->mWindowedCheckbox->SetChecked(windowed, true);
+}
+
+bool GameApp::DrawFrame() {
+  SeedEffectDrawRandom(FrameDrawSeed(mRandSeed, mUpdateCount, mFractionsSinceUpdate));
+  return VireoAppBase::DrawFrame();
+}
+
+void GameApp::UpdateFrames() {
+  VireoAppBase::UpdateFrames();
+  mFractionsSinceUpdate = 0;
+}
+
+void GameApp::UpdateFramesFraction(float fraction) {
+  VireoAppBase::UpdateFramesFraction(fraction);
+  ++mFractionsSinceUpdate;
 }
