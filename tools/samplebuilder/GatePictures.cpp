@@ -125,6 +125,21 @@ void DrawFrame(Canvas& c, bool rimOnly) {
     }
 }
 
+// The light of the door's opening, laid 10 pixels in from the dark door's
+// corner: white inside the arch within the frame's rim, brightest at the top.
+void DrawOpeningLight(Canvas& c) {
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const double u = x + 0.5, v = y + 0.5;
+      std::uint32_t p = 0;
+      if (InArch(u, v, c.width, c.height, 5)) {
+        const auto alpha = static_cast<std::uint32_t>(std::clamp(170.0 * (1.0 - 0.6 * v / c.height), 0.0, 255.0));
+        p = alpha << 24 | 0xFFFFFFu;
+      }
+      c.pixels[static_cast<std::size_t>(y) * c.width + x] = p;
+    }
+}
+
 }  // namespace
 
 bool DrawGatePicture(Canvas& canvas, const std::string& name) {
@@ -132,6 +147,10 @@ bool DrawGatePicture(Canvas& canvas, const std::string& name) {
   char tail = 0;
   if (name == "IMAGE_MG2_DARK_DOOR" || name == "IMAGE_MG2_THE_DOOR_MASK") {
     DrawFrame(canvas, name == "IMAGE_MG2_THE_DOOR_MASK");
+    return true;
+  }
+  if (name == "IMAGE_MG2_DARK_DOOR_WHITE_MASK") {
+    DrawOpeningLight(canvas);
     return true;
   }
   if (std::sscanf(name.c_str(), "IMAGE_MG2_THE_DOOR_%2d%c", &picture, &tail) == 1 && picture >= 1 && picture <= 4) {

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,12 +117,18 @@ class MiniGame1Run : public ::testing::Test {
     }
     if (m.mState == 1 && m.mDialogCloud && m.mDialogCloud->AllowsInput() && m.mFoundCount == 0)
       shoot("mg1-run-1-search.png");
-    bool flying = false;
-    for (int s = 0; s < m.SlotCount(); ++s)
-      if (CMG1Ingredient* o = m.SlotObject(s); o && o->GetState() == CMG1Ingredient::STATE_FOUND && !o->mLanded)
-        flying = true;
-    mFlightUpdates = flying ? mFlightUpdates + 1 : 0;
-    if (mFlightUpdates == 12) shoot("mg1-run-2-flight.png");
+    // A found object on its way, half way between its place and the
+    // cauldron's opening.
+    for (int s = 0; s < m.SlotCount(); ++s) {
+      CMG1Ingredient* o = m.SlotObject(s);
+      if (!o || o->GetState() != CMG1Ingredient::STATE_FOUND || o->mLanded) continue;
+      const Vireo::Point opening = GetParams().GetPoint(77);  // the cauldron's opening
+      const Vireo::FPoint to(opening.x, opening.y);
+      if (!mFlightFrom.count(s)) mFlightFrom[s] = Vireo::FPoint(o->mX, o->mY);
+      const Vireo::FPoint from = mFlightFrom[s];
+      const double whole = std::hypot(to.x - from.x, to.y - from.y), left = std::hypot(to.x - o->mX, to.y - o->mY);
+      if (whole > 200.0 && left < whole / 2) shoot("mg1-run-2-flight.png");
+    }
     if (m.mState == 4 && m.mBottle && m.mBottle->mBottleState == CMG1FillingBottle::RISING &&
         now == mShotStateSince + 60)
       shoot("mg1-run-3-rising-bottle.png");
@@ -173,7 +181,8 @@ class MiniGame1Run : public ::testing::Test {
   fs::path mStart, mFolder;
   GameWatch mWatch;
   std::set<std::string> mShot;
-  int mShotState = -1, mShotStateSince = 0, mFlightUpdates = 0, mFloatUpdates = 0;
+  int mShotState = -1, mShotStateSince = 0, mFloatUpdates = 0;
+  std::map<int, Vireo::FPoint> mFlightFrom;  // where each found object began its flight
 };
 
 TEST_F(MiniGame1Run, NumbersOneAndThreeFromTheMapAndTheFinalAfterTheLastLevel) {
