@@ -8,6 +8,7 @@
 // environment takes the long series.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,19 @@ void TakeDown(GameApp& app) {
   app.ProcessSafeDeleteList();
 }
 
-TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
+// The full runs (ALEMBRA_CHAOS_FULL=1, tools/run-chaos.sh) take the 200 seeds
+// as twenty blocks of ten, each a test of its own so that CTest can run them
+// side by side and none outlasts its time limit under the sanitizers; the
+// everyday suite runs the first four seeds of block 0. ALEMBRA_MAP_CHAOS_RUNS=<n>
+// runs n seeds per block.
+constexpr int kSeedsPerBlock = 10;
+constexpr int kBlocks = 20;
+
+class MapChaos : public ::testing::TestWithParam<int> {};
+
+TEST_P(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
+  const int block = GetParam();
+  if (block > 0 && !ChaosFull()) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -86,7 +99,8 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
                  0.3);
   ChaosRunOptions options;
   const char* runs = std::getenv("ALEMBRA_MAP_CHAOS_RUNS");
-  options.runs = runs ? std::max(1, std::atoi(runs)) : (ChaosRuns(200) == 200 ? 200 : 4);
+  options.runs = runs ? std::max(1, std::atoi(runs)) : (ChaosFull() ? kSeedsPerBlock : 4);
+  options.firstSeed = static_cast<std::uint32_t>(block * kSeedsPerBlock + 1);
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.make = [&] {
@@ -98,7 +112,8 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
     if (!run.Begin() || !run.PumpUntil([&] { return run.mTitleScreen && run.mLoaded; }, 20000000)) return false;
     return true;
   };
-  int entered = 0;
+  // Each block goes on through the situations where the one before it stopped.
+  int entered = block * kSeedsPerBlock;
   options.enter = [&](GameApp& app) {
     TakeDown(app);
     // A profile of its own per run: the progress of the mode's situation.
@@ -132,9 +147,10 @@ TEST(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
   EXPECT_EQ(report.runs, std::getenv("ALEMBRA_CHAOS_SEED") ? 1 : options.runs);
-  EXPECT_GT(entered, 0) << report.Text();
+  EXPECT_GT(entered, block * kSeedsPerBlock) << report.Text();
   std::printf("%s", report.Text().c_str());
 }
+INSTANTIATE_TEST_SUITE_P(Seeds, MapChaos, ::testing::Range(0, kBlocks));
 
 }  // namespace
 }  // namespace alembra::test

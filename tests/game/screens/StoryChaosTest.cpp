@@ -4,6 +4,7 @@
 // and with its pictures and fonts missing at random, clicked at random: it
 // draws what it can and never crashes, hangs or reads outside an array.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,17 +57,28 @@ bool ToTheMenu(GameApp& app) {
   return !GetProfileManager().profiles.empty();
 }
 
-// The everyday suite runs five seeds of each screen (a run takes seconds under
-// the suite's load); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh) runs all 200,
-// ALEMBRA_STORY_CHAOS_RUNS=<n> any other number.
+// The full runs (ALEMBRA_CHAOS_FULL=1, tools/run-chaos.sh) take each screen's
+// 200 seeds as twenty blocks of ten, each a test of its own so that CTest can
+// run them side by side and none outlasts its time limit under the
+// sanitizers; the everyday suite runs the first five seeds of block 0 (a run
+// takes seconds under the suite's load). ALEMBRA_STORY_CHAOS_RUNS=<n> runs n
+// seeds per block.
+constexpr int kSeedsPerBlock = 10;
+constexpr int kBlocks = 20;
+
 int Runs() {
   if (const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS"); runs && std::atoi(runs) > 0) return std::atoi(runs);
-  return ChaosRuns(200) == 200 ? 200 : 5;
+  return ChaosFull() ? kSeedsPerBlock : 5;
 }
 
-ChaosRunOptions SharedRuns(const fs::path& folder, int& made) {
+// Whether the suite takes this block; its first seed if it does.
+bool TakesBlock(int block) { return block == 0 || ChaosFull(); }
+std::uint32_t FirstSeed(int block) { return static_cast<std::uint32_t>(block * kSeedsPerBlock + 1); }
+
+ChaosRunOptions SharedRuns(const fs::path& folder, int& made, int block) {
   ChaosRunOptions options;
   options.runs = Runs();
+  options.firstSeed = FirstSeed(block);
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.inputChance = 0.08;
@@ -80,7 +92,10 @@ ChaosRunOptions SharedRuns(const fs::path& folder, int& made) {
   return options;
 }
 
-TEST(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
+class StoryChaos : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
+  if (!TakesBlock(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -107,7 +122,7 @@ TEST(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
                    IMAGE_COMICS_BG_03_LIGHTS_ID,   IMAGE_EFFECT_EFFECT_PUFF_ID,  FONT_TEXT_ID},
                   0.3);
   int made = 0, entered = 0, stories[3] = {};
-  ChaosRunOptions options = SharedRuns(folder, made);
+  ChaosRunOptions options = SharedRuns(folder, made, GetParam());
   options.enter = [&](GameApp& app) {
     TakeDown(app);
     const int story = entered++ % 3;
@@ -138,7 +153,8 @@ TEST(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
   std::printf("%s", report.Text().c_str());
 }
 
-TEST(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
+TEST_P(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
+  if (!TakesBlock(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -157,7 +173,7 @@ TEST(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
                    IMAGE_LIGHT_GREEN_ID, FONT_TEXT_ID, FONT_BUTTON_ID},
                   0.3);
   int made = 0, entered = 0, backToMenu = 0;
-  ChaosRunOptions options = SharedRuns(folder, made);
+  ChaosRunOptions options = SharedRuns(folder, made, GetParam());
   options.enter = [&](GameApp& app) {
     TakeDown(app);
     app.ShowScreen(3);
@@ -178,6 +194,8 @@ TEST(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
   EXPECT_EQ(made, 1 + report.endedEarly) << report.Text();
   std::printf("%s back to the menu %d times\n", report.Text().c_str(), backToMenu);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StoryChaos, ::testing::Range(0, kBlocks));
 
 }  // namespace
 }  // namespace alembra::test
