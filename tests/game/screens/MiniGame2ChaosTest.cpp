@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The draws of runs seeds, each a game of 1,000 updates in one shared
-// application, mini-game 2 entered afresh for every seed.
-void RunChaos(int runs) {
+constexpr int kSeedsPerBlock = 10;
+constexpr int kBlocks = 20;
+
+// The draws of runs seeds from block's first, each a game of 1,000 updates in
+// one shared application, mini-game 2 entered afresh for every seed.
+void RunChaos(int block, int runs) {
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -51,6 +55,7 @@ void RunChaos(int runs) {
                  0.2);
   ChaosRunOptions options;
   options.runs = runs;
+  options.firstSeed = static_cast<std::uint32_t>(block * kSeedsPerBlock + 1);
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;
   options.inputChance = 0.08;
@@ -62,7 +67,7 @@ void RunChaos(int runs) {
     auto& run = static_cast<GameRun&>(app);
     return run.Begin() && run.PumpUntil([&] { return run.mTitleScreen && run.mLoaded; }, 20000000);
   };
-  int entered = 0, played = 0;
+  int entered = block * kSeedsPerBlock, played = 0;
   options.enter = [&](GameApp& app) {
     // A board in mini-game 2, numbers 1 to 5 in turn, over whatever shows.
     auto* board = new Board(&app);
@@ -89,13 +94,21 @@ void RunChaos(int runs) {
   fs::current_path(start);
   EXPECT_TRUE(report.failedSeeds.empty()) << report.Text();
   EXPECT_EQ(report.runs, std::getenv("ALEMBRA_CHAOS_SEED") ? 1 : runs);
-  EXPECT_GT(entered, 0) << report.Text();
+  EXPECT_GT(entered, block * kSeedsPerBlock) << report.Text();
   std::printf("%s%d updates of play at the gate\n", report.Text().c_str(), played);
 }
 
-// The everyday suite takes the first few seeds (each a game of 1,000 updates
-// drawn in software); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh) takes all 200.
-TEST(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) { RunChaos(ChaosFull() ? 200 : 4); }
+// The everyday suite takes the first few seeds of block 0 (each a game of
+// 1,000 updates drawn in software); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh)
+// takes all 200 as twenty blocks of ten, each a test of its own so that CTest
+// runs them side by side and none outlasts its time limit under the sanitizers.
+class MiniGame2Chaos : public ::testing::TestWithParam<int> {};
+
+TEST_P(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) {
+  if (GetParam() > 0 && !ChaosFull()) GTEST_SKIP() << "the full bad-input runs take this block";
+  RunChaos(GetParam(), ChaosFull() ? kSeedsPerBlock : 4);
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, MiniGame2Chaos, ::testing::Range(0, kBlocks));
 
 }  // namespace
 }  // namespace alembra::test
