@@ -14,7 +14,7 @@ bool Playing(const DemoContext& demo) { return demo.mStream != nullptr && demo.m
 bool DemoFileExists(const DemoContext& demo, DemoFileSystem& files, const std::string& path) {
   if (Playing(demo)) {
     if (demo.mStream->UserClosed()) return true;
-    return demo.mStream->TakeResultBit(demo.mUpdateCount);
+    return demo.mStream->TakeResultBit(demo.mUpdateCount, DEMO_FILE_EXISTS);
   }
   const bool exists = files.Exists(path);
   if (Recording(demo)) demo.mStream->WriteResultBit(demo.mUpdateCount, DEMO_FILE_EXISTS, exists);
@@ -25,7 +25,7 @@ bool DemoWriteBytesToFile(const DemoContext& demo, DemoFileSystem& files, const 
                           const std::uint8_t* data, int count) {
   if (Playing(demo)) {
     if (demo.mStream->UserClosed()) return true;
-    return demo.mStream->TakeResultBit(demo.mUpdateCount);
+    return demo.mStream->TakeResultBit(demo.mUpdateCount, DEMO_FILE_WRITE);
   }
   const bool opened = files.Write(path, data, count < 0 ? 0 : count);
   if (Recording(demo)) demo.mStream->WriteResultBit(demo.mUpdateCount, DEMO_FILE_WRITE, opened);

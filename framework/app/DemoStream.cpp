@@ -17,6 +17,7 @@ void DemoStream::Rewind() {
   mLastMouseX = 0;
   mLastMouseY = 0;
   mLoadingCompletedSeen = false;
+  mCompletionPending = false;
 }
 
 void DemoStream::SetRecording(bool on) {
@@ -299,6 +300,7 @@ void DemoStream::Perform(DemoPlayer& player) {
     case DEMO_MOUSE_EXIT: player.DemoMouseExit(mLastMouseX, mLastMouseY); break;
     case DEMO_LOADING_COMPLETE:
       mLoadingCompletedSeen = true;
+      mCompletionPending = true;
       player.DemoLoadingCompleted();
       break;
     case DEMO_MOUSE_WHEEL: player.DemoMouseWheel(mBuffer.ReadBits(8, true)); break;
@@ -312,6 +314,10 @@ void DemoStream::Perform(DemoPlayer& player) {
 }
 
 bool DemoStream::Replay(int now, DemoPlayer& player, bool final) {
+  // The results behind a replayed completion are its handler's: no pass may
+  // offer or drop them before it ran (the loop may pass here several times
+  // while the update that runs the handler is not yet due).
+  if (mCompletionPending) return false;
   bool performed = false;
   while (!player.DemoShuttingDown()) {
     if (mNeedNextHeader) {
@@ -349,7 +355,7 @@ bool DemoStream::HoldUpdate(int now, DemoPlayer& player) {
   return IsExhausted();
 }
 
-bool DemoStream::TakeHeader(int now) {
+bool DemoStream::TakeHeader(int now, int id) {
   while (true) {
     ReadTimingBlock(now);
     if (mNeedNextHeader) return false;  // the stream has ended
@@ -357,17 +363,21 @@ bool DemoStream::TakeHeader(int now) {
     SkipResultPayload(mCurrentId);
     ConsumeEvent();
   }
+  // Read as this call's answer, a command, an event of a later update or
+  // another call's result would be lost to its own taker and its payload
+  // read with the wrong layout, putting every later event out of step.
+  if (mDueUpdate != now || mCurrentKind != 0 || mCurrentId != id) return false;
   ConsumeEvent();
   return true;
 }
 
-bool DemoStream::TakeResultBit(int now) {
-  if (!TakeHeader(now)) return false;
+bool DemoStream::TakeResultBit(int now, int id) {
+  if (!TakeHeader(now, id)) return false;
   return mBuffer.ReadBits(1, false) != 0;
 }
 
 bool DemoStream::TakeRegistryRead(int now, std::uint32_t* type, std::uint8_t* data, std::uint32_t* length) {
-  if (!TakeResultBit(now)) return false;
+  if (!TakeResultBit(now, DEMO_REGISTRY_READ)) return false;
   const auto recordedType = static_cast<std::uint32_t>(mBuffer.ReadInt32());
   std::uint32_t recordedLength = 0;
   if (!ReadLength(&recordedLength)) return false;
@@ -382,7 +392,7 @@ bool DemoStream::TakeRegistryRead(int now, std::uint32_t* type, std::uint8_t* da
 }
 
 bool DemoStream::TakeFileRead(int now, Buffer* out) {
-  if (!TakeResultBit(now)) return false;
+  if (!TakeResultBit(now, DEMO_FILE_READ)) return false;
   std::uint32_t recordedLength = 0;
   if (!ReadLength(&recordedLength)) return false;
   std::vector<std::uint8_t> bytes(recordedLength);
@@ -413,7 +423,7 @@ bool DemoStream::TakeHTTPResult(int now, int transferId, int* result, std::strin
 }
 
 bool DemoStream::TakeSyncBlock(int now, Buffer* block) {
-  if (!TakeHeader(now)) return false;
+  if (!TakeHeader(now, DEMO_SYNC)) return false;
   std::uint32_t recordedLength = 0;
   if (!ReadLength(&recordedLength)) return false;
   std::vector<std::uint8_t> bytes(recordedLength);

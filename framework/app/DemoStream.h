@@ -175,15 +175,20 @@ class DemoStream {
   // replayed and the caller should look at its state again.
   bool HoldUpdate(int now, DemoPlayer& player);
   bool LoadingCompletedReplayed() const { return mLoadingCompletedSeen; }
+  // The replayed completion's handler has run: the events behind it replay
+  // again. Until then Process and HoldUpdate replay nothing.
+  void LoadingCompletionHandled() { mCompletionPending = false; }
   int GetDueUpdate() const { return mDueUpdate; }
   int GetLastMouseX() const { return mLastMouseX; }
   int GetLastMouseY() const { return mLastMouseY; }
 
-  // Result events, taken by the call that made them in the recorded run. Each
-  // consumes the next header whatever it is, as the recorded run made the
-  // same calls in the same order. A recorded length beyond what is left in the
-  // stream ends the replay there and the call fails.
-  bool TakeResultBit(int now);
+  // Result events, taken by the call that made them in the recorded run, in
+  // the same order. Each takes the next event only when it is a result of its
+  // own id due at update now (results left over from earlier updates are
+  // dropped first); anything else is left in place and the call fails. A
+  // recorded length beyond what is left in the stream ends the replay there
+  // and the call fails.
+  bool TakeResultBit(int now, int id);
   // Stores type, length and bytes when the recorded length fits the capacity;
   // otherwise skips the bytes and fails.
   bool TakeRegistryRead(int now, std::uint32_t* type, std::uint8_t* data, std::uint32_t* length);
@@ -207,10 +212,10 @@ class DemoStream {
   void EndStream();
   void WriteButton(int now, bool down, int code);
   void Rewind();
-  // Consumes the next header for a result call. A result event left over from
-  // an earlier update was meant for a call this run did not make there; it is
-  // dropped rather than handed to the wrong call.
-  bool TakeHeader(int now);
+  // Consumes the next header for a result call of this id. A result event
+  // left over from an earlier update was meant for a call this run did not
+  // make there; it is dropped rather than handed to the wrong call.
+  bool TakeHeader(int now, int id);
   void SkipResultPayload(int id);
   bool IsResultEvent() const {
     return mCurrentKind == 0 && mCurrentId >= DEMO_REGISTRY_READ && mCurrentId <= DEMO_SYNC;
@@ -238,6 +243,8 @@ class DemoStream {
   int mLastMouseX = 0;
   int mLastMouseY = 0;
   bool mLoadingCompletedSeen = false;
+  // A completion was replayed and its handler has not run yet.
+  bool mCompletionPending = false;
 };
 
 }  // namespace Vireo

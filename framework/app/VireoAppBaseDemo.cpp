@@ -57,7 +57,7 @@ void VireoAppBase::RecordDisplayState() { mDemo.WriteDisplayState(mUpdateCount, 
 
 void VireoAppBase::RecordRegistryWrite(bool result) { mDemo.WriteResultBit(mUpdateCount, DEMO_REGISTRY_WRITE, result); }
 
-bool VireoAppBase::ReplayRegistryWrite() { return mDemo.TakeResultBit(mUpdateCount); }
+bool VireoAppBase::ReplayRegistryWrite() { return mDemo.TakeResultBit(mUpdateCount, DEMO_REGISTRY_WRITE); }
 
 void VireoAppBase::RecordRegistryRead(bool result, DWORD type, const BYTE* data, DWORD length) {
   mDemo.WriteRegistryRead(mUpdateCount, result, type, data, length);

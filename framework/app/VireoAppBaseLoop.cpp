@@ -265,6 +265,7 @@ bool VireoAppBase::UpdateApp() {
     // replay's own loading thread is waited for when it is slower.
     WaitForLoadingThread();
     complete();
+    mDemo.LoadingCompletionHandled();
   }
   const bool held = DemoEventDue();
   if (mLoaded != DemoLoadingCompletedReplayed() || held) return false;

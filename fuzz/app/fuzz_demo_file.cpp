@@ -39,7 +39,7 @@ void TakeResult(Vireo::DemoStream& demo, int now) {
     case Vireo::DEMO_FILE_READ: demo.TakeFileRead(now, &block); break;
     case Vireo::DEMO_SYNC: demo.TakeSyncBlock(now, &block); break;
     case Vireo::DEMO_HTTP_RESULT: demo.TakeHTTPResult(now, now & 3, &result, &content); break;
-    default: demo.TakeResultBit(now); break;
+    default: demo.TakeResultBit(now, demo.GetCurrentId()); break;
   }
 }
 

@@ -69,6 +69,7 @@ std::vector<std::string> ReplayAll(DemoStream& demo, int maxUpdates = 1000) {
     player.mNow = now;
     demo.Process(now, player);
     if (player.mShuttingDown) break;
+    demo.LoadingCompletionHandled();  // the loop runs a replayed completion's handler here
     const bool hold = demo.HoldUpdate(now, player);
     EXPECT_EQ(hold, demo.IsExhausted()) << now;
     if (hold) break;
@@ -377,7 +378,7 @@ TEST(DemoStreamTest, ResultsAreTakenByTheirCalls) {
     bool exists = false;
     void DemoKeyDown(int key) override {
       LogPlayer::DemoKeyDown(key);
-      exists = demo->TakeResultBit(mNow);
+      exists = demo->TakeResultBit(mNow, DEMO_FILE_EXISTS);
     }
   } player;
   player.demo = &demo;
@@ -389,7 +390,7 @@ TEST(DemoStreamTest, ResultsAreTakenByTheirCalls) {
       EXPECT_TRUE(demo.IsExhausted()) << now;
       break;
     }
-    if (now + 1 == 5) written = demo.TakeResultBit(now + 1);  // the update that makes count 5
+    if (now + 1 == 5) written = demo.TakeResultBit(now + 1, DEMO_FILE_WRITE);  // the update that makes count 5
   }
   EXPECT_TRUE(player.exists);
   EXPECT_FALSE(written);
@@ -443,14 +444,64 @@ TEST(DemoStreamTest, GateReplaysCommandsBehindDroppedResults) {
   EXPECT_FALSE(demo.HoldUpdate(2, player));
 }
 
+// The loop passes the stream several times at one update while the next
+// update is not due: the results recorded by a completion's handler wait for
+// it however many passes come first, and the events behind them replay once
+// it ran.
+TEST(DemoStreamTest, CompletionResultsWaitForTheHandlerThroughRepeatedPasses) {
+  const std::uint8_t bytes[2] = {7, 8};
+  DemoStream demo;
+  demo.WriteLoadingCompleted(4);
+  demo.WriteResultBit(4, DEMO_FILE_EXISTS, true);
+  demo.WriteFileRead(4, true, bytes, 2);
+  demo.WriteKeyDown(4, 9);
+  demo.SetPlaying(true);
+  LogPlayer player;
+  player.mNow = 4;
+  for (int pass = 0; pass < 4; ++pass) demo.Process(4, player);
+  EXPECT_TRUE(demo.HoldUpdate(4, player) == demo.IsExhausted());
+  EXPECT_EQ(player.mCalls, (std::vector<std::string>{"4 loaded"}));
+  EXPECT_TRUE(demo.TakeResultBit(4, DEMO_FILE_EXISTS));
+  Buffer out;
+  ASSERT_TRUE(demo.TakeFileRead(4, &out));
+  EXPECT_EQ(out.GetDataLen(), 2);
+  demo.LoadingCompletionHandled();
+  demo.Process(4, player);
+  EXPECT_EQ(player.mCalls, (std::vector<std::string>{"4 loaded", "4 keydown 9"}));
+}
+
+// A call that finds no result of its own at its update takes nothing: the
+// command, the later event or the other call's result stays for its taker,
+// and the stream keeps its layout.
+TEST(DemoStreamTest, ATakeLeavesWhatIsNotItsOwnResult) {
+  const std::uint8_t bytes[3] = {1, 2, 3};
+  DemoStream demo;
+  demo.WriteMouseMove(2, 300, 200);
+  demo.WriteSyncBlock(3, bytes, 3);
+  demo.WriteResultBit(5, DEMO_FILE_EXISTS, true);
+  demo.SetPlaying(true);
+  LogPlayer player;
+  Buffer out;
+  EXPECT_FALSE(demo.TakeResultBit(2, DEMO_FILE_EXISTS));  // a command
+  player.mNow = 2;
+  demo.Process(2, player);
+  EXPECT_EQ(player.mCalls, (std::vector<std::string>{"2 move 300,200"}));
+  EXPECT_FALSE(demo.TakeSyncBlock(2, &out));              // due at 3
+  EXPECT_FALSE(demo.TakeResultBit(3, DEMO_FILE_EXISTS));  // another call's
+  ASSERT_TRUE(demo.TakeSyncBlock(3, &out));
+  EXPECT_EQ(out.GetDataLen(), 3);
+  EXPECT_TRUE(demo.TakeResultBit(5, DEMO_FILE_EXISTS));
+  EXPECT_TRUE(demo.IsExhausted());
+}
+
 TEST(DemoStreamTest, ResultLeftFromAnEarlierUpdateGoesToNoLaterCall) {
   DemoStream demo;
   demo.WriteResultBit(2, DEMO_FILE_EXISTS, false);
   demo.WriteResultBit(4, DEMO_FILE_EXISTS, true);
   demo.SetPlaying(true);
   LogPlayer player;
-  demo.Process(2, player);             // left for a call at update 2 that never comes
-  EXPECT_TRUE(demo.TakeResultBit(4));  // not handed out at 4
+  demo.Process(2, player);                               // left for a call at update 2 that never comes
+  EXPECT_TRUE(demo.TakeResultBit(4, DEMO_FILE_EXISTS));  // not handed out at 4
 }
 
 TEST(DemoStreamTest, AfterTheLastEventNoUpdateRuns) {

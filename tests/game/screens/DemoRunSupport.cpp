@@ -199,6 +199,8 @@ DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run) {
   }
   fs::remove(result.demo);
   result.recorded = RunOnce(run, GameRun::Demo::Record, result.demo);
+  // Beside the replay's log, for a reader to set the two side by side.
+  WriteLog(result.recorded, OutputFolder() / (run.name + "-record.log"));
   if (!fs::exists(result.demo)) {
     ADD_FAILURE() << "the recording wrote no demo at " << result.demo;
     return result;
