@@ -1,16 +1,16 @@
 // The stories' runs recorded as demos and replayed in a fresh process. The
 // introduction: a new player's Play runs story 0, the captions are clicked
-// on as they are shown, story 1 follows and ends in the first bar level. The
-// ending: story 2, its captions clicked on, the first click after the last
-// one starts the credits roll, the second ends it, back to the menu. Each
-// replay shows the same screens at the same update counts and the same
-// frames, to the last.
+// on as they are shown, story 1 follows and ends in the first bar level; or
+// story 0 is skipped with its link, straight into the level. The ending: story 2, its captions clicked on, the first
+// click after the last one starts the credits roll, the second ends it, back to the menu. Each replay shows the same
+// screens at the same update counts and the same frames, to the last.
 
 #include <string>
 #include <vector>
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/ProfileManager.h"
 #include "game/bar/Board.h"
@@ -88,12 +88,12 @@ void ClickThroughStory(Player& player, int* clicks) {
   if (player.ClickWhenReady(captionShown, what, 512, 300)) ++*clicks;
 }
 
-TEST(ComicsDemo, ANewPlayersIntroductionReplaysInAFreshProcessWithTheSameFrames) {
-#ifdef VIREO_SANITIZED
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
-#endif
+// A new player's Play: the introduction, its captions clicked on (story 0,
+// then story 1), or story 0 skipped with its link (no story 1), into the
+// first bar level of episode 1.
+void IntroductionRun(bool skip) {
   DemoRun run;
-  run.name = "comics-intro";
+  run.name = skip ? "comics-skipped" : "comics-intro";
   run.install = Install::Packed;
   int step = 0, clicks = 0, boardAt = -1;
   bool reachedLevel = false;
@@ -106,7 +106,12 @@ TEST(ComicsDemo, ANewPlayersIntroductionReplaysInAFreshProcessWithTheSameFrames)
         step = 3;
       return;
     }
-    ClickThroughStory(player, &clicks);
+    ComicsScreen* c = app.mComicsScreen;
+    if (!skip) {
+      ClickThroughStory(player, &clicks);
+    } else if (c && c->mState == ComicsScreen::kRunning && c->mSkipLink && c->mSkipLink->mVisible) {
+      if (player.ClickWhenReady(c->mSkipLink, "skip")) ++clicks;
+    }
   };
   // A while into the first level.
   run.done = [&](GameRun& app) {
@@ -117,12 +122,30 @@ TEST(ComicsDemo, ANewPlayersIntroductionReplaysInAFreshProcessWithTheSameFrames)
   };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);
   EXPECT_TRUE(reachedLevel);
-  EXPECT_GE(clicks, 2);
+  if (skip)
+    EXPECT_EQ(clicks, 1);
+  else
+    EXPECT_GE(clicks, 2);
   std::vector<std::string> seen;
   for (const auto& entry : result.recorded.screens) seen.push_back(entry.second);
-  const std::vector<std::string> expected = {"splash", "title", "menu+dialog", "menu", "story 0", "story 1", "board"};
+  std::vector<std::string> expected = {"splash", "title", "menu+dialog", "menu", "story 0", "story 1", "board"};
+  if (skip) expected.erase(expected.begin() + 5);
   EXPECT_EQ(seen, expected);
   ExpectSameRun(result);
+}
+
+TEST(ComicsDemo, ANewPlayersIntroductionReplaysInAFreshProcessWithTheSameFrames) {
+#ifdef VIREO_SANITIZED
+  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+#endif
+  IntroductionRun(false);
+}
+
+TEST(ComicsDemo, ASkippedIntroductionReplaysInAFreshProcessWithTheSameFrames) {
+#ifdef VIREO_SANITIZED
+  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+#endif
+  IntroductionRun(true);
 }
 
 // The last mini-game of the game has ended for a player at level 7 of
