@@ -1,7 +1,6 @@
 #include "game/minigames/CMG2Slice.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +20,7 @@
 #include "platform/win32/CRuntimeRandom.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/VirtualKeys.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -179,17 +179,19 @@ void CMG2Slice::MoveCursorBy(int dx, int dy) {
   if (dx == 0 && dy == 0) return;
   POINT p{};
   if (!GetCursorPos(&p)) return;
-  // In scaled full screen a game pixel is more (or less) than a screen
-  // pixel: the offset is scaled by what the letterbox shows of the game.
-  double sx = 1.0, sy = 1.0;
-  int x = 0, y = 0, w = 0, h = 0;
+  // The snap is in game pixels; in scaled, letterboxed full screen a game
+  // pixel is more (or less) than a screen pixel: the pointer goes to the
+  // screen point of the game pixel it was on, moved by the snap.
   Vireo::VireoAppBase* app = Vireo::gAppBase;
-  if (app && app->mWidth > 0 && app->mHeight > 0 && DDrawPresentRect(app->GetMainWindow(), &x, &y, &w, &h) && w > 0 &&
-      h > 0) {
-    sx = static_cast<double>(w) / app->mWidth;
-    sy = static_cast<double>(h) / app->mHeight;
+  HWND window = app ? app->GetMainWindow() : nullptr;
+  DDrawPresentGeometry geometry;
+  POINT origin{0, 0};
+  if (window == nullptr || !DDrawGetPresentGeometry(window, &geometry) || !ClientToScreen(window, &origin) ||
+      !DDrawMoveScreenPoint(geometry, origin, &p, dx, dy)) {
+    p.x += dx;
+    p.y += dy;
   }
-  SetCursorPos(p.x + static_cast<int>(std::lround(dx * sx)), p.y + static_cast<int>(std::lround(dy * sy)));
+  SetCursorPos(p.x, p.y);
 }
 
 void CMG2Slice::Drop() {
@@ -207,6 +209,9 @@ void CMG2Slice::Drop() {
       continue;
     MoveCursorBy(c.x - cx, c.y - cy);
     mPlaced = mJustPlaced = true;
+    // A placed piece shows its place no more. Put out here, not by the first
+    // frame drawn after it, so that no frame depends on the frames before.
+    mTargetShown = false;
     mTimers.AddTimer(this, GetParams().GetFloat(271), TIMER_FLASH);
     SetPosition(static_cast<float>(c.x), static_cast<float>(c.y));
     StartTwinkle();
@@ -360,7 +365,6 @@ void CMG2Slice::Draw(Vireo::Graphics* g) {
     }
     CBaseClass::Draw(g);
     if (mJustPlaced) {
-      mTargetShown = false;
       const int a = Peak(TimerFraction(mTimers, TIMER_FLASH), 255.0, 255, 255);
       g->SetDrawMode(Vireo::Graphics::DRAWMODE_ADDITIVE);
       g->SetColorizeImages(true);

@@ -219,21 +219,77 @@ bool DDrawWindowToSurface(const DDrawPresentGeometry& g, int* x, int* y) {
   return true;
 }
 
-bool DDrawMapMouse(HWND window, int* x, int* y) {
+namespace {
+
+long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The cell of a grid of `to` cells over the span of `from` cells that lies
+// in the middle of cell i of the `from` grid: the cells j with
+// floor(j * from / to) == i, their middle one, or where there is none (a
+// coarser grid) the cell holding i's start.
+long long MiddleCell(long long i, long long from, long long to) {
+  const long long first = -FloorDiv(-i * to, from);
+  const long long last = -FloorDiv(-(i + 1) * to, from) - 1;
+  return first <= last ? first + (last - first) / 2 : FloorDiv(i * to, from);
+}
+
+}  // namespace
+
+bool DDrawSurfaceToWindow(const DDrawPresentGeometry& g, int* x, int* y) {
+  if (g.windowWidth <= 0 || g.windowHeight <= 0 || g.outputWidth <= 0 || g.outputHeight <= 0 ||
+      g.targetWidth <= 0 || g.targetHeight <= 0 || g.surfaceWidth <= 0 || g.surfaceHeight <= 0)
+    return false;
+  // Each axis: an estimate through the middle cells, then among the points
+  // around it those the window-to-frame mapping takes to the pixel, their
+  // middle one (the two roundings can put the estimate beside the pixel).
+  auto axis = [](long long pixel, long long window, long long output, long long target, long long targetSize,
+                 long long surface) {
+    const long long guess = MiddleCell(target + MiddleCell(pixel, surface, targetSize), output, window);
+    auto toPixel = [&](long long w) { return FloorDiv((FloorDiv(w * output, window) - target) * surface, targetSize); };
+    long long lo = 0, hi = -1;
+    for (long long w = guess - 4; w <= guess + 4; ++w) {
+      if (toPixel(w) != pixel) continue;
+      if (hi < lo) lo = w;
+      hi = w;
+    }
+    return static_cast<int>(hi >= lo ? lo + (hi - lo) / 2 : guess);
+  };
+  *x = axis(*x, g.windowWidth, g.outputWidth, g.targetX, g.targetWidth, g.surfaceWidth);
+  *y = axis(*y, g.windowHeight, g.outputHeight, g.targetY, g.targetHeight, g.surfaceHeight);
+  return true;
+}
+
+bool DDrawMoveScreenPoint(const DDrawPresentGeometry& g, POINT clientOrigin, POINT* screen, int dx, int dy) {
+  int x = screen->x - clientOrigin.x, y = screen->y - clientOrigin.y;
+  if (!DDrawWindowToSurface(g, &x, &y)) return false;
+  x += dx;
+  y += dy;
+  if (!DDrawSurfaceToWindow(g, &x, &y)) return false;
+  screen->x = clientOrigin.x + x;
+  screen->y = clientOrigin.y + y;
+  return true;
+}
+
+bool DDrawGetPresentGeometry(HWND window, DDrawPresentGeometry* g) {
   std::lock_guard lock(gMutex);
   auto it = gBindings.find(window);
   if (it == gBindings.end() || !it->second.shown || it->second.primary == nullptr) return false;
   const Binding& b = it->second;
+  *g = DDrawPresentGeometry{};
+  SDL_GetRendererOutputSize(b.renderer, &g->outputWidth, &g->outputHeight);
+  SDL_GetWindowSize(b.window, &g->windowWidth, &g->windowHeight);
+  g->targetX = b.target.x;
+  g->targetY = b.target.y;
+  g->targetWidth = b.target.w;
+  g->targetHeight = b.target.h;
+  g->surfaceWidth = b.primary->Width();
+  g->surfaceHeight = b.primary->Height();
+  return true;
+}
+
+bool DDrawMapMouse(HWND window, int* x, int* y) {
   DDrawPresentGeometry g;
-  SDL_GetRendererOutputSize(b.renderer, &g.outputWidth, &g.outputHeight);
-  SDL_GetWindowSize(b.window, &g.windowWidth, &g.windowHeight);
-  g.targetX = b.target.x;
-  g.targetY = b.target.y;
-  g.targetWidth = b.target.w;
-  g.targetHeight = b.target.h;
-  g.surfaceWidth = b.primary->Width();
-  g.surfaceHeight = b.primary->Height();
-  return DDrawWindowToSurface(g, x, y);
+  return DDrawGetPresentGeometry(window, &g) && DDrawWindowToSurface(g, x, y);
 }
 
 bool DDrawCaptureWindow(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height) {

@@ -38,6 +38,20 @@ struct DDrawPresentGeometry {
 // The mapping DDrawMapMouse makes, for a given geometry; false when it has
 // no size.
 bool DDrawWindowToSurface(const DDrawPresentGeometry& geometry, int* x, int* y);
+// The other way: a pixel of the frame to the middle one of the window
+// points DDrawWindowToSurface maps to it; where no point reaches the pixel
+// (a frame shown smaller than its size), a point beside it. Pixels outside
+// the frame follow the same scale. False when it has no size.
+bool DDrawSurfaceToWindow(const DDrawPresentGeometry& geometry, int* x, int* y);
+// A point of the screen moved by (dx, dy) pixels of the frame, for a window
+// whose client area starts at clientOrigin on the screen: the frame's pixel
+// under it, moved, and back to the screen at that pixel's middle (so a
+// pointer moved with a picture keeps its spot on it, however the frame is
+// scaled and letterboxed). False, leaving the point, when it has no size.
+bool DDrawMoveScreenPoint(const DDrawPresentGeometry& geometry, POINT clientOrigin, POINT* screen, int dx, int dy);
+// How the last frame lies in a bound window; false when the window is
+// unbound or nothing was shown yet.
+bool DDrawGetPresentGeometry(HWND window, DDrawPresentGeometry* geometry);
 // What the window shows, read back from the renderer as 0xAARRGGBB pixels.
 bool DDrawCaptureWindow(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 // How many frames the window has presented.

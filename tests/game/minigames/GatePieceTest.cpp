@@ -34,9 +34,11 @@ TEST_F(GateTest, ADropSnapsWithin19PixelsEachWayAnd20IsTooFar) {
     const Vireo::Point target = gate->GetTargetOf(0);
     EXPECT_EQ(target, Vireo::Point(610, 110));
     mSounds.clear();
+    s->ShowTarget();
     Place(*gate, 0, Vireo::Point(target.x + c.dx, target.y + c.dy));
     EXPECT_EQ(s->mPlaced, c.snaps) << c.dx << "," << c.dy;
     if (c.snaps) {
+      EXPECT_FALSE(s->mTargetShown);  // put out by the snap itself, with no frame drawn
       EXPECT_EQ(s->mX, 610.0f);
       EXPECT_EQ(s->mY, 110.0f);
       EXPECT_TRUE(s->mJustPlaced);
@@ -49,6 +51,25 @@ TEST_F(GateTest, ADropSnapsWithin19PixelsEachWayAnd20IsTooFar) {
       EXPECT_NE(s->mReturner, nullptr);
     }
   }
+}
+
+// The snap moves the pointer with the piece; with no frame shown in a window
+// (as here) a game pixel is a screen pixel.
+TEST_F(GateTest, TheSnapMovesThePointerWithThePiece) {
+  auto gate = NewGate();
+  const Vireo::Point target = gate->GetTargetOf(0);
+  SetCursorPos(300, 300);
+  Place(*gate, 0, Vireo::Point(target.x + 7, target.y - 5));
+  ASSERT_TRUE(gate->SliceOfPiece(0)->mPlaced);
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 293);
+  EXPECT_EQ(p.y, 305);
+  // A wrong drop leaves it.
+  Place(*gate, 1, Vireo::Point(0, 0));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 293);
+  EXPECT_EQ(p.y, 305);
 }
 
 TEST_F(GateTest, AWrongDropFliesHomeAndRestsHalfItsSizeUpLeftEachTime) {
@@ -276,16 +297,22 @@ TEST_F(GateTest, PictureFiveTakesTheDefaultTablesAndPictureOnesImages) {
   EXPECT_FALSE(gate->SliceOfPiece(2)->mPlaced);
 }
 
-TEST_F(GateTest, GuideOnlyForPictureOneUntilTheFirstPlacement) {
+TEST_F(GateTest, GuideOnlyForPictureOneUntilTheFirstPlacementStartedByTheUpdateNotTheDraw) {
   auto gate = NewGate(1);
   EXPECT_TRUE(gate->mGuide);
   CMG2Slice* s = gate->SliceOfPiece(2);
   s->SetState(CMG2Slice::STATE_CARRIED);
+  // Drawn, nothing changes (a frame never moves the game); the next update
+  // shows the moved piece's place.
   Vireo::MemoryImage screen;
   screen.Create(1024, 768);
   Vireo::Graphics g(&screen);
   gate->Draw(&g);
+  EXPECT_FALSE(s->mTargetShown);
+  EXPECT_FALSE(s->mTimers.HasTimer(CMG2Slice::TIMER_TARGET));
+  gate->Update();
   EXPECT_TRUE(s->mTargetShown);
+  EXPECT_TRUE(s->mTimers.HasTimer(CMG2Slice::TIMER_TARGET));
   // Interchangeable: the display shows the partner's free place.
   EXPECT_EQ(s->mHighlightX, gate->GetTargetOf(1).x);
   s->SetState(CMG2Slice::STATE_RESTING);

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -139,6 +141,38 @@ TEST_F(PresenterTest, FullScreenModesAreLetterboxedAndTheMouseMapsBack) {
   EXPECT_EQ(my, 7);
 }
 
+// A full-screen mode smaller than the window is scaled up and letterboxed;
+// a pointer moved by a number of the frame's pixels lands where the mouse
+// maps to the pixel it was on, moved.
+TEST_F(PresenterTest, InAScaledFullScreenModeAPointerMovesByTheFramesPixels) {
+  ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const int fw = ww * 5 / 8, fh = wh * 3 / 8;  // 1.6 times across, more down: bars above and below
+  ASSERT_EQ(dd->SetDisplayMode(static_cast<DWORD>(fw), static_cast<DWORD>(fh), 32, 0, 0), DD_OK);
+  MakePrimary();
+  Paint([](DWORD, DWORD) { return 0x00FF00u; });
+  DDrawPresentPending();
+  DDrawPresentGeometry g;
+  ASSERT_TRUE(DDrawGetPresentGeometry(TestWindow(), &g));
+  EXPECT_EQ(g.surfaceWidth, fw);
+  EXPECT_EQ(g.surfaceHeight, fh);
+  EXPECT_EQ(g.targetWidth, ww);
+  EXPECT_GT(g.targetY, 0);
+  EXPECT_NEAR(g.targetHeight, fh * ww / fw, 1);
+  const POINT origin{200, 100};  // where the window's client area starts on the screen
+  for (const auto& [x, y, dx, dy] : {std::array<int, 4>{3, 4, 5, -2}, {0, 0, 1, 1}, {fw - 1, fh - 1, -7, -3}}) {
+    int wx = x, wy = y;
+    ASSERT_TRUE(DDrawSurfaceToWindow(g, &wx, &wy));
+    POINT screen{origin.x + wx, origin.y + wy};
+    ASSERT_TRUE(DDrawMoveScreenPoint(g, origin, &screen, dx, dy));
+    int mx = screen.x - origin.x, my = screen.y - origin.y;
+    ASSERT_TRUE(DDrawMapMouse(TestWindow(), &mx, &my));
+    EXPECT_EQ(mx, x + dx) << x << "," << y;
+    EXPECT_EQ(my, y + dy) << x << "," << y;
+  }
+}
+
 // Window points to the frame's pixels: full screen letterboxed (bars above
 // and below) or pillarboxed (bars left and right), a window the frame's own
 // size, and a high-density window whose output has twice its points.
@@ -172,6 +206,109 @@ TEST(DDrawPresenterMapping, WindowPointsMapToTheFramesPixels) {
   }
   int x = 1, y = 1;
   EXPECT_FALSE(DDrawWindowToSurface(DDrawPresentGeometry{}, &x, &y));
+}
+
+// The frame's pixels back to window points: every pixel of a row and a
+// column (and a few past the frame's edges) lands on a point that maps back
+// to it, in the middle of the points that do, whenever a pixel is at least a
+// point wide; a frame shown at half its size still gives a point beside the
+// pixel.
+TEST(DDrawPresenterMapping, FramePixelsMapBackToThePointsThatShowThem) {
+  struct Case {
+    const char* what;
+    DDrawPresentGeometry g;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"full screen 1.25", {1280, 1024, 1280, 1024, 0, 32, 1280, 960, 1024, 768}, true},
+      {"wide 1.40625", {1920, 1080, 1920, 1080, 240, 0, 1440, 1080, 1024, 768}, true},
+      {"the frame's own size", {1024, 768, 1024, 768, 0, 0, 1024, 768, 1024, 768}, true},
+      {"high density, 1.25 pixels a 0.625 point", {640, 512, 1280, 1024, 0, 32, 1280, 960, 1024, 768}, false},
+      {"high density 2.5", {1280, 1024, 2560, 2048, 0, 64, 2560, 1920, 1024, 768}, true},
+      {"three times", {960, 720, 960, 720, 0, 0, 960, 720, 320, 240}, true},
+      {"half size", {512, 384, 512, 384, 0, 0, 512, 384, 1024, 768}, false},
+  };
+  for (const Case& c : cases) {
+    for (int i = -3; i < c.g.surfaceWidth + 3; ++i) {
+      int x = i, y = c.g.surfaceHeight / 2;
+      ASSERT_TRUE(DDrawSurfaceToWindow(c.g, &x, &y)) << c.what;
+      int bx = x, by = y;
+      ASSERT_TRUE(DDrawWindowToSurface(c.g, &bx, &by));
+      if (c.exact) {
+        ASSERT_EQ(bx, i) << c.what << ": pixel " << i << " to point " << x;
+        ASSERT_EQ(by, c.g.surfaceHeight / 2) << c.what;
+        // The middle: as many points to the left as to the right (within one).
+        auto pixelAt = [&](int w) {
+          int px = w, py = 0;
+          return DDrawWindowToSurface(c.g, &px, &py) ? px : -1000;
+        };
+        int left = 0, right = 0;
+        while (pixelAt(x - left - 1) == i) ++left;
+        while (pixelAt(x + right + 1) == i) ++right;
+        ASSERT_LE(std::abs(left - right), 1) << c.what << ": pixel " << i;
+      } else {
+        ASSERT_LE(std::abs(bx - i), 2) << c.what << ": pixel " << i << " to point " << x;
+      }
+    }
+    for (int j = -3; j < c.g.surfaceHeight + 3; ++j) {
+      int x = c.g.surfaceWidth / 3, y = j;
+      ASSERT_TRUE(DDrawSurfaceToWindow(c.g, &x, &y)) << c.what;
+      int bx = x, by = y;
+      ASSERT_TRUE(DDrawWindowToSurface(c.g, &bx, &by));
+      if (c.exact) {
+        ASSERT_EQ(by, j) << c.what << ": row " << j;
+        ASSERT_EQ(bx, c.g.surfaceWidth / 3) << c.what;
+      } else {
+        ASSERT_LE(std::abs(by - j), 2) << c.what << ": row " << j;
+      }
+    }
+  }
+  int x = 1, y = 1;
+  EXPECT_FALSE(DDrawSurfaceToWindow(DDrawPresentGeometry{}, &x, &y));
+}
+
+// A pointer moved with a picture by a number of the frame's pixels (the
+// gate's snap): the screen point it gets, for windows anywhere on the
+// screen, letterboxed and scaled, pillarboxed, the frame's own size, and on
+// a high-density screen. In full screen at 1.25 a snap of 20 pixels is 25
+// screen pixels.
+TEST(DDrawPresenterMapping, AScreenPointMovedByFramePixelsKeepsItsSpot) {
+  struct Case {
+    const char* what;
+    DDrawPresentGeometry g;
+    POINT origin, cursor;
+    int dx, dy;
+    POINT want;
+  };
+  const DDrawPresentGeometry fullScreen{1280, 1024, 1280, 1024, 0, 32, 1280, 960, 1024, 768};
+  const DDrawPresentGeometry wide{1920, 1080, 1920, 1080, 240, 0, 1440, 1080, 1024, 768};
+  const DDrawPresentGeometry same{1024, 768, 1024, 768, 0, 0, 1024, 768, 1024, 768};
+  const DDrawPresentGeometry dense{640, 512, 1280, 1024, 0, 32, 1280, 960, 1024, 768};
+  const Case cases[] = {
+      {"full screen", fullScreen, {0, 0}, {640, 512}, 20, -8, {665, 502}},
+      {"full screen, back", fullScreen, {0, 0}, {665, 502}, -20, 8, {640, 512}},
+      {"wide, a window at (100, 50)", wide, {100, 50}, {1043, 590}, 1, 1, {1044, 592}},
+      {"a window the frame's size at (300, 200)", same, {300, 200}, {812, 584}, -19, 19, {793, 603}},
+      {"high density", dense, {0, 0}, {320, 256}, -4, 0, {318, 256}},
+      {"no move: the middle of the pixel", fullScreen, {0, 0}, {641, 513}, 0, 0, {640, 512}},
+  };
+  for (const Case& c : cases) {
+    POINT p = c.cursor;
+    ASSERT_TRUE(DDrawMoveScreenPoint(c.g, c.origin, &p, c.dx, c.dy)) << c.what;
+    EXPECT_EQ(p.x, c.want.x) << c.what;
+    EXPECT_EQ(p.y, c.want.y) << c.what;
+    // The pixel under it is the one under the cursor, moved.
+    int before = c.cursor.x - c.origin.x, beforeY = c.cursor.y - c.origin.y;
+    int after = p.x - c.origin.x, afterY = p.y - c.origin.y;
+    ASSERT_TRUE(DDrawWindowToSurface(c.g, &before, &beforeY));
+    ASSERT_TRUE(DDrawWindowToSurface(c.g, &after, &afterY));
+    EXPECT_EQ(after - before, c.dx) << c.what;
+    EXPECT_EQ(afterY - beforeY, c.dy) << c.what;
+  }
+  POINT p{5, 6};
+  EXPECT_FALSE(DDrawMoveScreenPoint(DDrawPresentGeometry{}, POINT{0, 0}, &p, 3, 3));
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 6);
 }
 
 }  // namespace
