@@ -89,6 +89,8 @@ void MapScreen::Setup(int level, int episode, int mode) {
   mFlame->SetAnimation(0, std::max(0, flameRows - 1), 0, params.GetFloat(66), true);
   mFlame->Show();
   mFlame->RestartAnimation();
+  mFlickerRandom.Seed(mApp ? mApp->mRandSeed : 1u);
+  mFlickerPick = 0;
 
   const Vireo::FPoint& start = params.GetFPoint(10);
   delete mStarCarrier;

@@ -22,6 +22,7 @@
 #include "framework/widgets/Widget.h"
 #include "game/screens/BlackDrawer.h"
 #include "game/screens/CaptionLetter.h"
+#include "platform/win32/CRuntimeRandom.h"
 
 class CBaseClass;
 class GameApp;
@@ -108,6 +109,11 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int mSphereGlowAlpha = 0;
   bool mSphereGlowRising = false;
   int mSparkleEffectId = -1;
+  // The flame's glow: which alpha of int array 97 it shows, picked once per
+  // update from a generator of the map's own (seeded from the run's seed),
+  // so a frame shows the same glow however many frames were drawn before it.
+  crt::RandomGenerator mFlickerRandom;
+  int mFlickerPick = 0;
 
   // The caption.
   std::vector<CaptionLetter> mLetters;
@@ -154,6 +160,7 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   void UpdateBottlePop();
   void UpdatePlayGlow();
   void UpdateButtonStars();
+  void UpdateFlicker();
   void ResetPlayGlow();
   void ResetButtonStars();
 

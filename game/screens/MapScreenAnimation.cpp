@@ -137,6 +137,7 @@ void MapScreen::Update() {
   const GameParams& params = GetParams();
   mPlayGlowState = mButtons[kExitPlay] && mButtons[kExitPlay]->mIsOver ? kGlowRising : kGlowFalling;
   if (mFlame) mFlame->Update();
+  UpdateFlicker();
   if (mWhirlwind) mWhirlwind->Update();
   if (mStarCarrier) {
     mStarCarrier->Update();
@@ -188,6 +189,12 @@ void MapScreen::UpdatePlayGlow() {
       mPlayGlowState = kGlowIdle;
     }
   }
+}
+
+void MapScreen::UpdateFlicker() {
+  // An empty int array 97 has nothing to pick (no modulo by 0).
+  const int count = GetParams().GetArraySize(97);
+  mFlickerPick = count > 0 ? mFlickerRandom.Next() % count : 0;
 }
 
 void MapScreen::UpdateButtonStars() {

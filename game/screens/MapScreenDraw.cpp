@@ -18,7 +18,6 @@
 #include "game/app/ResourceId.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/Whirlwind.h"
-#include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/screens/MapScreen.h"
 
@@ -62,12 +61,12 @@ void MapScreen::DrawFlying(Vireo::Graphics* g, Vireo::Image* image, double angle
 
 void MapScreen::DrawFlame(Vireo::Graphics* g) {
   if (mFlame) mFlame->Draw(g);
-  // The flicker is a draw-time pick: it comes from the draws' own generator,
-  // so the number of frames drawn never moves the generator a mini-game
-  // places its objects with.
+  // The flicker was picked in the update (UpdateFlicker): a pick per frame
+  // drawn would make the frame at an update depend on how many frames the
+  // machine's pace let be drawn before it, and a replay would draw another.
   const int count = GetParams().GetArraySize(97);
   if (count <= 0 || !IMAGE_MAP_FLAME_OVER) return;
-  const int alpha = GetParams().GetArrayElement<int>(97, EffectDrawRandom().Next() % count);
+  const int alpha = GetParams().GetArrayElement<int>(97, std::clamp(mFlickerPick, 0, count - 1));
   const Vireo::Point& at = GetParams().GetPoint(44);
   g->SetColorizeImages(true);
   g->SetDrawMode(Vireo::Graphics::DRAWMODE_ADDITIVE);

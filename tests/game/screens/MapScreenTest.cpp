@@ -24,6 +24,7 @@
 #include "game/bar/LevelManager.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/CEffect.h"
+#include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
@@ -172,7 +173,7 @@ class MapScreenTest : public ::testing::Test {
     }
   }
   static void UnbindPictures() {
-    IMAGE_STAR = IMAGE_BOTLE = IMAGE_EFFECT_FACE = IMAGE_MAP_PHOTO_MASK = IMAGE_MAP_BG = nullptr;
+    IMAGE_STAR = IMAGE_BOTLE = IMAGE_EFFECT_FACE = IMAGE_MAP_PHOTO_MASK = IMAGE_MAP_BG = IMAGE_MAP_FLAME_OVER = nullptr;
     for (const char* prefix : {"IMAGE_PHOTO_EP_0", "IMAGE_MAP_SPHERE_BG0"})
       for (int n = 1; n <= 5; ++n)
         *static_cast<Vireo::Image**>(GetResourceRefById(GetIdByStringId((prefix + std::to_string(n)).c_str()))) =
@@ -491,6 +492,38 @@ TEST_F(MapScreenTest, AnEmptyCaptionFinishesAtOnceAndTheStarFlies) {
   EXPECT_TRUE(map_->mLetters.empty());
   Frame();
   EXPECT_EQ(map_->mStarFlightState, MapScreen::kFlying);
+}
+
+// The flame's glow is picked per update from the run's seed, never per
+// frame drawn: the frame of an update looks the same in a recording and in
+// its replay, however many frames each drew before it.
+TEST_F(MapScreenTest, TheFlamesGlowIsPickedOncePerUpdateFromTheRunsSeed) {
+  Hook().SetArray(97, std::vector<int>{150, 180, 210, 240, 255});
+  Hook().Apply();
+  app_->mRandSeed = 12345u;
+  RecordingImage glow(16, 16);
+  glow.mTag = "glow";
+  IMAGE_MAP_FLAME_OVER = &glow;
+  Open({3, 2}, MapScreen::kPlainEntry);
+  crt::RandomGenerator expected(12345u);
+  const std::uint32_t drawState = EffectDrawRandom().GetState();
+  for (int u = 0; u < 20; ++u) {
+    Frame();
+    const int pick = map_->mFlickerPick;
+    EXPECT_EQ(pick, expected.Next() % 5) << "update " << u;
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(Count(Drawn(), "glow"), 1);
+    EXPECT_EQ(map_->mFlickerPick, pick);
+  }
+  EXPECT_EQ(EffectDrawRandom().GetState(), drawState);
+  // An empty array has nothing to pick: no modulo by 0, no glow drawn.
+  Reopen();
+  Hook().SetArray(97, std::vector<int>{});
+  Hook().Apply();
+  Open({3, 2}, MapScreen::kPlainEntry);
+  Frame();
+  EXPECT_EQ(map_->mFlickerPick, 0);
+  EXPECT_EQ(Count(Drawn(), "glow"), 0);
+  IMAGE_MAP_FLAME_OVER = nullptr;
 }
 
 TEST_F(MapScreenTest, LettersAreReRenderedOnEveryFifthCallOfTheWholeRun) {
