@@ -119,6 +119,9 @@ class MapRun : public ::testing::Test {
     ASSERT_TRUE(profiles.SaveProfiles());
   }
   void ToMap(GameRun& app) {
+    // Without a sound device every sound loads as id 0 (nothing is heard),
+    // and the click could not be told from the entry sound.
+    ASSERT_NE(SOUND_UI_MAPENTRY, SOUND_UI_CLICK) << "no sound device was opened (SDL_AUDIODRIVER=dummy gives one)";
     sounds_.clear();
     ClickWidget(app, app.mMainScreen->Control(MainScreen::PLAY_BUTTON));
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMapScreen != nullptr; }));
