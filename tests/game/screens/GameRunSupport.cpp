@@ -9,6 +9,10 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/ProfileManager.h"
+#include "game/app/ResourceId.h"
+#include "game/minigames/MG1Manager.h"
+#include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawPresenter.h"
@@ -107,7 +111,15 @@ GameRun::GameRun(const fs::path& folder, Demo demo, const std::string& demoPath)
   mOnlyAllowOneCopyToRun = false;
 }
 
-GameRun::~GameRun() = default;
+GameRun::~GameRun() {
+  // The program-wide managers outlive the run: a later run or test in the
+  // same process must not reach this application through them.
+  if (GetProfileManager().app == this) GetProfileManager().app = nullptr;
+  if (GetMG1Manager().mApp == this) GetMG1Manager().mApp = nullptr;
+  if (GetMG2Manager().mApp == this) GetMG2Manager().mApp = nullptr;
+  // The named resources were this application's pictures, fonts and sounds.
+  for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+}
 
 void GameRun::ParseCommandLine() {
   mCmdLineParsed = true;

@@ -24,6 +24,7 @@
 #include "game/bar/Board.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/LevelManager.h"
+#include "game/effects/EffectManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/NameDialog.h"
@@ -181,6 +182,35 @@ TEST_F(MapRun, ALevelWonThenTheCaptionAClickAndTheStarsFlight) {
 
   ASSERT_TRUE(app.PumpUntil([&] { return app.mMainScreen != nullptr; }));
   EXPECT_EQ(app.mMapScreen, nullptr);
+  app.Finish();
+}
+
+// Back to the menu while the earned star flies with its trail: the map
+// closes under the flight, and the menu that follows runs the effects on
+// (the trail followed the map's own carrier).
+TEST_F(MapRun, BackToTheMenuMidFlightWithTheTrailAlive) {
+  GameRun app(folder_);
+  ToMenu(app, 1, 1);
+  ToMap(app);
+  app.PumpUpdates(30);
+  ClickWidget(app, app.mMapScreen->ExitButton(MapScreen::kExitPlay));
+  ASSERT_TRUE(Until(app, [&] { return app.mBoard != nullptr; }));
+  app.PumpUpdates(150);
+  TypeCode(app);
+  Key(app, Board::kWinKey);
+  ASSERT_TRUE(Until(app, [&] { return app.mMapScreen != nullptr; }));
+  MapScreen* map = app.mMapScreen;
+  ASSERT_TRUE(Until(app, [&] { return static_cast<int>(map->mShadeValue) > 1; }));
+  app.PumpUpdates(40);
+  app.Click(900, 400);
+  ASSERT_TRUE(Until(app, [&] { return map->mStarFlightState == MapScreen::kFlying; }));
+  app.PumpUpdates(5);
+  ASSERT_EQ(map->mStarFlightState, MapScreen::kFlying);
+  EXPECT_GT(GetEffectManager().GetCount(), 0);
+  ClickBack(app);
+  ASSERT_TRUE(Until(app, [&] { return app.mMainScreen != nullptr; }));
+  EXPECT_EQ(app.mMapScreen, nullptr);
+  app.PumpUpdates(100);
   app.Finish();
 }
 

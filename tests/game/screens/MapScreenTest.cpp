@@ -607,6 +607,8 @@ TEST_F(MapScreenTest, ClosingMidFlightWithTheTrailAliveIsClean) {
   int updates = 0;
   while (map_->mStarFlightState != MapScreen::kFlying && updates++ < 1000) Frame();
   for (int u = 0; u < 20; ++u) Frame();
+  ASSERT_EQ(map_->mStarFlightState, MapScreen::kFlying);
+  EXPECT_GT(GetEffectManager().GetCount(), 0);  // the trail
   Reopen();
   for (int u = 0; u < 5; ++u) GetEffectManager().UpdateF(1.0f);
 }
