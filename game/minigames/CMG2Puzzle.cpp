@@ -276,6 +276,11 @@ void CMG2Puzzle::Update() {
     CMG2Slice& s = *mSlices[static_cast<std::size_t>(index)];
     s.Update();
     if (s.mJustPlaced) SendToBack(index);
+    // The guide: a moved piece shows its place. Started here, not where the
+    // piece is drawn, so that when it starts (and every timer after it) does
+    // not depend on how many frames are drawn, and a replay keeps in step.
+    const bool moving = s.GetState() == CMG2Slice::STATE_CARRIED || s.GetState() == CMG2Slice::STATE_DRAGGED;
+    if (mGuide && moving && !s.mTargetShown && !s.mTargetOffered) s.ShowTarget();
   }
   if (mWhirlwind) mWhirlwind->Update();
 }

@@ -91,8 +91,6 @@ void CMG2Puzzle::Draw(Vireo::Graphics* g) {
   for (int index : mDrawOrder) {
     CMG2Slice& s = *mSlices[static_cast<std::size_t>(index)];
     if (mSolved) s.SetVisible(false);  // the pieces fade out and the arch opens onto the glow
-    const bool moving = s.GetState() == CMG2Slice::STATE_CARRIED || s.GetState() == CMG2Slice::STATE_DRAGGED;
-    if (mGuide && moving && !s.mTargetShown && !s.mTargetOffered) s.ShowTarget();
     s.Draw(g);
   }
   if (mSolved) DrawArchGlow(g);
