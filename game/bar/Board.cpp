@@ -285,6 +285,8 @@ void Board::Draw(Vireo::Graphics* g) {
   if (RequestOverlay()) return;
   GetLevelManager().Draw(g);
   GetMG1Manager().Draw(g);
+  // A finished mini-game 1 fades out with its last scene under the veil.
+  if (mFading && mMode == MODE_MG1) GetMG1Manager().DrawEnded(g);
   GetMG2Manager().Draw(g);
   EffectManager& effects = GetEffectManager();
   effects.DrawLayer(g, 14, -1);

@@ -122,6 +122,9 @@ class MG1Manager {
   void Update();
   void UpdateF(float dt);
   void Draw(Vireo::Graphics* g);
+  // The finished game's scene, still, under the board's fade-out (see the
+  // board's draw); nothing before the end.
+  void DrawEnded(Vireo::Graphics* g);
   void MouseMove(int x, int y);
   void MouseDown(int x, int y, int clickCount);
   void MouseUp(int x, int y);

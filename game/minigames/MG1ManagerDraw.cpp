@@ -78,6 +78,18 @@ void MG1Manager::Draw(Vireo::Graphics* g) {
   }
 }
 
+void MG1Manager::DrawEnded(Vireo::Graphics* g) {
+  // The end shows nothing of its own, and a veil laid over whatever the
+  // screen last held darkened it once more with every frame drawn: how dark
+  // the fade-out looked hung on how many frames the machine's pace let it
+  // draw, and a replay showed other frames. The last scene stays instead,
+  // still (nothing moves once the manager is inactive), under the veil.
+  if (mActive || !mCompleted || mState != 5) return;
+  DrawScene(g);
+  if (mBottle) mBottle->Draw(g);
+  if (IsFinal()) DrawDoor(g);
+}
+
 void MG1Manager::DrawScene(Vireo::Graphics* g) {
   const GameParams& p = GetParams();
   if (mBackground) mBackground->Draw(g);

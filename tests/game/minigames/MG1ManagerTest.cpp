@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <set>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/bar/CTextCloud.h"
+#include "game/effects/EffectDrawRandom.h"
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/minigames/CountFormat.h"
 #include "tests/game/minigames/MG1TestSupport.h"
@@ -88,6 +93,52 @@ TEST_F(MG1Game, CompletingAgainStoresNoFoundFlagsAndASecondStartPlacesAnew) {
   m.Clear();
   m.Start(mApp.get(), 3);
   EXPECT_NE(m.mPresence, first);
+}
+
+// The board's fade-out after the end: the frame a moment shows is the same
+// whether every update was drawn before it or none was. The veil used to fall
+// on whatever the screen last held, darker with each frame drawn; the test's
+// pictures leave gaps, so the pixels compared are those the frame covers
+// whatever lay under it.
+TEST_F(MG1Game, TheFadeOutAfterTheEndShowsTheSameFramesHoweverManyWereDrawn) {
+  SaveProfile(PlayerProfile());
+  Board* board = Play(1);
+  MG1Manager& m = GetMG1Manager();
+  PlayToTheEnd(*this, m, nullptr);
+  ASSERT_EQ(m.mState, 5);
+  ASSERT_TRUE(board->mFading);
+  const auto frame = [&](Vireo::MemoryImage& screen) {
+    SeedEffectDrawRandom(7);  // the same draw-time picks in every frame
+    Vireo::Graphics g(&screen);
+    board->Draw(&g);
+    board->mOverlay.Draw(&g);
+  };
+  constexpr std::size_t kPixels = 1024u * 768u;
+  const auto screen = [](std::uint32_t under) {
+    auto image = std::make_unique<Vireo::MemoryImage>();
+    image->Create(1024, 768);
+    std::fill(image->GetBits(), image->GetBits() + kPixels, under);
+    return image;
+  };
+  const auto every = screen(0xFF000000u);
+  for (int i = 0; i < 3; ++i) {
+    frame(*every);
+    board->Update();
+    board->UpdateF(1.0f);
+  }
+  ASSERT_EQ(mApp->mBoard, board);  // still fading
+  frame(*every);
+  const auto black = screen(0xFF000000u), white = screen(0xFFFFFFFFu);
+  frame(*black);
+  frame(*white);
+  std::size_t covered = 0, differing = 0;
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    if (black->GetBits()[i] != white->GetBits()[i]) continue;
+    ++covered;
+    differing += every->GetBits()[i] != black->GetBits()[i];
+  }
+  EXPECT_GT(covered, kPixels / 50);  // the last scene shows under the veil
+  EXPECT_EQ(differing, 0u);
 }
 
 // The placement, over many seeds, against the sample's slot lists.
