@@ -260,32 +260,45 @@ struct PixelStage {
         tg = static_cast<int>((t >> 8) & 255) << 8;
         tb = static_cast<int>(t & 255) << 8;
       }
-      if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = kFull;
-      if (textureOnly) {
+      Textured(p, a, r, g, b, ta, tr, tg, tb);
+      return;
+    }
+    Finish(p, a, r, g, b);
+  }
+
+  // The texel's channels (8.8) combined with the diffuse, then blended.
+  [[gnu::always_inline]] inline void Textured(char* p, int a, int r, int g, int b, int ta, int tr, int tg,
+                                              int tb) const {
+    if (flawed && (state.flaws & kD3DFlawDropSourceAlpha)) ta = kFull;
+    if (textureOnly) {
+      a = ta;
+      r = tr;
+      g = tg;
+      b = tb;
+    } else {
+      if (state.alpha == kD3DCombineModulate)
+        a = Mul88(ta, a);
+      else if (state.alpha == kD3DCombineTexture)
         a = ta;
+      // With no alpha these pairs leave the destination as it is.
+      if constexpr (Blend == kBlendNormal || Blend == kBlendAdd) {
+        if (a == 0) return;
+      }
+      if (state.colour == kD3DCombineModulate) {
+        r = Mul88(tr, r);
+        g = Mul88(tg, g);
+        b = Mul88(tb, b);
+      } else if (state.colour == kD3DCombineTexture) {
         r = tr;
         g = tg;
         b = tb;
-      } else {
-        if (state.alpha == kD3DCombineModulate)
-          a = Mul88(ta, a);
-        else if (state.alpha == kD3DCombineTexture)
-          a = ta;
-        // With no alpha these pairs leave the destination as it is.
-        if constexpr (Blend == kBlendNormal || Blend == kBlendAdd) {
-          if (a == 0) return;
-        }
-        if (state.colour == kD3DCombineModulate) {
-          r = Mul88(tr, r);
-          g = Mul88(tg, g);
-          b = Mul88(tb, b);
-        } else if (state.colour == kD3DCombineTexture) {
-          r = tr;
-          g = tg;
-          b = tb;
-        }
       }
     }
+    Finish(p, a, r, g, b);
+  }
+
+  // The combined colour (8.8): dithered if the device dithers, then blended into the target.
+  [[gnu::always_inline]] inline void Finish(char* p, int a, int r, int g, int b) const {
     if (flawed && (state.flaws & kD3DFlawDither)) {
       const std::ptrdiff_t offset = p - reinterpret_cast<char*>(target.bits);
       const int bytes = TargetFormat == kD3DTarget32 ? 4 : 2;
@@ -458,6 +471,72 @@ TriangleSetupVertex ToSetup(const ClipVertex& c, const D3DRasterTarget& target) 
   return s;
 }
 
+template <class Stage>
+struct StageTraits;
+template <int T, int X, int B, bool C>
+struct StageTraits<PixelStage<T, X, B, C>> {
+  static constexpr int kTarget = T, kTexture = X, kBlend = B;
+  static constexpr bool kConst = C;
+};
+
+// A span of a filtered quad in one colour whose v does not change along
+// the row (an unturned quad, scaled or not): both texture rows and the
+// vertical weight are the span's, so each texel column is weighted once,
+// when the span's u first reaches it, and every pixel blends two columns.
+// The column sums are the four-texel sums regrouped, in whole numbers: the
+// same samples as the pixel stage's, which then combines and blends them.
+template <class Stage, int Bytes>
+struct FilteredSpan {
+  const Stage& stage;
+
+  bool operator()(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+    if (grad[1] != 0) return false;
+    using Traits = StageTraits<Stage>;
+    const TexView& t = stage.tex;
+    const int maxX = t.width - 1, maxY = t.height - 1;
+    const std::int32_t vv = static_cast<std::int32_t>(k[1]) - 0x8000;
+    const int y0 = vv >> 16;
+    const std::uint64_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
+    const int ya = std::clamp(y0, 0, maxY), yb = std::clamp(y0 + 1, 0, maxY);
+    auto rb = [](std::uint32_t c) { return std::uint64_t{c & 0xFFu} | (std::uint64_t{c & 0xFF0000u} << 16); };
+    auto ag = [](std::uint32_t c) { return std::uint64_t{(c >> 8) & 0xFFu} | (std::uint64_t{c >> 24} << 32); };
+    struct Column {
+      std::uint64_t rb, ag;
+    };
+    auto column = [&](int x) {
+      const std::uint32_t top = Texel<Traits::kTexture>(t, x, ya), bottom = Texel<Traits::kTexture>(t, x, yb);
+      return Column{rb(top) * (4096 - fv) + rb(bottom) * fv, ag(top) * (4096 - fv) + ag(bottom) * fv};
+    };
+    constexpr std::uint64_t kRound = (std::uint64_t{1} << 15) | (std::uint64_t{1} << 47);
+    std::uint32_t u = k[0];
+    const std::uint32_t du = grad[0];
+    bool held = false;
+    int heldX = 0;
+    Column left{}, right{};
+    for (; n > 0; --n, p += Bytes, u += du) {
+      const std::int32_t uu = static_cast<std::int32_t>(u) - 0x8000;
+      const int x0 = uu >> 16;
+      const std::uint64_t fu = (static_cast<std::uint32_t>(uu) >> 4) & 4095u;
+      if (!held || x0 != heldX) {
+        if (held && x0 == heldX + 1) {
+          left = right;
+        } else {
+          left = column(std::clamp(x0, 0, maxX));
+        }
+        right = column(std::clamp(x0 + 1, 0, maxX));
+        held = true;
+        heldX = x0;
+      }
+      const std::uint64_t sumRB = left.rb * (4096 - fu) + right.rb * fu + kRound;
+      const std::uint64_t sumAG = left.ag * (4096 - fu) + right.ag * fu + kRound;
+      stage.Textured(p, stage.ca, stage.cr, stage.cg, stage.cb, static_cast<int>((sumAG >> 48) & 0xFFFFu),
+                     static_cast<int>((sumRB >> 48) & 0xFFFFu), static_cast<int>((sumAG >> 16) & 0xFFFFu),
+                     static_cast<int>((sumRB >> 16) & 0xFFFFu));
+    }
+    return true;
+  }
+};
+
 template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                  const ClipVertex* poly, int n, D3DCOLOR colour) {
@@ -469,6 +548,16 @@ void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture,
   PixelStage<TargetFormat, TexFormat, Blend, ConstColour> stage(target, texture, state, colour);
   TriangleSetupVertex s[kMaxClipVertices];
   for (int i = 0; i < n; ++i) s[i] = ToSetup(poly[i], target);
+  if constexpr (kTextured && ConstColour) {
+    if (state.linear && state.flaws == 0 && !state.pixelByPixel) {
+      const FilteredSpan<decltype(stage), kBytes> span{stage};
+      for (int i = 1; i + 1 < n; ++i) {
+        const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
+        Vireo::TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(tri, target.bits, target.pitch, stage, span);
+      }
+      return;
+    }
+  }
   for (int i = 1; i + 1 < n; ++i) {
     const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
     Vireo::TriangleWalk::Walk<(kFirst + kCount > 8 ? 2 : kFirst), kCount, kBytes>(tri, target.bits, target.pitch,
@@ -512,14 +601,6 @@ void WithStage(const D3DRasterTarget& target, const D3DRasterTexture* texture, c
     case kD3DTarget555: return withTexture(std::integral_constant<int, kD3DTarget555>{});
   }
 }
-
-template <class Stage>
-struct StageTraits;
-template <int T, int X, int B, bool C>
-struct StageTraits<PixelStage<T, X, B, C>> {
-  static constexpr int kTarget = T, kTexture = X, kBlend = B;
-  static constexpr bool kConst = C;
-};
 
 void Walk(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
           const ClipVertex* poly, int n, bool constColour, D3DCOLOR colour) {
@@ -659,7 +740,7 @@ void D3DRasterTriangle(const D3DRasterTarget& target, const D3DRasterTexture* te
 bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                    const D3DTLVERTEX* v) {
   // A device with flaws draws as the flaws say, through the walk.
-  if (texture == nullptr || texture->format == kD3DTexNone || state.linear || state.flaws != 0 ||
+  if (texture == nullptr || texture->format == kD3DTexNone || state.linear || state.flaws != 0 || state.pixelByPixel ||
       EmptyClip(target.clip))
     return false;
   const D3DTLVERTEX &a = v[0], &b = v[1], &c = v[2], &d = v[3];

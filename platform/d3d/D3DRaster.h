@@ -39,6 +39,9 @@ struct D3DRasterState {
   D3DRasterCombine colour = kD3DCombineDiffuse;
   D3DRasterCombine alpha = kD3DCombineDiffuse;
   unsigned flaws = 0;  // D3DDeviceFlaw bits
+  // Every pixel through the general pixel stage, none through a faster path
+  // for its case: the reference those paths must equal.
+  bool pixelByPixel = false;
 };
 
 // texture is null (or of format kD3DTexNone) for untextured drawing.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "platform/d3d/D3DRaster.h"
 #include "tests/platform/d3d/D3DDeviceFixture.h"
 
 namespace d3dtest {
@@ -383,6 +384,82 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
             ASSERT_NE(results[0], background);
           }
     }
+}
+
+// A filtered quad in one colour that is moved by any fraction of a pixel,
+// scaled or not, is drawn span by span with each texel column weighted once.
+// Every pixel must be the general pixel stage's: for each target and texture
+// format, blend pair and colour, clipped by the viewport's edges, sampled
+// past the texture's edges.
+TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
+  constexpr int W = 48, H = 36, TW = 16, TH = 12;
+  std::mt19937 random(11);
+  struct Place {
+    float x, y;
+  };
+  const Place places[] = {{4.25f, 3.75f}, {4.5f, 3.5f},    {4.0f, 3.0f},   {5.37f, 4.1f},
+                          {6.9f, 2.63f},  {-6.3f, -5.55f}, {38.2f, 27.7f}, {13.5f, 4.999f}};
+  const float scales[] = {1.0f, 1.5f, 0.75f};
+  const D3DRasterTargetFormat targets[] = {kD3DTarget32, kD3DTarget565, kD3DTarget555};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
+  const BlendPair blends[] = {
+      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  for (D3DRasterTextureFormat format : textures) {
+    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+    for (auto& t : texels) t = static_cast<BYTE>(random());
+    for (size_t i = 0; i < texels.size(); i += 3 * static_cast<size_t>(texelBytes))
+      texels[i + static_cast<size_t>(texelBytes) - 1] |= 0xF0;  // some opaque
+    D3DRasterTexture texture;
+    texture.bits = texels.data();
+    texture.pitch = TW * texelBytes;
+    texture.width = TW;
+    texture.height = TH;
+    texture.format = format;
+    for (auto& entry : texture.palette)
+      entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+    for (D3DRasterTargetFormat targetFormat : targets) {
+      const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
+      std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+      for (auto& b : background) b = static_cast<BYTE>(random());
+      for (const BlendPair& blend : blends)
+        for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu})
+          for (const Place& place : places)
+            for (float scale : scales) {
+              D3DRasterState state;
+              state.blend = blend.enabled;
+              state.srcBlend = blend.src;
+              state.destBlend = blend.dest;
+              state.linear = true;
+              state.colour = kD3DCombineModulate;
+              state.alpha = kD3DCombineModulate;
+              // The quad reaches a texel and a half past each of the texture's edges.
+              const float w = (TW + 3) * scale, h = (TH + 3) * scale;
+              const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
+              const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
+              const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0),
+                                d = V(place.x + w, place.y + h, colour, u1, v1);
+              std::vector<BYTE> results[2] = {background, background};
+              for (int pass = 0; pass < 2; ++pass) {
+                D3DRasterTarget target;
+                target.bits = results[pass].data();
+                target.pitch = W * bytes;
+                target.format = targetFormat;
+                target.clip = {2, 1, W - 3, H - 2};
+                state.pixelByPixel = pass == 1;
+                D3DRasterTriangle(target, &texture, state, a, b, c);
+                D3DRasterTriangle(target, &texture, state, c, b, d);
+              }
+              ASSERT_EQ(results[0], results[1])
+                  << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
+                  << " colour " << std::hex << colour << std::dec << " at " << place.x << "," << place.y << " scale "
+                  << scale;
+              if ((colour >> 24) != 0 || !blend.enabled) {
+                ASSERT_NE(results[0], background);
+              }
+            }
+    }
+  }
 }
 
 }  // namespace
