@@ -327,6 +327,10 @@ void MainScreen::Update() {
     mUpdateCounter = 0;
     mFade = 1.0f;
   }
+  // The veil lifts with the update that passes its length, not with the next
+  // frame drawn: what a moment shows must not hang on how many frames the
+  // machine's pace let it draw before.
+  if (mFadeIn && mUpdateCounter > std::max(1, P().GetInt(kVeilLength))) mFadeIn = false;
   mDecoration.Update();
   MarkDirty();
 }
@@ -407,7 +411,6 @@ void MainScreen::Draw(Vireo::Graphics* g) {
   if (!GetProfileManager().profiles.empty()) DrawWelcome(g);
 
   const int veil = std::max(1, P().GetInt(kVeilLength));
-  if (mFadeIn && mUpdateCounter > veil) mFadeIn = false;
   if (mFadeIn)
     mOverlay.Open(static_cast<float>(mUpdateCounter) / static_cast<float>(veil));
   else if (mFadingOut && mFade < 1.0f)

@@ -311,12 +311,17 @@ TEST_F(Menu, FadesInToTwoHundredFiftyFourThenTwoHundredFiftyFive) {
   EXPECT_EQ(alphas[0], 15);  // float parameter 63 x dt
   EXPECT_EQ(alphas[alphas.size() - 2], 254);
   EXPECT_EQ(alphas.back(), 255);
-  // The veil over int parameter 66 updates, then none.
-  EXPECT_TRUE(menu_->mFadeIn);
-  for (int i = 0; i < 120; ++i) {
+  // The veil over int parameter 66 updates, then none: lifted by the update
+  // that passes them, whether frames were drawn or not (a replay draws other
+  // frames than its recording).
+  const int veil = std::max(1, GetParams().GetInt(66));
+  for (int i = 0; i < 120 && menu_->mUpdateCounter <= veil; ++i) {
+    EXPECT_TRUE(menu_->mFadeIn) << menu_->mUpdateCounter;
     Step();
-    app_->mWidgetManager->DrawScreen();
   }
+  EXPECT_GT(menu_->mUpdateCounter, veil);
+  EXPECT_FALSE(menu_->mFadeIn);
+  app_->mWidgetManager->DrawScreen();
   EXPECT_FALSE(menu_->mFadeIn);
 }
 
