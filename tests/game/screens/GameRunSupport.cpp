@@ -8,6 +8,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
+#include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/ResourceId.h"
@@ -245,6 +246,16 @@ void GameRun::Finish() {
   Shutdown();
   mRunning = false;
   WaitForLoadingThread();
+}
+
+void ClickWidget(GameRun& app, Vireo::Widget* w) {
+  ASSERT_NE(w, nullptr);
+  app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
+}
+
+void PressKey(GameRun& app, int key) {
+  PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
 }
 
 }  // namespace alembra::test

@@ -116,4 +116,9 @@ std::filesystem::path OutputFolder();
 // Where the screenshots of the runs go: kept for a reader to look at.
 std::filesystem::path ScreenshotFolder();
 
+// A click at the middle of a widget, which must exist, as a user makes it.
+void ClickWidget(GameRun& app, Vireo::Widget* w);
+// A key pressed and let go, posted as a user's.
+void PressKey(GameRun& app, int key);
+
 }  // namespace alembra::test

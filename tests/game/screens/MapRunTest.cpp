@@ -40,18 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ClickWidget(GameRun& app, Vireo::Widget* w) {
-  ASSERT_NE(w, nullptr);
-  app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
-}
-
-void Key(GameRun& app, int key) {
-  PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
-}
-
 void TypeCode(GameRun& app) {
-  for (char c : std::string(Board::kDeveloperCode)) Key(app, c - 'a' + 'A');
+  for (char c : std::string(Board::kDeveloperCode)) PressKey(app, c - 'a' + 'A');
   app.PumpUpdates(5);
 }
 
@@ -154,7 +144,7 @@ TEST_F(MapRun, ALevelWonThenTheCaptionAClickAndTheStarsFlight) {
   ASSERT_NE(app.mBoard, nullptr);
   app.PumpUpdates(150);
   TypeCode(app);
-  Key(app, Board::kWinKey);
+  PressKey(app, Board::kWinKey);
   ASSERT_TRUE(app.PumpUntil([&] { return app.mMapScreen != nullptr; }));
   map = app.mMapScreen;
   EXPECT_EQ(map->mEntryMode, MapScreen::kAfterLevel);
@@ -197,7 +187,7 @@ TEST_F(MapRun, BackToTheMenuMidFlightWithTheTrailAlive) {
   ASSERT_TRUE(Until(app, [&] { return app.mBoard != nullptr; }));
   app.PumpUpdates(150);
   TypeCode(app);
-  Key(app, Board::kWinKey);
+  PressKey(app, Board::kWinKey);
   ASSERT_TRUE(Until(app, [&] { return app.mMapScreen != nullptr; }));
   MapScreen* map = app.mMapScreen;
   ASSERT_TRUE(Until(app, [&] { return static_cast<int>(map->mShadeValue) > 1; }));
@@ -259,7 +249,7 @@ TEST_F(MapRun, AfterTheMiniGamesAfterALostLevelAndTheDeveloperCode) {
   // A lost level stops under the restart question (play again or the main
   // menu); the placeholder level has no end of its own, so the level ends
   // here as a finished level whose goal was not reached would.
-  Key(app, Board::kLoseKey);
+  PressKey(app, Board::kLoseKey);
   ASSERT_TRUE(Until(app, [&] { return app.GetDialog(RestartDialog::kDialogId) != nullptr; }));
   EXPECT_EQ(GetLevelManager().goalResult, 0);
   app.KillDialog(RestartDialog::kDialogId);
@@ -279,7 +269,7 @@ TEST_F(MapRun, AfterTheMiniGamesAfterALostLevelAndTheDeveloperCode) {
   TypeCode(app);
   ASSERT_TRUE(GetLevelManager().developerMode);
   sounds_.clear();
-  Key(app, 'A');
+  PressKey(app, 'A');
   ASSERT_TRUE(Until(app, [&] { return app.mMapScreen != map && app.mMapScreen != nullptr; }));
   EXPECT_EQ(app.mMapScreen->mLevel, 7);
   EXPECT_EQ(app.mMapScreen->mEpisode, 5);

@@ -38,21 +38,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ClickWidget(GameRun& app, Vireo::Widget* w) {
-  ASSERT_NE(w, nullptr);
-  app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
-}
-
-void Key(GameRun& app, int key) {
-  PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
-}
-
 // From a level back to the menu: Escape, the in-game menu's main menu
 // button, and its question answered yes.
 void LeaveLevel(GameRun& app) {
   app.PumpUpdates(150);
-  Key(app, VK_ESCAPE);
+  PressKey(app, VK_ESCAPE);
   ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(MenuDialog::kDialogId) != nullptr; }));
   auto* menu = dynamic_cast<MenuDialog*>(app.GetDialog(MenuDialog::kDialogId));
   ASSERT_NE(menu, nullptr);

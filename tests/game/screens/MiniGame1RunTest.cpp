@@ -40,16 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ClickWidget(GameRun& app, Vireo::Widget* w) {
-  ASSERT_NE(w, nullptr);
-  app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
-}
-
-void Key(GameRun& app, int key) {
-  PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
-}
-
 // What one game showed, watched after each update.
 struct GameWatch {
   int closeBoard9 = 0;
@@ -237,10 +227,10 @@ TEST_F(MiniGame1Run, NumbersOneAndThreeFromTheMapAndTheFinalAfterTheLastLevel) {
   EXPECT_EQ(GetLevelManager().level, 7);
   EXPECT_EQ(GetLevelManager().episode, 5);
   app.PumpUpdates(150);
-  for (char c : std::string(Board::kDeveloperCode)) Key(app, c - 'a' + 'A');
+  for (char c : std::string(Board::kDeveloperCode)) PressKey(app, c - 'a' + 'A');
   app.PumpUpdates(5);
   ASSERT_TRUE(GetLevelManager().developerMode);
-  Key(app, Board::kWinKey);
+  PressKey(app, Board::kWinKey);
   ASSERT_TRUE(app.PumpUntil([&] { return app.mBoard && app.mBoard->mMode == Board::MODE_MG1; }));
   EXPECT_EQ(GetMG1Manager().mNumber, GetParams().GetInt(109));
   ASSERT_TRUE(PlayOut(app, [&] { return app.mComicsScreen != nullptr; }))

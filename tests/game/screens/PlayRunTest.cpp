@@ -40,16 +40,6 @@ std::string Slashed(std::string path) {
   return path;
 }
 
-void ClickWidget(GameRun& app, Vireo::Widget* w) {
-  ASSERT_NE(w, nullptr);
-  app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
-}
-
-void Key(GameRun& app, int key) {
-  PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
-}
-
 TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "play";
@@ -98,10 +88,10 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     EXPECT_FALSE(board->mPaused);
 
     // The developer code, then the winning key: the map at level 2.
-    for (char c : std::string(Board::kDeveloperCode)) Key(app, c - 'a' + 'A');
+    for (char c : std::string(Board::kDeveloperCode)) PressKey(app, c - 'a' + 'A');
     app.PumpUpdates(5);
     EXPECT_TRUE(GetLevelManager().developerMode);
-    Key(app, Board::kWinKey);
+    PressKey(app, Board::kWinKey);
     ASSERT_TRUE(app.PumpUntil([&] { return app.mMapScreen != nullptr; }));
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_EQ(app.mMapScreen->mEntryMode, 1);
@@ -116,7 +106,7 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     ASSERT_TRUE(app.PumpUntil([&] { return app.mBoard != nullptr; }));
     EXPECT_EQ(GetLevelManager().level, 2);
     app.PumpUpdates(150);
-    Key(app, VK_ESCAPE);
+    PressKey(app, VK_ESCAPE);
     ASSERT_TRUE(app.PumpUntil([&] { return app.GetDialog(MenuDialog::kDialogId) != nullptr; }));
     auto* menu = dynamic_cast<MenuDialog*>(app.GetDialog(MenuDialog::kDialogId));
     ASSERT_NE(menu, nullptr);
