@@ -16,6 +16,8 @@
 #include "game/app/ResourceId.h"
 #include "game/bar/Board.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/screens/ComicsScreen.h"
+#include "game/screens/MapScreen.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
@@ -84,6 +86,11 @@ void RunChaos(int block, int runs) {
       app.mBoard->Close();  // off the manager and deleted after the pass
       app.mBoard = nullptr;
     }
+    // A solved gate closed the board into the map (or the story): that goes too.
+    if (app.mMapScreen) app.mMapScreen->Close();
+    if (app.mComicsScreen) app.mComicsScreen->Close();
+    app.mMapScreen = nullptr;
+    app.mComicsScreen = nullptr;
     GetMG2Manager().Clear();
   };
   options.eachUpdate = [&](GameApp&) {

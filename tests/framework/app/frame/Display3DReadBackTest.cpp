@@ -176,6 +176,9 @@ TEST(Display3DReadBack, ADisplayOnABareWindowDrawsTheWholeFrame) {
     auto picture = Picture(&display);
     DrawKnownFrame(&display, white.get(), picture.get());
     EXPECT_EQ(CompareKnownFrame(DrawSurface(&display), kWidth), "");
+    // The pictures tell only the application's own display when they go, so
+    // this second display lets go of their textures before they do.
+    display.Cleanup();
   }
   DDrawUnbindWindow(bare);
   SDL_DestroyWindow(window);
