@@ -253,6 +253,19 @@ void ClickWidget(GameRun& app, Vireo::Widget* w) {
   app.Click(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);
 }
 
+bool LookThenClick(GameRun& app, int& seenAt, int x, int y) {
+  if (seenAt == 0) {
+    seenAt = app.mUpdateCount;
+    PostMessageA(app.mHWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    return false;
+  }
+  if (app.mUpdateCount < seenAt + 30) return false;
+  seenAt = 0;
+  PostMessageA(app.mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(app.mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  return true;
+}
+
 void PressKey(GameRun& app, int key) {
   PostMessageA(app.mHWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
   PostMessageA(app.mHWnd, WM_KEYUP, static_cast<WPARAM>(key), 0);

@@ -118,6 +118,10 @@ std::filesystem::path ScreenshotFolder();
 
 // A click at the middle of a widget, which must exist, as a user makes it.
 void ClickWidget(GameRun& app, Vireo::Widget* w);
+// A player looks before clicking: the first call moves the mouse to (x, y)
+// and notes the update in seenAt, a call 30 updates later clicks there and
+// says so. seenAt is the script's own, 0 between clicks.
+bool LookThenClick(GameRun& app, int& seenAt, int x, int y);
 // A key pressed and let go, posted as a user's.
 void PressKey(GameRun& app, int key);
 

@@ -113,8 +113,8 @@ struct Script {
         // Skipped at once, before the first caption is in: a story's
         // captions follow its voices, whose end comes from the sound
         // device's own clock, which a replay does not follow.
-        const bool shown = c && c != skipped && c->mSkipLink && c->mSkipLink->mVisible &&
-                           c->mSkipLink->mWidgetManager && !c->mPaused;
+        const bool shown =
+            c && c != skipped && c->mSkipLink && c->mSkipLink->mVisible && c->mSkipLink->mWidgetManager && !c->mPaused;
         if (shown && ClickWidget(app, c->mSkipLink, 2)) skipped = c;
         break;
       }

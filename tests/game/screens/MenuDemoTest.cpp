@@ -26,16 +26,7 @@ namespace {
 void Script(GameRun& app, int* step) {
   static int seenAt = 0;
   auto clickAt = [&](int x, int y) {
-    if (seenAt == 0) {
-      seenAt = app.mUpdateCount;
-      PostMessageA(app.mHWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-      return;
-    }
-    if (app.mUpdateCount < seenAt + 30) return;
-    seenAt = 0;
-    PostMessageA(app.mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(app.mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    ++*step;
+    if (LookThenClick(app, seenAt, x, y)) ++*step;
   };
   auto clickWhenReady = [&](Vireo::Widget* w) {
     if (w) clickAt(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2);

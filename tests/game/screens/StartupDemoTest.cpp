@@ -27,16 +27,7 @@ void Script(GameRun& app, int* step) {
   static int seenAt = 0;
   auto clickWhenReady = [&](bool there, int x, int y) {
     if (!there) return;
-    if (seenAt == 0) {
-      seenAt = app.mUpdateCount;
-      PostMessageA(app.mHWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-      return;
-    }
-    if (app.mUpdateCount < seenAt + 30) return;
-    seenAt = 0;
-    PostMessageA(app.mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(app.mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    ++*step;
+    if (LookThenClick(app, seenAt, x, y)) ++*step;
   };
   auto centreX = [](Vireo::Widget* b) { return b ? b->mX + b->mWidth / 2 : 0; };
   auto centreY = [](Vireo::Widget* b) { return b ? b->mY + b->mHeight / 2 : 0; };
