@@ -74,10 +74,6 @@ function(vireo_library name)
   endif()
 endfunction()
 
-# vireo_test(<name> DEPS targets... [SOURCES files...])
-# Without SOURCES the test takes every .cpp of its folder. Tests run headless,
-# with their own configuration and data folders, from their source folder so
-# that fixtures are found next to them.
 # vireo_test(<name> [SERIAL] [SOURCES files...] DEPS targets...): a GoogleTest
 # program of its folder (all its .cpp files unless SOURCES are given). SERIAL
 # runs each of its tests with no other test beside it (runs paced by real
@@ -112,6 +108,36 @@ function(vireo_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     ${serial})
+endfunction()
+
+# vireo_xvfb_test(<name> <program> [HOME] [TIMEOUT s] [ENV vars...] [ARGS args...]):
+# <program> once more on a real X server, when xvfb-run is there, writing to
+# test-home/<name> (with HOME also its home, configuration and data
+# folders). Every such test takes the one lock: two "xvfb-run -a" started
+# together can pick the same display. The server never resets: by default it
+# resets when its last client leaves, and a test that opens the display again
+# at that moment is turned away.
+function(vireo_xvfb_test name program)
+  cmake_parse_arguments(ARG "HOME" "TIMEOUT" "ENV;ARGS" ${ARGN})
+  find_program(VIREO_XVFB_RUN xvfb-run)
+  if(NOT VIREO_XVFB_RUN OR NOT TARGET ${program})
+    return()
+  endif()
+  set(out "${CMAKE_BINARY_DIR}/test-home/${name}")
+  file(MAKE_DIRECTORY "${out}")
+  # The X libraries keep allocations until exit, which is no leak of ours.
+  set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "VIREO_TEST_OUTPUT=${out}")
+  if(ARG_HOME)
+    list(APPEND env "HOME=${out}" "XDG_CONFIG_HOME=${out}/config" "XDG_DATA_HOME=${out}/data")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${VIREO_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset"
+      env ${env} ${ARG_ENV} $<TARGET_FILE:${program}> ${ARG_ARGS}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
 endfunction()
 
 # vireo_bench(<name> DEPS targets...): a Google Benchmark program of its folder.
