@@ -17,6 +17,8 @@ while read -r target; do
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
   echo "== $target"
   exe=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$work"
+  # A failing input lands in the build folder, not in the checkout.
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/" "$work"
   rm -rf "$work"
 done < "$build/fuzz-targets.txt"

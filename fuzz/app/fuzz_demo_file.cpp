@@ -61,10 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   demo.SetPlaying(true);
   NullPlayer player;
   for (int now = 0; !demo.IsExhausted(); ++now) {
+    // A replayed loading completion holds the stream until its handler has
+    // run; the null player's handler is done at once.
     demo.Process(now, player);
+    demo.LoadingCompletionHandled();
     if (demo.GetDueUpdate() == now && (now & 1)) TakeResult(demo, now);
-    while (demo.HoldUpdate(now, player) && !demo.IsExhausted()) {
-    }
+    while (demo.HoldUpdate(now, player) && !demo.IsExhausted()) demo.LoadingCompletionHandled();
     // Past the gate only events of later updates are left: nothing stalls.
     if (!demo.IsExhausted() && demo.GetDueUpdate() <= now) std::abort();
   }
