@@ -6,6 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/swtri/core/TriangleWalk.h"
 #include "platform/d3d/D3DDeviceSettings.h"
 
@@ -480,36 +484,47 @@ struct StageTraits<PixelStage<T, X, B, C>> {
 };
 
 // A span of a filtered quad in one colour whose v does not change along
-// the row (an unturned quad, scaled or not): both texture rows and the
-// vertical weight are the span's, so each texel column is weighted once,
+// the row, or hardly (an unturned quad, scaled or not): both texture rows
+// and the vertical weight are the span's, so each texel column is weighted once,
 // when the span's u first reaches it, and every pixel blends two columns.
 // The column sums are the four-texel sums regrouped, in whole numbers: the
 // same samples as the pixel stage's, which then combines and blends them.
 template <class Stage, int Bytes>
 struct FilteredSpan {
+  using Traits = StageTraits<Stage>;
   const Stage& stage;
 
   bool operator()(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+#if defined(__SSE2__)
+    // v may drift by a few 65536ths of a texel a pixel (the walk's steps are
+    // rounded): the span then goes in runs of one row pair and weight.
+    const auto dv = static_cast<std::int32_t>(grad[1]);
+    if (dv < -kMaxDrift || dv > kMaxDrift) return false;
+    Wide(p, k[0], grad[0], k[1], grad[1], n);
+#else
     if (grad[1] != 0) return false;
-    using Traits = StageTraits<Stage>;
+    Narrow(p, k[0], grad[0], k[1], n);
+#endif
+    return true;
+  }
+
+  // The span pixel by pixel in 64-bit words, two channels to a word.
+  void Narrow(char* p, std::uint32_t u, std::uint32_t du, std::uint32_t v, std::int64_t n) const {
     const TexView& t = stage.tex;
-    const int maxX = t.width - 1, maxY = t.height - 1;
-    const std::int32_t vv = static_cast<std::int32_t>(k[1]) - 0x8000;
-    const int y0 = vv >> 16;
-    const std::uint64_t fv = (static_cast<std::uint32_t>(vv) >> 4) & 4095u;
-    const int ya = std::clamp(y0, 0, maxY), yb = std::clamp(y0 + 1, 0, maxY);
+    const int maxX = t.width - 1;
+    int ya, yb, fv;
+    Rows(v, &ya, &yb, &fv);
     auto rb = [](std::uint32_t c) { return std::uint64_t{c & 0xFFu} | (std::uint64_t{c & 0xFF0000u} << 16); };
     auto ag = [](std::uint32_t c) { return std::uint64_t{(c >> 8) & 0xFFu} | (std::uint64_t{c >> 24} << 32); };
     struct Column {
       std::uint64_t rb, ag;
     };
+    const auto fv64 = static_cast<std::uint64_t>(fv);
     auto column = [&](int x) {
       const std::uint32_t top = Texel<Traits::kTexture>(t, x, ya), bottom = Texel<Traits::kTexture>(t, x, yb);
-      return Column{rb(top) * (4096 - fv) + rb(bottom) * fv, ag(top) * (4096 - fv) + ag(bottom) * fv};
+      return Column{rb(top) * (4096 - fv64) + rb(bottom) * fv64, ag(top) * (4096 - fv64) + ag(bottom) * fv64};
     };
     constexpr std::uint64_t kRound = (std::uint64_t{1} << 15) | (std::uint64_t{1} << 47);
-    std::uint32_t u = k[0];
-    const std::uint32_t du = grad[0];
     bool held = false;
     int heldX = 0;
     Column left{}, right{};
@@ -533,8 +548,113 @@ struct FilteredSpan {
                      static_cast<int>((sumRB >> 48) & 0xFFFFu), static_cast<int>((sumAG >> 16) & 0xFFFFu),
                      static_cast<int>((sumRB >> 16) & 0xFFFFu));
     }
-    return true;
   }
+
+  // The two texture rows and the vertical weight at v.
+  void Rows(std::uint32_t v, int* ya, int* yb, int* fv) const {
+    const std::int32_t vv = static_cast<std::int32_t>(v) - 0x8000;
+    const int y0 = vv >> 16;
+    *fv = static_cast<int>((static_cast<std::uint32_t>(vv) >> 4) & 4095u);
+    *ya = std::clamp(y0, 0, stage.tex.height - 1);
+    *yb = std::clamp(y0 + 1, 0, stage.tex.height - 1);
+  }
+
+#if defined(__SSE2__)
+  static constexpr int kMaxDrift = 4;                 // steps of v taken in runs: at least four pixels each
+  static constexpr int kChunk = 64;                   // pixels whose columns are made at once
+  static constexpr int kMaxColumns = 2 * kChunk + 2;  // at most two texels a pixel
+
+  // The span in 16-bit lanes. A column's weighted channel (at most 255 x
+  // 4096) is split into its 4096s and the rest, each below 2^12, so that
+  // the horizontal pass multiplies 16-bit numbers only: the sum is
+  // 4096 x (the 4096s' weighted sum) + (the rests' weighted sum), the same
+  // whole number as the 64-bit one, and below 2^32 with its rounding.
+  void Wide(char* p, std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv, std::int64_t n) const {
+    const auto step = static_cast<std::int32_t>(du);
+    if (step < -0x20000 || step > 0x20000) {  // columns far apart
+      if (dv == 0) return Narrow(p, u, du, v, n);
+      for (; n > 0; --n, p += Bytes, u += du, v += dv) Narrow(p, u, du, v, 1);
+      return;
+    }
+    const TexView& t = stage.tex;
+    const int maxX = t.width - 1;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi32(4095);
+    // With no alpha these pairs leave the destination as it is (see Textured).
+    const bool skipClear = (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) &&
+                           (stage.textureOnly || stage.state.alpha != kD3DCombineDiffuse);
+    // The texel itself, opaque or unblended, is the pixel (see Finish).
+    const bool copyOpaque = stage.textureOnly && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
+    __m128i highs[kMaxColumns], rests[kMaxColumns];
+    while (n > 0) {
+      int m = static_cast<int>(std::min<std::int64_t>(n, kChunk));
+      // The pixels before v's weight (its 65536ths over 16) next changes.
+      const auto drift = static_cast<std::int32_t>(dv);
+      if (drift != 0) {
+        const std::int32_t vv = static_cast<std::int32_t>(v) - 0x8000;
+        const std::int32_t left = drift > 0 ? 16 - (vv & 15) : (vv & 15) + 1;
+        m = std::min(m, (left + std::abs(drift) - 1) / std::abs(drift));
+      }
+      int ya, yb, fv;
+      Rows(v, &ya, &yb, &fv);
+      const __m128i weightV = _mm_set1_epi32((4096 - fv) | fv << 16);
+      const int xFirst = (static_cast<std::int32_t>(u) - 0x8000) >> 16;
+      const int xLast = (static_cast<std::int32_t>(u + static_cast<std::uint32_t>(m - 1) * du) - 0x8000) >> 16;
+      const int lo = std::min(xFirst, xLast), count = std::max(xFirst, xLast) - lo + 1;
+      if (count > kMaxColumns - 1) {  // u wrapped within the chunk
+        Narrow(p, u, du, v, m);
+      } else {
+        // Column j holds texel columns lo + j and lo + j + 1, channel by channel.
+        auto column = [&](int x) {
+          const int xc = std::clamp(x, 0, maxX);
+          const __m128i top =
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Texel<Traits::kTexture>(t, xc, ya))), zero);
+          const __m128i bottom =
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Texel<Traits::kTexture>(t, xc, yb))), zero);
+          const __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), weightV);
+          return _mm_packs_epi32(_mm_srli_epi32(sum, 12), _mm_and_si128(sum, rest));
+        };
+        __m128i previous = column(lo);
+        for (int j = 0; j < count; ++j) {
+          const __m128i next = column(lo + j + 1);
+          highs[j] = _mm_unpacklo_epi16(previous, next);
+          rests[j] = _mm_unpackhi_epi16(previous, next);
+          previous = next;
+        }
+        char* q = p;
+        std::uint32_t w = u;
+        for (int i = 0; i < m; ++i, q += Bytes, w += du) {
+          const std::int32_t uu = static_cast<std::int32_t>(w) - 0x8000;
+          const int j = (uu >> 16) - lo;
+          const int fu = static_cast<int>((static_cast<std::uint32_t>(uu) >> 4) & 4095u);
+          const __m128i weightU = _mm_set1_epi32((4096 - fu) | fu << 16);
+          const __m128i sum =
+              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(highs[j], weightU), 12), _mm_madd_epi16(rests[j], weightU));
+          const __m128i texel = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);  // b, g, r, a in 8.8
+          const int ta = _mm_extract_epi16(texel, 6);
+          if (skipClear && ta == 0) continue;
+          if (copyOpaque && (Traits::kBlend == kBlendOff || ta == kFull)) {
+            const __m128i whole = _mm_srli_epi32(_mm_add_epi32(texel, _mm_set1_epi32(128)), 8);
+            if constexpr (Traits::kTarget == kD3DTarget32) {
+              const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
+              const std::uint32_t c = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+              std::memcpy(q, &c, 4);
+            } else {
+              Stage::Write(q, _mm_extract_epi16(whole, 4), _mm_extract_epi16(whole, 2), _mm_extract_epi16(whole, 0));
+            }
+            continue;
+          }
+          stage.Textured(q, stage.ca, stage.cr, stage.cg, stage.cb, ta, _mm_extract_epi16(texel, 4),
+                         _mm_extract_epi16(texel, 2), _mm_extract_epi16(texel, 0));
+        }
+      }
+      p += static_cast<std::ptrdiff_t>(m) * Bytes;
+      u += static_cast<std::uint32_t>(m) * du;
+      v += static_cast<std::uint32_t>(m) * dv;
+      n -= m;
+    }
+  }
+#endif
 };
 
 template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
