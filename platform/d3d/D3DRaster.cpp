@@ -564,6 +564,49 @@ struct FilteredSpan {
   static constexpr int kChunk = 64;                   // pixels whose columns are made at once
   static constexpr int kMaxColumns = 2 * kChunk + 2;  // at most two texels a pixel
 
+  // The pixel's channels, b, g, r, in the low 16 bits of 32-bit lanes.
+  static __m128i GetLanes(const char* q) {
+    if constexpr (Traits::kTarget == kD3DTarget32) {
+      std::uint32_t c;
+      std::memcpy(&c, q, 4);
+      const __m128i zero = _mm_setzero_si128();
+      return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), zero);
+    } else {
+      int r, g, b;
+      Stage::Read(q, &r, &g, &b);
+      return _mm_setr_epi32(b, g, r, 0);
+    }
+  }
+
+  // Writes 8-bit channels held as GetLanes gives them.
+  static void PutLanes(char* q, __m128i c) {
+    if constexpr (Traits::kTarget == kD3DTarget32) {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c, zero), zero);
+      const std::uint32_t out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+      std::memcpy(q, &out, 4);
+    } else {
+      Stage::Write(q, _mm_extract_epi16(c, 4), _mm_extract_epi16(c, 2), _mm_extract_epi16(c, 0));
+    }
+  }
+
+  // BlendChannel of the normal pair on three lanes: (source x alpha +
+  // destination x 256 x (kFull - alpha) + kScale / 2) / 65536 / 255. Each
+  // product (below 2^32) is taken as its high and low 16 bits; the highs add
+  // up with the carry of the lows, so no sum leaves 32 bits, and the
+  // quotient (at most 65152) is divided by 255 as x x 32897 / 2^23, exact
+  // below 65536.
+  static __m128i BlendLanes(__m128i source, __m128i dest, int alpha) {
+    const __m128i a = _mm_set1_epi32(alpha), rest = _mm_set1_epi32(kFull - alpha);
+    const __m128i d = _mm_slli_epi32(dest, 8);
+    const __m128i high = _mm_add_epi32(_mm_mulhi_epu16(source, a), _mm_mulhi_epu16(d, rest));
+    const __m128i low = _mm_add_epi32(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, rest));
+    constexpr int kHalf = kFull * 128;  // kScale / 2: 127 x 65536 + 32768
+    const __m128i q = _mm_add_epi32(_mm_add_epi32(high, _mm_set1_epi32(kHalf >> 16)),
+                                    _mm_srli_epi32(_mm_add_epi32(low, _mm_set1_epi32(kHalf & 0xFFFF)), 16));
+    return _mm_min_epi16(_mm_srli_epi32(_mm_mulhi_epu16(q, _mm_set1_epi32(32897)), 7), _mm_set1_epi32(255));
+  }
+
   // The span in 16-bit lanes. A column's weighted channel (at most 255 x
   // 4096) is split into its 4096s and the rest, each below 2^12, so that
   // the horizontal pass multiplies 16-bit numbers only: the sum is
@@ -583,8 +626,13 @@ struct FilteredSpan {
     // With no alpha these pairs leave the destination as it is (see Textured).
     const bool skipClear = (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) &&
                            (stage.textureOnly || stage.state.alpha != kD3DCombineDiffuse);
-    // The texel itself, opaque or unblended, is the pixel (see Finish).
-    const bool copyOpaque = stage.textureOnly && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
+    // The colour the stage combines is the texel's own when the texel is
+    // taken alone or modulated by white (times one is the identity in 8.8).
+    const bool texelColour =
+        !stage.flawed &&
+        (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
+         (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
+    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
     __m128i highs[kMaxColumns], rests[kMaxColumns];
     while (n > 0) {
       int m = static_cast<int>(std::min<std::int64_t>(n, kChunk));
@@ -633,14 +681,19 @@ struct FilteredSpan {
           const __m128i texel = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);  // b, g, r, a in 8.8
           const int ta = _mm_extract_epi16(texel, 6);
           if (skipClear && ta == 0) continue;
-          if (copyOpaque && (Traits::kBlend == kBlendOff || ta == kFull)) {
-            const __m128i whole = _mm_srli_epi32(_mm_add_epi32(texel, _mm_set1_epi32(128)), 8);
-            if constexpr (Traits::kTarget == kD3DTarget32) {
-              const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
-              const std::uint32_t c = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
-              std::memcpy(q, &c, 4);
+          if (lanes) {
+            int alpha = ta;  // the stage's combined alpha
+            if (!stage.textureOnly) {
+              if (stage.state.alpha == kD3DCombineModulate)
+                alpha = Mul88(ta, stage.ca);
+              else if (stage.state.alpha == kD3DCombineDiffuse)
+                alpha = stage.ca;
+            }
+            if (Traits::kBlend == kBlendNormal && alpha == 0) continue;
+            if (Traits::kBlend == kBlendOff || alpha == kFull) {
+              PutLanes(q, _mm_srli_epi32(_mm_add_epi32(texel, _mm_set1_epi32(128)), 8));
             } else {
-              Stage::Write(q, _mm_extract_epi16(whole, 4), _mm_extract_epi16(whole, 2), _mm_extract_epi16(whole, 0));
+              PutLanes(q, BlendLanes(texel, GetLanes(q), alpha));
             }
             continue;
           }

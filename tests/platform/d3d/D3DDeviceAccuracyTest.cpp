@@ -404,6 +404,13 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
   const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
   const BlendPair blends[] = {
       kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  struct Combine {
+    D3DRasterCombine colour, alpha;
+  };
+  const Combine combines[] = {{kD3DCombineModulate, kD3DCombineModulate},
+                              {kD3DCombineTexture, kD3DCombineModulate},
+                              {kD3DCombineModulate, kD3DCombineDiffuse},
+                              {kD3DCombineTexture, kD3DCombineTexture}};
   for (D3DRasterTextureFormat format : textures) {
     const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
     std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
@@ -423,41 +430,42 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
       std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
       for (auto& b : background) b = static_cast<BYTE>(random());
       for (const BlendPair& blend : blends)
-        for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu})
-          for (const Place& place : places)
-            for (float scale : scales) {
-              D3DRasterState state;
-              state.blend = blend.enabled;
-              state.srcBlend = blend.src;
-              state.destBlend = blend.dest;
-              state.linear = true;
-              state.colour = kD3DCombineModulate;
-              state.alpha = kD3DCombineModulate;
-              // The quad reaches a texel and a half past each of the texture's edges.
-              const float w = (TW + 3) * scale, h = (TH + 3) * scale;
-              const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
-              const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
-              const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0),
-                                d = V(place.x + w, place.y + h, colour, u1, v1);
-              std::vector<BYTE> results[2] = {background, background};
-              for (int pass = 0; pass < 2; ++pass) {
-                D3DRasterTarget target;
-                target.bits = results[pass].data();
-                target.pitch = W * bytes;
-                target.format = targetFormat;
-                target.clip = {2, 1, W - 3, H - 2};
-                state.pixelByPixel = pass == 1;
-                D3DRasterTriangle(target, &texture, state, a, b, c);
-                D3DRasterTriangle(target, &texture, state, c, b, d);
+        for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
+          for (const Combine& combine : combines)
+            for (const Place& place : places)
+              for (float scale : scales) {
+                D3DRasterState state;
+                state.blend = blend.enabled;
+                state.srcBlend = blend.src;
+                state.destBlend = blend.dest;
+                state.linear = true;
+                state.colour = combine.colour;
+                state.alpha = combine.alpha;
+                // The quad reaches a texel and a half past each of the texture's edges.
+                const float w = (TW + 3) * scale, h = (TH + 3) * scale;
+                const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
+                const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
+                const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0),
+                                  d = V(place.x + w, place.y + h, colour, u1, v1);
+                std::vector<BYTE> results[2] = {background, background};
+                for (int pass = 0; pass < 2; ++pass) {
+                  D3DRasterTarget target;
+                  target.bits = results[pass].data();
+                  target.pitch = W * bytes;
+                  target.format = targetFormat;
+                  target.clip = {2, 1, W - 3, H - 2};
+                  state.pixelByPixel = pass == 1;
+                  D3DRasterTriangle(target, &texture, state, a, b, c);
+                  D3DRasterTriangle(target, &texture, state, c, b, d);
+                }
+                ASSERT_EQ(results[0], results[1])
+                    << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
+                    << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
+                    << combine.alpha << " at " << place.x << "," << place.y << " scale " << scale;
+                if ((colour >> 24) != 0 || !blend.enabled) {
+                  ASSERT_NE(results[0], background);
+                }
               }
-              ASSERT_EQ(results[0], results[1])
-                  << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
-                  << " colour " << std::hex << colour << std::dec << " at " << place.x << "," << place.y << " scale "
-                  << scale;
-              if ((colour >> 24) != 0 || !blend.enabled) {
-                ASSERT_NE(results[0], background);
-              }
-            }
     }
   }
 }
