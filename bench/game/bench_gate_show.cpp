@@ -2,19 +2,18 @@
 // frame of the solved show (turning stars, the burst along the gate's
 // outline, the glow and the whirl in the arch, the frame's rim, the fading
 // pieces) and a frame of a drag (every piece at rest, one dragged with its
-// shadows), the sample's parameters under the scene's own, each with its
-// updates, against the same frames' draw calls replayed through SDL2's
-// software renderer, interleaved in one run (the table gives SDL's time over
-// ours); the updates alone, to set against the frame; and the outline scan
-// of the door against one plain pass over its pixels.
+// shadows), the sample's parameters under the scene's own, against the same
+// frames' draw calls replayed through SDL2's software renderer, interleaved
+// in one run (the table gives SDL's time over ours). Each timed frame draws
+// the captured moment: the show moves on with every update, so a frame of a
+// later moment is another frame. The updates alone, to set against the
+// frame (the show starts again before the next frame is timed); and the outline scan of the door
+// against one plain pass over its pixels.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/GameFrameScene.h"
 #include "bench/support/ReplayBenchmarks.h"
 #include "bench/support/Software3DScreen.h"
 #include "framework/directx/DDImage.h"
@@ -31,10 +31,12 @@
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
+#include "game/bar/GameHelpers.h"
+#include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
-#include "tools/metawriter/MetaSource.h"
+#include "platform/win32/CRuntimeRandom.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ struct Scene {
   std::unique_ptr<CMG2Puzzle> solved, dragging;
   std::unique_ptr<DrawCallRecorder> solvedCalls, dragCalls;
   std::unique_ptr<DrawCallReplay> solvedReplay, dragReplay;
+  bool showMoved = false;  // updates were timed since the show started
 
   Vireo::MemoryImage* Keep(Vireo::MemoryImage* image) {
     pictures.emplace_back(image);
@@ -75,21 +78,12 @@ struct Scene {
   }
 
   Scene() {
-    app.mOnlyAllowOneCopyToRun = false;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    if (!device.Start(&app)) return;
+    if (!Vireo::Bench::StartGameScreen(app, device)) return;
     screen = device.Screen();
     // The sample's parameters (the effects' sheets among them) under the
     // gate's own below.
-    std::ifstream in(std::filesystem::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    MetaSource::Table table;
     std::string error;
-    if (MetaSource::Parse(text, &table, &error)) {
-      const std::vector<std::uint8_t> bytes = MetaSource::Write(table);
-      GetParams().LoadFromBytes(bytes.data(), bytes.size(), &error);
-    }
+    Vireo::Bench::LoadSampleParams(VIREO_SAMPLE_SOURCES, &error);
     ParamTestHook& h = GetParams().GetTestHook();
     std::vector<Vireo::Point> places, starts;
     for (int i = 0; i < kPieces; ++i) {
@@ -144,6 +138,25 @@ struct Scene {
     IMAGE_EFFECT_EFFECT_PUFF = Keep(Picture(&app, 64, 64, false));
     IMAGE_EFFECT_STAR_SQUARE = Keep(Picture(&app, 64, 64, false));  // the burst's and the trails' stars
 
+    StartShow();
+    dragging = Gate();
+    dragging->mSlices[0]->SetState(CMG2Slice::STATE_DRAGGED);
+    Step(*dragging);
+    solvedCalls = std::make_unique<DrawCallRecorder>(screen);
+    Draw(*solved, solvedCalls.get());
+    solvedReplay = std::make_unique<DrawCallReplay>(solvedCalls->Calls());
+    dragCalls = std::make_unique<DrawCallRecorder>(screen);
+    Draw(*dragging, dragCalls.get());
+    dragReplay = std::make_unique<DrawCallReplay>(dragCalls->Calls());
+  }
+
+  // The solved gate into its show (glow grown, whirl up), its burst the
+  // only live effects, from the same seeds each time: the captured moment.
+  void StartShow() {
+    crt::srand(1);
+    GameRandomState() = 1;
+    SeedEffectDrawRandom(1);
+    GetEffectManager().RemoveAll();
     solved = Gate();
     for (const auto& s : solved->mSlices) {
       const Vireo::Point t = solved->GetTargetOf(s->mPiece);
@@ -151,15 +164,7 @@ struct Scene {
       s->Drop();
     }
     for (int i = 0; i < 100 && !solved->IsSolved(); ++i) Step(*solved);
-    for (int i = 0; i < 150; ++i) Step(*solved);  // into the show: glow grown, whirl up
-    dragging = Gate();
-    dragging->mSlices[0]->SetState(CMG2Slice::STATE_DRAGGED);
-    solvedCalls = std::make_unique<DrawCallRecorder>(screen);
-    Frame(*solved, solvedCalls.get());
-    solvedReplay = std::make_unique<DrawCallReplay>(solvedCalls->Calls());
-    dragCalls = std::make_unique<DrawCallRecorder>(screen);
-    Frame(*dragging, dragCalls.get());
-    dragReplay = std::make_unique<DrawCallReplay>(dragCalls->Calls());
+    for (int i = 0; i < 151; ++i) Step(*solved);
   }
 
   std::unique_ptr<CMG2Puzzle> Gate() {
@@ -177,21 +182,14 @@ struct Scene {
     gate.UpdateF(1.67f);
     if (OwnsEffects(gate)) GetEffectManager().UpdateF(1.67f);
   }
-  void Frame(CMG2Puzzle& gate, Vireo::Image* through = nullptr) {
-    Step(gate);
-    Draw(gate, through);
-  }
   void Draw(CMG2Puzzle& gate, Vireo::Image* through = nullptr) {
-    {
-      Vireo::Graphics g(through ? through : screen);
-      g.mIs3D = true;
-      gate.Draw(&g);
+    Vireo::Bench::DrawFrame3D(through ? through : screen, device, [&](Vireo::Graphics* g) {
+      gate.Draw(g);
       if (OwnsEffects(gate)) {
-        GetEffectManager().DrawLayer(&g, 14, -1);
-        GetEffectManager().DrawLayer(&g, 0, -1);
+        GetEffectManager().DrawLayer(g, 14, -1);
+        GetEffectManager().DrawLayer(g, 0, -1);
       }
-    }
-    device.Flush();  // as the present finishes the frame
+    });
   }
 };
 
@@ -203,7 +201,9 @@ Scene& TheScene() {
 void SolvedOurs(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.Frame(*s.solved);
+  if (s.showMoved) s.StartShow();  // untimed: the frame is the captured moment's again
+  s.showMoved = false;
+  for (auto _ : state) s.Draw(*s.solved);
 }
 void SolvedReplay(benchmark::State& state) {
   Scene& s = TheScene();
@@ -215,11 +215,12 @@ void SolvedUpdates(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
   for (auto _ : state) s.Step(*s.solved);
+  s.showMoved = true;
 }
 void DragOurs(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.Frame(*s.dragging);
+  for (auto _ : state) s.Draw(*s.dragging);
 }
 void DragReplay(benchmark::State& state) {
   Scene& s = TheScene();

@@ -10,9 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
+#include "bench/support/GameFrameScene.h"
 #include "bench/support/ReplayBenchmarks.h"
 #include "bench/support/Software3DScreen.h"
 #include "framework/directx/DDImage.h"
@@ -39,7 +37,6 @@
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/MG1Manager.h"
 #include "platform/win32/CRuntimeRandom.h"
-#include "tools/metawriter/MetaSource.h"
 
 namespace {
 
@@ -87,20 +84,12 @@ struct Scene {
   }
 
   Scene() {
-    app.mOnlyAllowOneCopyToRun = false;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    if (!device.Start(&app)) return;
+    if (!Vireo::Bench::StartGameScreen(app, device)) return;
     screen = device.Screen();
-    std::ifstream in(std::filesystem::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    MetaSource::Table table;
-    std::string error;
-    if (!MetaSource::Parse(text, &table, &error)) return;
-    const std::vector<std::uint8_t> bytes = MetaSource::Write(table);
     ParamTestHook& hook = GetParams().GetTestHook();
     hook.SetArray(307, std::vector<std::int32_t>(7, 95));  // every slot the lists allow
-    if (!GetParams().LoadFromBytes(bytes.data(), bytes.size(), &error)) return;
+    std::string error;
+    if (!Vireo::Bench::LoadSampleParams(VIREO_SAMPLE_SOURCES, &error)) return;
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
   Paint(name##_ID, #kind, #flags, width, height, rows, cols);
 #include "game/app/ResourceTable.inc"
@@ -145,12 +134,7 @@ struct Scene {
   }
 
   void Draw(Vireo::Image* through = nullptr) {
-    {
-      Vireo::Graphics g(through ? through : screen);
-      g.mIs3D = true;
-      GetMG1Manager().Draw(&g);
-    }
-    device.Flush();  // as the present finishes the frame
+    Vireo::Bench::DrawFrame3D(through ? through : screen, device, [](Vireo::Graphics* g) { GetMG1Manager().Draw(g); });
   }
 };
 

@@ -470,5 +470,98 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
   }
 }
 
+// A turned quad (the effects' stars: turned, scaled, at fractions of a
+// pixel, often over the viewport's edge) must come out byte for byte as the
+// general pixel stage draws it, for every target and texture format, blend
+// pair, colour and filter. The texture has transparent, black and coloured
+// patches next to each other, as star pictures do.
+TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
+  constexpr int W = 48, H = 36, TW = 16, TH = 12;
+  std::mt19937 random(13);
+  struct Place {
+    float x, y;
+  };
+  // The centre: inside, over each edge of the clip, and a corner.
+  const Place places[] = {{23.37f, 17.6f}, {2.2f, 15.1f}, {44.6f, 20.45f}, {20.5f, 0.3f}, {30.1f, 33.9f}, {1.5f, 1.5f}};
+  const float angles[] = {0.3f, 0.785398f, 1.0f, 2.5f, -0.7f, 3.9f};
+  const float scales[] = {0.6f, 1.0f, 1.7f};
+  const D3DRasterTargetFormat targets[] = {kD3DTarget32, kD3DTarget565, kD3DTarget555};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
+  const BlendPair blends[] = {
+      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  const DWORD colours[] = {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x03FFFFFFu};
+  int changed = 0, cases = 0;
+  for (D3DRasterTextureFormat format : textures) {
+    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+    for (int y = 0; y < TH; ++y)
+      for (int x = 0; x < TW; ++x) {
+        // Quarters: random, transparent, black, random with some opaque.
+        const int patch = (x / 8) + 2 * (y / 6);
+        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+        for (int i = 0; i < texelBytes; ++i) t[i] = patch == 1 || patch == 2 ? 0 : static_cast<BYTE>(random());
+        if (patch == 2 && texelBytes > 1) t[texelBytes - 1] = 0xF0;  // black, mostly opaque
+        if (patch == 3 && (x + y) % 3 == 0) t[texelBytes - 1] |= 0xF0;
+      }
+    D3DRasterTexture texture;
+    texture.bits = texels.data();
+    texture.pitch = TW * texelBytes;
+    texture.width = TW;
+    texture.height = TH;
+    texture.format = format;
+    for (auto& entry : texture.palette)
+      entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+    texture.palette[0] = 0;
+    for (D3DRasterTargetFormat targetFormat : targets) {
+      const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
+      std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+      for (auto& b : background) b = static_cast<BYTE>(random());
+      for (const BlendPair& blend : blends)
+        for (DWORD colour : colours)
+          for (bool linear : {false, true})
+            for (const Place& place : places)
+              for (float angle : angles)
+                for (float scale : scales) {
+                  D3DRasterState state;
+                  state.blend = blend.enabled;
+                  state.srcBlend = blend.src;
+                  state.destBlend = blend.dest;
+                  state.linear = linear;
+                  state.colour = kD3DCombineModulate;
+                  state.alpha = kD3DCombineModulate;
+                  // Corners around the centre, the texture reaching half a texel past its edges.
+                  const float hw = TW * scale, hh = TH * scale * 0.8f;
+                  const float cs = std::cos(angle), sn = std::sin(angle);
+                  auto corner = [&](float sx, float sy, float u, float v) {
+                    return V(place.x + sx * hw * cs - sy * hh * sn, place.y + sx * hw * sn + sy * hh * cs, colour, u,
+                             v);
+                  };
+                  const float u0 = -0.5f / TW, v0 = -0.5f / TH, u1 = 1 + 0.5f / TW, v1 = 1 + 0.5f / TH;
+                  const D3DTLVERTEX a = corner(-1, -1, u0, v0), b = corner(-1, 1, u0, v1);
+                  const D3DTLVERTEX c = corner(1, -1, u1, v0), d = corner(1, 1, u1, v1);
+                  std::vector<BYTE> results[2] = {background, background};
+                  for (int pass = 0; pass < 2; ++pass) {
+                    D3DRasterTarget target;
+                    target.bits = results[pass].data();
+                    target.pitch = W * bytes;
+                    target.format = targetFormat;
+                    target.clip = {2, 1, W - 3, H - 2};
+                    state.pixelByPixel = pass == 1;
+                    D3DRasterTriangle(target, &texture, state, a, b, c);
+                    D3DRasterTriangle(target, &texture, state, c, b, d);
+                  }
+                  ASSERT_EQ(results[0], results[1])
+                      << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/"
+                      << blend.dest << " colour " << std::hex << colour << std::dec << (linear ? " linear" : " point")
+                      << " at " << place.x << "," << place.y << " angle " << angle << " scale " << scale;
+                  ++cases;
+                  changed += results[0] != background;
+                }
+    }
+  }
+  // Most cases draw something: the comparison is not between two untouched targets.
+  EXPECT_GT(changed, cases / 2);
+}
+
 }  // namespace
 }  // namespace d3dtest
