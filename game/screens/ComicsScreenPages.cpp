@@ -158,8 +158,10 @@ void ComicsScreen::ClearUncoveredPage(Vireo::Graphics* g) const {
       *a = *b = low;
       return;
     }
-    *a = std::clamp(HoldToInt(std::ceil(from)) + 1, low, high);
-    *b = std::clamp(HoldToInt(std::floor(to)) - 1, *a, high);
+    // One pixel in from each edge, taken before the whole number is held:
+    // an edge far off the page would otherwise step past the int range.
+    *a = std::clamp(HoldToInt(std::ceil(from) + 1.0f), low, high);
+    *b = std::clamp(HoldToInt(std::floor(to) - 1.0f), *a, high);
   };
   const int top = std::clamp(LetterboxTop(), 0, 768);
   const int bottom = std::clamp(768 - LetterboxBottom(), top, 768);

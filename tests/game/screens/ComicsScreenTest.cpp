@@ -632,6 +632,33 @@ TEST_F(ComicsTest, ThePageLeftUncoveredByItsBackgroundIsBlackWhateverEarlierFram
   }
 }
 
+// A sky pushed past the int range on either side (a damaged speed or place)
+// covers no pixel of the page: all of it is painted black.
+TEST_F(ComicsTest, ASkyFarPastTheIntRangeLeavesTheWholePageBlack) {
+  Pictures pictures;
+  pictures.Give(&IMAGE_COMICS_BG_01, 1024, 564, 0xFF203060u);
+  Vireo::MemoryImage frame;
+  frame.Create(1024, 768);
+  const int top = ComicsScreen::LetterboxTop(), bottom = 768 - ComicsScreen::LetterboxBottom();
+  for (const float x : {3e9f, -3e9f}) {
+    SCOPED_TRACE(x);
+    ComicsScreen* c = Show(0);
+    c->mFade = 0;
+    c->mLayers[0].x = x;
+    c->mLayers[0].y = static_cast<float>(top);
+    std::unique_ptr<Vireo::Graphics> g(frame.GetGraphics());
+    g->SetColor(Vireo::Color(255, 255, 255, 255));
+    g->FillRect(0, 0, 1024, 768);
+    c->Draw(g.get());
+    EXPECT_EQ(At(frame, 512, (top + bottom) / 2), 0xFF000000u);
+    EXPECT_EQ(At(frame, 0, top), 0xFF000000u);
+    EXPECT_EQ(At(frame, 1023, bottom - 1), 0xFF000000u);
+    c->Close();
+    app_->mComicsScreen = nullptr;
+    app_->ProcessSafeDeleteList();
+  }
+}
+
 // Left alone, the roll ends once its last line has risen through: at the
 // same update whether or not frames are drawn in between (a replay draws
 // other frames than its recording).
