@@ -347,6 +347,15 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
       std::vector<std::uint8_t> texels(16 * 16 * xf.bytes);
       for (auto& t : texels) t = static_cast<std::uint8_t>(random());
       for (int i = 0; i < 16 * 16 * xf.bytes; i += 4 * xf.bytes) texels[i + xf.bytes - 1] = 0xFF;  // some opaque
+      // Every fourth row opaque and the one after it transparent: runs of
+      // either, as the pictures have.
+      for (int y = 0; y < 16; y += 4)
+        for (int x = 0; x < 16; ++x) {
+          std::uint8_t& opaque = texels[static_cast<size_t>((y * 16 + x) * xf.bytes + xf.bytes - 1)];
+          std::uint8_t& clear = texels[static_cast<size_t>(((y + 1) * 16 + x) * xf.bytes + xf.bytes - 1)];
+          opaque = xf.bytes == 4 ? 0xFF : (opaque | 0xF0);
+          clear = xf.bytes == 4 ? 0x00 : (clear & 0x0F);
+        }
       SetBytes(texture, texels);
       for (const BlendPair& blend : kBlends)
         for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u})
