@@ -61,9 +61,14 @@ void VireoAppBase::DispatchDeferred(const DeferredMessage& msg) {
     if (mSEHOccured || message == WM_MBUTTONDBLCLK) return;
     int x = LowWord(msg.mLParam);
     int y = HighWord(msg.mLParam);
+    const bool samePlace = x == mLastMessageMouseX && y == mLastMessageMouseY;
+    mLastMessageMouseX = x;
+    mLastMessageMouseY = y;
     wm->RemapMouse(x, y);
     mLastUserInputTick = mLastTimerTime;
-    wm->MouseMove(x, y);
+    // Only a message that moves the mouse hands a move on: a demo records
+    // none for one that leaves it where it is, so its replay hands none on.
+    if (!samePlace) wm->MouseMove(x, y);
     if (!mMouseIn) {
       if (mRecordingDemoBuffer) RecordMouseInWindow(true);
       mMouseIn = true;
