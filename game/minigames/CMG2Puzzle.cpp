@@ -282,6 +282,10 @@ void CMG2Puzzle::Update() {
     const bool moving = s.GetState() == CMG2Slice::STATE_CARRIED || s.GetState() == CMG2Slice::STATE_DRAGGED;
     if (mGuide && moving && !s.mTargetShown && !s.mTargetOffered) s.ShowTarget();
   }
+  // The show's spin, swing, glow and whirl step once an update: stepped by
+  // the fractional updates, whose number follows the frame rate, their pace
+  // would too, and a replay would draw other frames.
+  if (mSolved) StepSolvedShow();
   if (mWhirlwind) mWhirlwind->Update();
 }
 
@@ -307,7 +311,6 @@ void CMG2Puzzle::UpdateF(float dt) {
       GetEffectManager().StopEffect(mStarsEffect);
       mStarsStopped = true;
     }
-    StepSolvedShow();
     if (mWhirlwind) mWhirlwind->UpdateF(dt);
   } else {
     CheckSolved();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,13 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
   {
     GameRun app(folder, mode, demo.string());
     if (run.configure) run.configure(app);
-    if (recording && run.script) app.mEachUpdate = [&] { run.script(app); };
+    app.mEachUpdate = [&] {
+      if (run.watch) {
+        std::string now = run.watch(app);
+        if (log.states.empty() || log.states.back().second != now) log.states.emplace_back(app.mUpdateCount, now);
+      }
+      if (recording && run.script) run.script(app);
+    };
     if (app.Begin()) {
       const auto deadline = Clock::now() + std::chrono::seconds(run.timeLimit);
       auto over = [&] { return Clock::now() > deadline; };
@@ -71,6 +78,7 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
         app.PumpUntil([&] { return done() || over(); }, INT32_MAX);
         log.ended = done();
       }
+      if (run.summary) log.summary = run.summary(app);
       // The last frame shown, kept for a reader to look at.
       app.Screenshot((OutputFolder() / (run.name + (recording ? "-recorded" : "-replayed") + "-last.png")).string());
     }
@@ -93,6 +101,8 @@ void WriteLog(const DemoRunLog& log, const fs::path& path) {
   for (const auto& [moment, hash] : log.frames)
     out << "frame " << moment.update << " " << moment.fractions << " " << hash << "\n";
   for (const auto& text : log.popups) out << "popup " << text << "\n";
+  for (const auto& [update, text] : log.states) out << "state " << update << " " << text << "\n";
+  for (const auto& text : log.summary) out << "summary " << text << "\n";
 }
 
 bool ReadLog(const fs::path& path, DemoRunLog* log) {
@@ -122,10 +132,16 @@ bool ReadLog(const fs::path& path, DemoRunLog* log) {
       std::uint64_t hash = 0;
       fields >> moment.update >> moment.fractions >> hash;
       log->frames.emplace_back(moment, hash);
-    } else if (kind == "popup") {
+    } else if (kind == "popup" || kind == "summary") {
       std::string text;
       std::getline(fields >> std::ws, text);
-      log->popups.push_back(text);
+      (kind == "popup" ? log->popups : log->summary).push_back(text);
+    } else if (kind == "state") {
+      int update = 0;
+      std::string text;
+      fields >> update;
+      std::getline(fields >> std::ws, text);
+      log->states.emplace_back(update, text);
     }
   }
   return complete;
@@ -220,6 +236,16 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
   EXPECT_EQ(a.screens, b.screens) << "recorded: " << Describe(a.screens) << "\nreplayed: " << Describe(b.screens);
   EXPECT_EQ(a.lastUpdate, b.lastUpdate);
   EXPECT_EQ(a.popups, b.popups);
+  // The first watched state that differs, with what each run had then.
+  for (std::size_t i = 0; i < std::max(a.states.size(), b.states.size()); ++i) {
+    const auto none = std::pair<int, std::string>(-1, "(none)");
+    const auto& x = i < a.states.size() ? a.states[i] : none;
+    const auto& y = i < b.states.size() ? b.states[i] : none;
+    if (x == y) continue;
+    ADD_FAILURE() << "the watched state parts at change " << i << ": recorded at update " << x.first << " \""
+                  << x.second << "\", replayed at update " << y.first << " \"" << y.second << "\"";
+    break;
+  }
   // Frames drawn at the same moment (both runs are paced by real time, so
   // which moments are drawn differs).
   std::map<FrameMoment, std::uint64_t> recorded, replayed;

@@ -36,6 +36,12 @@ struct DemoRun {
   // down); a run ended here is marked in the demo so that its replay runs
   // to the same update.
   std::function<bool(GameRun&)> done;
+  // After each update of either run: the state to compare, as a line; the
+  // log keeps each change of it with the update it happened at.
+  std::function<std::string(GameRun&)> watch;
+  // At the end of either run, before the game is closed: lines handed back
+  // as they are, for the test to read (what one process saw of itself).
+  std::function<std::vector<std::string>(GameRun&)> summary;
   // A guard on either run, in seconds of real time.
   int timeLimit = 240;
 };
@@ -50,6 +56,9 @@ struct DemoRunLog {
   // not on the guard.
   bool ended = false;
   std::vector<std::string> popups;
+  // Each change of the watched state, with the update count it happened at.
+  std::vector<std::pair<int, std::string>> states;
+  std::vector<std::string> summary;
 };
 
 struct DemoRunResult {
@@ -61,8 +70,8 @@ struct DemoRunResult {
 // Records the run, then replays its demo in a fresh process of this test.
 DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run);
 
-// The replay stayed in step: the same screens at the same updates, the same
-// last update, the same frames wherever both runs showed one at the same
+// The replay stayed in step: the same screens and watched states at the same
+// updates, the same last update, the same frames wherever both runs showed one at the same
 // update (at least minFrames of them), among them the last such frame, which
 // must show the last screen.
 void ExpectSameRun(const DemoRunResult& result, int minFrames = 10);

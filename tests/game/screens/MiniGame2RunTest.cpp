@@ -11,23 +11,19 @@
 // so the run can be recorded as a demo. Screenshots of the reveal, a dragged
 // piece, a placement flash and the solved gate are kept for a reader.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "framework/base/FormatString.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/GameParams.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/Board.h"
 #include "game/bar/CTextCloud.h"
 #include "game/minigames/CMG2Puzzle.h"
@@ -37,108 +33,21 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
+#include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
-#include "platform/win32/VirtualKeys.h"
-#include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 #include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/screens/MiniGame2Player.h"
 
 namespace alembra::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The player's steps, one a update: a step that answers false is run again
-// at the next update.
-class Player {
- public:
-  explicit Player(GameRun& app) : mApp(app) {}
-  using Step = std::function<bool()>;
-
-  void Then(Step step) { mSteps.push_back(std::move(step)); }
-  void Wait(int updates) {
-    auto left = std::make_shared<int>(updates);
-    Then([left] { return --*left <= 0; });
-  }
-  void Move(Vireo::Point p, bool held) {
-    Then([=, this] {
-      PostMessageA(mApp.mHWnd, WM_MOUSEMOVE, held ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
-      return true;
-    });
-  }
-  void Press(Vireo::Point p) {
-    Then([=, this] {
-      win32::SetKeyDown(VK_LBUTTON, true);
-      PostMessageA(mApp.mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-      return true;
-    });
-  }
-  // The release; outside the window there is no message, only the button.
-  void Release(Vireo::Point p, bool outside = false) {
-    Then([=, this] {
-      win32::SetKeyDown(VK_LBUTTON, false);
-      if (!outside) PostMessageA(mApp.mHWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-      return true;
-    });
-  }
-  void Click(Vireo::Point p) {
-    Press(p);
-    Release(p);
-  }
-  // Pressed at from, held and moved to to over the given updates, released.
-  void Drag(Vireo::Point from, Vireo::Point to, int updates, bool outside = false) {
-    Move(from, false);
-    Press(from);
-    for (int i = 1; i <= updates; ++i)
-      Move(Vireo::Point(from.x + (to.x - from.x) * i / updates, from.y + (to.y - from.y) * i / updates), true);
-    Move(to, true);
-    Release(to, outside);
-    Wait(2);
-  }
-  void RunOne() {
-    if (!mSteps.empty() && mSteps.front()()) mSteps.pop_front();
-  }
-  bool Done() const { return mSteps.empty(); }
-
- private:
-  GameRun& mApp;
-  std::deque<Step> mSteps;
-};
-
-// What the script knows of a piece: its picture and where it starts and
-// belongs, from the tables.
-struct Piece {
-  Vireo::MemoryImage* image;
-  Vireo::Point start, place, grip;  // corners; grip: an opaque pixel inside
-};
-
-Piece PieceOf(int picture, int piece) {
-  const GameParams& p = GetParams();
-  Piece out{};
-  out.image = dynamic_cast<Vireo::MemoryImage*>(static_cast<Vireo::Image*>(
-      GetResourceById(GetIdByStringId(Vireo::FormatString("IMAGE_GATES%.2d_PART_%.2d", picture, piece + 1).c_str()))));
-  out.start = p.GetArrayElement<Vireo::Point>(329 + picture, piece);
-  out.place = p.GetArrayElement<Vireo::Point>(324 + picture, piece);
-  if (!out.image) return out;
-  // The opaque pixel nearest the middle.
-  const int w = out.image->GetWidth(), h = out.image->GetHeight();
-  const std::uint32_t* bits = out.image->GetBits();
-  int best = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if ((bits[y * w + x] >> 24) != 0xFFu) continue;
-      const int d = std::abs(x - w / 2) + std::abs(y - h / 2);
-      if (best < 0 || d < best) {
-        best = d;
-        out.grip = Vireo::Point(x, y);
-      }
-    }
-  return out;
-}
-
-Vireo::Point At(Vireo::Point corner, Vireo::Point grip, int dx = 0, int dy = 0) {
-  return Vireo::Point(corner.x + grip.x + dx, corner.y + grip.y + dy);
+bool OnRealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string(driver) == "x11";
 }
 
 // Into the map at the first level of an episode, whose mini-game 2 opens it.
@@ -182,10 +91,23 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
     const GameParams& p = GetParams();
     const int n = p.GetArrayElement<std::int32_t>(335, picture - 1);
     ASSERT_EQ(static_cast<int>(mg2.mPuzzle->mSlices.size()), n);
-    const int hold = p.GetInt(127) + 8;
     const Vireo::Point pair = p.GetArrayElement<Vireo::Point>(335 + picture, 0);
     const int a = pair.x - 1, b = pair.y - 1;
-    const int carried = 0, wrong = 1, outside = 2;
+
+    // Every picture's pieces start clear of the board's menu button, which
+    // is drawn over them and would take their press.
+    const Vireo::Widget* menu = app.mBoard->mMenuButton;
+    ASSERT_NE(menu, nullptr);
+    for (int other = 1; other <= 4; ++other)
+      for (int k = 0; k < p.GetArrayElement<std::int32_t>(335, other - 1); ++k) {
+        const Piece piece = PieceOf(other, k);
+        ASSERT_NE(piece.image, nullptr) << other << " " << k;
+        const bool apart = piece.start.x + piece.image->GetWidth() <= menu->mX ||
+                           piece.start.x >= menu->mX + menu->mWidth ||
+                           piece.start.y + piece.image->GetHeight() <= menu->mY ||
+                           piece.start.y >= menu->mY + menu->mHeight;
+        EXPECT_TRUE(apart) << "picture " << other << ", piece " << k << " starts under the menu button";
+      }
 
     Player player(app);
     app.mEachUpdate = [&] { player.RunOne(); };
@@ -197,65 +119,44 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
     ASSERT_TRUE(app.PumpUntil([&] { return player.Done(); }, 100000));
     EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-1-reveal.png").string()));
 
-    for (int k = 0; k < n; ++k) {
-      const Piece piece = PieceOf(picture, k);
-      ASSERT_NE(piece.image, nullptr) << k;
-      const Vireo::Point from = At(piece.start, piece.grip);
-      if (k == carried) {
-        // Carried: a click takes it, the mouse moves it, a click drops it.
-        player.Move(from, false);
-        player.Click(from);
-        for (int i = 1; i <= 10; ++i) {
-          const Vireo::Point to = At(piece.place, piece.grip);
-          player.Move(Vireo::Point(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10), false);
-        }
-        player.Click(At(piece.place, piece.grip));
-        player.Wait(2);
-      } else if (k == wrong) {
-        // 20 pixels off: it flies home and rests half its size up and left.
-        player.Drag(from, At(piece.place, piece.grip, 20, 0), hold);
-        // The steps run after this loop pass, so the piece they find is kept
-        // in a cell they share, not in a local of the pass.
-        const auto s = std::make_shared<CMG2Slice*>(nullptr);
-        player.Then([&, k, s] {
-          *s = mg2.mPuzzle->SliceOfPiece(k);
-          return (*s)->GetState() == CMG2Slice::STATE_RESTING && !(*s)->mReturner;
-        });
-        const Vireo::Point half(piece.image->GetWidth() / 2, piece.image->GetHeight() / 2);
-        const Vireo::Point home(piece.start.x - half.x, piece.start.y - half.y);
-        player.Then([s, home] {
-          EXPECT_FALSE((*s)->mPlaced);
-          EXPECT_EQ((*s)->mLeft, home.x);
-          EXPECT_EQ((*s)->mTop, home.y);
-          return true;
-        });
-        player.Drag(At(home, piece.grip), At(piece.place, piece.grip), hold);
-      } else if (k == a || k == b) {
-        // The pair crossed: each goes into the other's place.
-        const Piece other = PieceOf(picture, k == a ? b : a);
-        player.Drag(from, At(other.place, piece.grip), hold);
-      } else if (k == outside) {
-        player.Drag(from, At(piece.place, piece.grip), hold, true);
-      } else if (k == 4) {
-        // Half way: a dragged piece with its shadows; then its placement's
-        // flash, near its peak halfway through timer 13.
-        const Vireo::Point to = At(piece.place, piece.grip);
-        player.Move(from, false);
-        player.Press(from);
-        for (int i = 1; i <= hold; ++i) {
-          player.Move(Vireo::Point(from.x + (to.x - from.x) * i / hold, from.y + (to.y - from.y) * i / hold), true);
-          if (i == hold / 2)
-            player.Then([&] { return app.Screenshot((ScreenshotFolder() / "mg2-2-dragged.png").string()) || true; });
-        }
-        player.Move(to, true);
-        player.Release(to);
-        player.Wait(static_cast<int>(p.GetFloat(271) * 100 / 2));
-        player.Then([&] { return app.Screenshot((ScreenshotFolder() / "mg2-3-flash.png").string()) || true; });
-      } else {
-        player.Drag(from, At(piece.place, piece.grip), hold);
-      }
-    }
-    player.Then([&] { return mg2.mPuzzle->IsSolved(); });
+    // A hint: a free piece glows, halfway through its glow.
+    ASSERT_TRUE(app.PumpUntil([&] {
+      for (const auto& s : mg2.mPuzzle->mSlices)
+        if (s->mHintGlow) return true;
+      return false;
+    }));
+    app.PumpUpdates(static_cast<int>(p.GetFloat(270) * 100 / 2));
+    EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-hint.png").string()));
+
+    GateMoments moments;
+    moments.halfwayDrag = [&] { EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-2-dragged.png").string())); };
+    // On a real display (full screen at a first start: the frame scaled and
+    // letterboxed) the pointer is put where the script's drop is; the snap
+    // moves it, and it stays on the same spot of the piece.
+    const bool onDisplay = OnRealDisplay();
+    moments.beforeRelease = [&](Vireo::Point at) {
+      if (!onDisplay) return;
+      DDrawPresentGeometry g;
+      ASSERT_TRUE(DDrawGetPresentGeometry(app.mHWnd, &g));
+      EXPECT_NE(g.targetWidth, g.surfaceWidth) << "the frame is not scaled";
+      int x = at.x, y = at.y;
+      ASSERT_TRUE(DDrawSurfaceToWindow(g, &x, &y));
+      POINT screen{x, y};
+      ASSERT_TRUE(ClientToScreen(app.mHWnd, &screen));
+      SetCursorPos(screen.x, screen.y);
+    };
+    moments.placementFlash = [&](Vireo::Point spot) {
+      EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-3-flash.png").string()));
+      if (!onDisplay) return;
+      POINT pointer{};
+      ASSERT_TRUE(GetCursorPos(&pointer));
+      ASSERT_TRUE(ScreenToClient(app.mHWnd, &pointer));
+      int x = pointer.x, y = pointer.y;
+      ASSERT_TRUE(DDrawMapMouse(app.mHWnd, &x, &y));
+      EXPECT_EQ(x, spot.x);
+      EXPECT_EQ(y, spot.y);
+    };
+    PlayTheGate(player, picture, moments);
     const bool solved = app.PumpUntil([&] { return player.Done() || mg2.mPuzzle->IsSolved(); }, 3000000);
     std::string pieces;
     for (const auto& s : mg2.mPuzzle->mSlices)
