@@ -236,8 +236,8 @@ long long MiddleCell(long long i, long long from, long long to) {
 }  // namespace
 
 bool DDrawSurfaceToWindow(const DDrawPresentGeometry& g, int* x, int* y) {
-  if (g.windowWidth <= 0 || g.windowHeight <= 0 || g.outputWidth <= 0 || g.outputHeight <= 0 ||
-      g.targetWidth <= 0 || g.targetHeight <= 0 || g.surfaceWidth <= 0 || g.surfaceHeight <= 0)
+  if (g.windowWidth <= 0 || g.windowHeight <= 0 || g.outputWidth <= 0 || g.outputHeight <= 0 || g.targetWidth <= 0 ||
+      g.targetHeight <= 0 || g.surfaceWidth <= 0 || g.surfaceHeight <= 0)
     return false;
   // Each axis: an estimate through the middle cells, then among the points
   // around it those the window-to-frame mapping takes to the pixel, their

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "framework/base/FormatString.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/GameParams.h"
-#include "framework/graphics/MemoryImage.h"
 #include "game/app/ProfileManager.h"
 #include "game/bar/Board.h"
 #include "game/bar/CTextCloud.h"
@@ -102,10 +102,9 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
       for (int k = 0; k < p.GetArrayElement<std::int32_t>(335, other - 1); ++k) {
         const Piece piece = PieceOf(other, k);
         ASSERT_NE(piece.image, nullptr) << other << " " << k;
-        const bool apart = piece.start.x + piece.image->GetWidth() <= menu->mX ||
-                           piece.start.x >= menu->mX + menu->mWidth ||
-                           piece.start.y + piece.image->GetHeight() <= menu->mY ||
-                           piece.start.y >= menu->mY + menu->mHeight;
+        const bool apart =
+            piece.start.x + piece.image->GetWidth() <= menu->mX || piece.start.x >= menu->mX + menu->mWidth ||
+            piece.start.y + piece.image->GetHeight() <= menu->mY || piece.start.y >= menu->mY + menu->mHeight;
         EXPECT_TRUE(apart) << "picture " << other << ", piece " << k << " starts under the menu button";
       }
 
