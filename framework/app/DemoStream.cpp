@@ -51,13 +51,7 @@ void DemoStream::WriteMouseMove(int now, int x, int y) {
   const int dy = y - mLastMouseY;
   if (std::abs(dx) <= kMaxRelativeMove && std::abs(dy) <= kMaxRelativeMove) {
     if (dx == 0 && dy == 0) return;
-    WriteTimingBlock(now);
-    mBuffer.WriteBits(1, 1);
-    mBuffer.WriteBits(DEMO_SHORT_MOUSE_MOVE, 1);
-    mBuffer.WriteBits(dx, 6);
-    mBuffer.WriteBits(dy, 6);
-    mLastMouseX = x;
-    mLastMouseY = y;
+    WriteShortMove(now, dx, dy);
     return;
   }
   // Replay takes the field as it stands, so the position the recorder keeps
@@ -70,6 +64,16 @@ void DemoStream::WriteMouseMove(int now, int x, int y) {
   mBuffer.WriteBits(y, 12);
   mLastMouseX = x;
   mLastMouseY = y;
+}
+
+void DemoStream::WriteShortMove(int now, int dx, int dy) {
+  WriteTimingBlock(now);
+  mBuffer.WriteBits(1, 1);
+  mBuffer.WriteBits(DEMO_SHORT_MOUSE_MOVE, 1);
+  mBuffer.WriteBits(dx, 6);
+  mBuffer.WriteBits(dy, 6);
+  mLastMouseX += dx;
+  mLastMouseY += dy;
 }
 
 void DemoStream::WriteMouseButton(int now, int x, int y, bool down, int code) {
@@ -174,7 +178,14 @@ void DemoStream::WriteMessage(int now, UINT message, WPARAM wParam, LPARAM lPara
   if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
-    WriteMouseMove(now, x, y);
+    // Live, every mouse message hands the widgets a move, one that leaves
+    // the mouse in place too (a held button's widget takes it as a drag), so
+    // such a message is recorded as a move of nothing: the replay hands on
+    // the same moves as the live run did.
+    if (x == mLastMouseX && y == mLastMouseY)
+      WriteShortMove(now, 0, 0);
+    else
+      WriteMouseMove(now, x, y);
     for (const Button& button : kButtons) {
       if (button.message != message) continue;
       WriteButton(now, button.down, button.code);

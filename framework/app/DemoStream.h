@@ -130,6 +130,8 @@ class DemoStream {
   // move clamped to the 12-bit field (so replay never wraps around).
   void WriteMouseMove(int now, int x, int y);
   void WriteMouseButton(int now, int x, int y, bool down, int code);
+  // A relative move by (dx, dy), each within 31; (0, 0) included.
+  void WriteShortMove(int now, int dx, int dy);
   void WriteActivate(int now, bool active);
   void WriteMinimise(int now, bool minimised);
   void WriteKeyDown(int now, int key);

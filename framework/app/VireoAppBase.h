@@ -130,12 +130,6 @@ class VireoAppBase : public ButtonListener,
   bool mIsScreenSaver = false;
   bool mAllowMonitorPowersave = true;
   std::list<DeferredMessage> mDeferredMessages;
-  // Where the last mouse message put the mouse, as the message gave it: a
-  // message that leaves it there hands no move on (a demo records no move
-  // for it, so its replay could not hand one on either). The demo recorder
-  // starts from the same corner.
-  int mLastMessageMouseX = 0;
-  int mLastMessageMouseY = 0;
   bool mNoDefer = false;  // input blocked: a system popup is up
   bool mCursorDrawing = true;
   bool mTabletPC = false;

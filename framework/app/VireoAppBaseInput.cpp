@@ -61,14 +61,11 @@ void VireoAppBase::DispatchDeferred(const DeferredMessage& msg) {
     if (mSEHOccured || message == WM_MBUTTONDBLCLK) return;
     int x = LowWord(msg.mLParam);
     int y = HighWord(msg.mLParam);
-    const bool samePlace = x == mLastMessageMouseX && y == mLastMessageMouseY;
-    mLastMessageMouseX = x;
-    mLastMessageMouseY = y;
     wm->RemapMouse(x, y);
     mLastUserInputTick = mLastTimerTime;
-    // Only a message that moves the mouse hands a move on: a demo records
-    // none for one that leaves it where it is, so its replay hands none on.
-    if (!samePlace) wm->MouseMove(x, y);
+    // Every mouse message hands a move on, one that leaves the mouse in
+    // place too; a demo records each (see DemoStream::WriteMessage).
+    wm->MouseMove(x, y);
     if (!mMouseIn) {
       if (mRecordingDemoBuffer) RecordMouseInWindow(true);
       mMouseIn = true;

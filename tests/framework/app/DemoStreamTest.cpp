@@ -147,15 +147,15 @@ TEST(DemoStreamTest, WindowMessagesRecordTheirEvents) {
     std::vector<std::string> replayed;
   };
   const std::vector<Case> cases = {
-      {0x0200, 0, lp(10, 20), true, true, {"move 10,20"}},  // WM_MOUSEMOVE
-      {0x0201, 0, lp(0, 0), true, true, {"down 0,0 1"}},    // WM_LBUTTONDOWN, no move
+      {0x0200, 0, lp(10, 20), true, true, {"move 10,20"}},            // WM_MOUSEMOVE
+      {0x0201, 0, lp(0, 0), true, true, {"move 0,0", "down 0,0 1"}},  // WM_LBUTTONDOWN in place
       {0x0202, 0, lp(-3, 5), true, true, {"move -3,5", "up -3,5 1"}},
       {0x0203, 0, lp(100, 5), true, true, {"move 100,5", "down 100,5 2"}},
-      {0x0204, 0, lp(0, 0), true, true, {"down 0,0 -1"}},
-      {0x0205, 0, lp(0, 0), true, true, {"up 0,0 -1"}},
-      {0x0206, 0, lp(0, 0), true, true, {"down 0,0 -2"}},
-      {0x0207, 0, lp(0, 0), true, true, {"down 0,0 3"}},
-      {0x0208, 0, lp(-100, -200), true, true, {"move 0,0", "up 0,0 3"}},  // clamped, no move
+      {0x0204, 0, lp(0, 0), true, true, {"move 0,0", "down 0,0 -1"}},
+      {0x0205, 0, lp(0, 0), true, true, {"move 0,0", "up 0,0 -1"}},
+      {0x0206, 0, lp(0, 0), true, true, {"move 0,0", "down 0,0 -2"}},
+      {0x0207, 0, lp(0, 0), true, true, {"move 0,0", "down 0,0 3"}},
+      {0x0208, 0, lp(-100, -200), true, true, {"move 0,0", "up 0,0 3"}},  // clamped
       {0x020A, static_cast<WPARAM>(static_cast<DWORD>(-240) << 16), 0, true, true, {"wheel -2"}},
       {0x020A, static_cast<WPARAM>(60u << 16), 0, true, true, {"wheel 0"}},
       {0x0100, 0x41, 0, true, true, {"keydown 65"}},  // WM_KEYDOWN
@@ -293,6 +293,21 @@ TEST(DemoStreamTest, VersionOneHasNoMarkerBlock) {
   EXPECT_TRUE(demo.Markers().empty());
   demo.SetPlaying(true);
   EXPECT_EQ(ReplayAll(demo), (std::vector<std::string>{"5 keyup 13"}));
+}
+
+// Mended: a mouse message that left the mouse in place was recorded with no
+// move, while live it handed the widgets one (a drag for a held button).
+TEST(DemoStreamTest, EveryMouseMessageRecordsAMoveEvenInPlace) {
+  DemoStream demo;
+  demo.WriteMessage(0, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100), true, true);
+  demo.WriteMessage(1, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100), true, true);
+  demo.WriteMessage(2, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 100), true, true);
+  demo.WriteMessage(3, WM_LBUTTONUP, 0, MAKELPARAM(110, 100), true, true);
+  demo.WriteMessage(4, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(110, 100), true, true);
+  demo.SetPlaying(true);
+  EXPECT_EQ(ReplayAll(demo),
+            (std::vector<std::string>{"0 move 100,100", "1 move 100,100", "1 down 100,100 1", "2 move 100,100",
+                                      "3 move 110,100", "3 up 110,100 1", "4 move 110,100", "4 down 110,100 -1"}));
 }
 
 // Mended: absolute coordinates used to replay modulo 4096.

@@ -140,8 +140,8 @@ class DemoApp : public TestApp {
       case 21: post(WM_CHAR, 's', 0); break;
       case 22: post(WM_KEYUP, 'S', 0); break;
       // A drag whose move repeats its place and whose release comes where
-      // the mouse already is: neither records a move, and neither hands one
-      // on, live or replayed.
+      // the mouse already is: live, each hands the held widget a drag, and
+      // the replay hands the same drags.
       case 24: post(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100)); break;
       case 25: post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100)); break;
       case 26: post(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 100)); break;
@@ -275,10 +275,10 @@ TEST_F(DemoReplay, ReplaysTheRecordedRunExactlyInAnEmptyFolder) {
   EXPECT_TRUE(has("16 read 1 saved game"));
   EXPECT_TRUE(has("81 up 301,200 -1"));
   EXPECT_TRUE(has("26 drag 110,100"));
-  EXPECT_FALSE(has("27 drag 110,100"));
+  EXPECT_TRUE(has("27 drag 110,100"));
   const auto up = std::find(recordedLog.begin(), recordedLog.end(), "28 up 110,100 1");
   ASSERT_NE(up, recordedLog.end());
-  EXPECT_EQ(*(up - 1), "26 drag 110,100");
+  EXPECT_EQ(*(up - 1), "28 drag 110,100");
 
   for (int run = 0; run < 10; ++run) {
     const auto folder = root_ / ("replay" + std::to_string(run));
