@@ -210,6 +210,9 @@ void CMG2Puzzle::CheckSolved() {
     }
   }
   mSolved = true;
+  // The pieces fade out and the arch opens onto the glow: hidden when solved,
+  // not when first drawn so, their fade does not depend on the frames drawn.
+  for (auto& s : mSlices) s->SetVisible(false);
   if (!mBurstStarted) {
     // Without a door picture there is no outline for the burst's stars.
     if (mDoorImage && !mOutline.empty())
@@ -299,7 +302,13 @@ void CMG2Puzzle::StepSolvedShow() {
   mStarSpin1 += p.GetFloat(134);
   mStarSpin2 -= p.GetFloat(134);
   if (mGlowScaleX < p.GetFPoint(399).x) mGlowScaleX += p.GetFloat(282);
-  if (mGlowScaleX > p.GetFloat(283)) mWhirlAlpha = std::min(255.0f, mWhirlAlpha + p.GetFloat(281));
+  if (mGlowScaleX > p.GetFloat(283)) {
+    mWhirlAlpha = std::min(255.0f, mWhirlAlpha + p.GetFloat(281));
+    // The whirl's particles take its alpha in their fractional steps: set
+    // here, not where it is drawn, it does not depend on the frames drawn.
+    if (mWhirlwind)
+      mWhirlwind->mAlpha = static_cast<float>(HoldToInt(static_cast<double>(p.GetInt(227)) * mWhirlAlpha / 255.0));
+  }
 }
 
 void CMG2Puzzle::UpdateF(float dt) {

@@ -54,10 +54,7 @@ void CMG2Puzzle::DrawArchGlow(Vireo::Graphics* g) {
       g->SetDrawMode(Vireo::Graphics::DRAWMODE_NORMAL);
     }
     g->SetColorizeImages(true);
-    if (mWhirlwind && mGlowScaleX > p.GetFloat(283)) {
-      mWhirlwind->mAlpha = static_cast<float>(HoldToInt(static_cast<double>(p.GetInt(227)) * mWhirlAlpha / 255.0));
-      mWhirlwind->Draw(g);
-    }
+    if (mWhirlwind && mGlowScaleX > p.GetFloat(283)) mWhirlwind->Draw(g);
   }
   g->ClearClipRect();
   if (IMAGE_MG2_THE_DOOR_MASK) {
@@ -90,7 +87,6 @@ void CMG2Puzzle::Draw(Vireo::Graphics* g) {
   }
   for (int index : mDrawOrder) {
     CMG2Slice& s = *mSlices[static_cast<std::size_t>(index)];
-    if (mSolved) s.SetVisible(false);  // the pieces fade out and the arch opens onto the glow
     s.Draw(g);
   }
   if (mSolved) DrawArchGlow(g);
