@@ -187,7 +187,6 @@ TEST(ComicsDemo, TheEndingWithItsCreditsRollReplaysInAFreshProcessWithTheSameFra
     player.mApp = &app;
     if (step < 3) {
       if (ToTheMenu(player, &step)) step = 3;
-      EndTheLastMiniGame(app, &ended);
       return;
     }
     ComicsScreen* c = app.mComicsScreen;

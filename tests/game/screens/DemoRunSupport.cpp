@@ -51,12 +51,16 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
   {
     GameRun app(folder, mode, demo.string());
     if (run.configure) run.configure(app);
+    // A step of the game's own that the configuration hooks on runs in both
+    // runs, after the state is watched and the player acted.
+    std::function<void()> own = std::move(app.mEachUpdate);
     app.mEachUpdate = [&] {
       if (run.watch) {
         std::string now = run.watch(app);
         if (log.states.empty() || log.states.back().second != now) log.states.emplace_back(app.mUpdateCount, now);
       }
       if (recording && run.script) run.script(app);
+      if (own) own();
     };
     if (app.Begin()) {
       const auto deadline = Clock::now() + std::chrono::seconds(run.timeLimit);

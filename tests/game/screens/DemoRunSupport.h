@@ -28,7 +28,9 @@ struct DemoRun {
   Install install = Install::Packed;
   // After the installation is copied, before the game starts (both runs).
   std::function<void(const std::filesystem::path& folder)> prepare;
-  // After the application is made, before it starts (both runs).
+  // After the application is made, before it starts (both runs). A step it
+  // hooks on the application's mEachUpdate runs after each update of both
+  // runs, after the watch and the script.
   std::function<void(GameRun&)> configure;
   // The player's part, after each update of the recording.
   std::function<void(GameRun&)> script;
