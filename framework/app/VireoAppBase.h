@@ -158,6 +158,9 @@ class VireoAppBase : public ButtonListener,
   bool mIsDrawing = false;
   bool mLastDrawWasEmpty = false;  // the last draw was skipped
   bool mHasPendingDraw = true;
+  // The screen was drawn since the last update: input that comes now waits
+  // for the next update (see PumpStep).
+  bool mDrawnSinceUpdate = false;
   double mPendingUpdatesAcc = 0.0;
   double mUpdateFTimeAcc = 0.0;  // pending time, ms
   DWORD mLastTimeCheck = 0;

@@ -55,7 +55,15 @@ bool VireoAppBase::PumpStep(bool* updated) {
       DDrawPresentPending();
     }
     ProcessDemo();
-    if (!ProcessDeferredMessages(true)) mUpdateAppState = PumpState::TryUpdate;
+    // Input that comes after the frame of an update was drawn waits for the
+    // next update: a demo stamps each event with the update it is handled
+    // at, and its replay hands an update's events on before that update's
+    // frame is drawn, so handled here it would be shown one frame later
+    // live than in the replay. Only while updates go on (not paused, not
+    // stopped), so the wait always ends.
+    const bool waitForUpdate = mDrawnSinceUpdate && !mPlayingDemoBuffer && !mPaused && mUpdateMultiplier > 0.0 &&
+                               mStepMode == StepMode::Off && !gScreenSaverIdleState.mIdle;
+    if (waitForUpdate || !ProcessDeferredMessages(true)) mUpdateAppState = PumpState::TryUpdate;
   } else if (mStepMode != StepMode::Off) {
     if (mStepMode == StepMode::Paused) {
       mSleep(static_cast<DWORD>(mFrameTime));
@@ -275,6 +283,7 @@ bool VireoAppBase::UpdateApp() {
 
 void VireoAppBase::UpdateFrames() {
   ++mUpdateCount;
+  mDrawnSinceUpdate = false;
   if (!mMinimized) mWidgetManager->UpdateFrame();
   if (mMusicInterface) mMusicInterface->Update();
   CleanSharedImages();
@@ -305,6 +314,7 @@ bool VireoAppBase::DrawFrame() {
   UpdateStatisticsOverlays(this);
   mIsDrawing = true;
   bool drew = mWidgetManager->DrawScreen();
+  mDrawnSinceUpdate = true;
   mIsDrawing = false;
   PlaceStatisticsOverlays(this);
 

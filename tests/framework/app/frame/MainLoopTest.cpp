@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/win32/WinMessages.h"
 #include "tests/framework/app/frame/TestApp.h"
 
 namespace Vireo::test {
@@ -166,6 +170,52 @@ TEST(MainLoop, ShutdownFromAnotherThreadRunsAtTheNextTimingStep) {
   app.TimeStep(true);
   EXPECT_TRUE(app.mShutdown);
   EXPECT_FALSE(app.PumpStep(nullptr));  // exit-to-top
+}
+
+// Notes the update count each key reaches it at.
+class KeyWidget : public Widget {
+ public:
+  explicit KeyWidget(const TestApp* app) : mApp(app) {}
+  void KeyDown(int) override { mAt.push_back(mApp->mUpdates); }
+  const TestApp* mApp;
+  std::vector<int> mAt;
+};
+
+// A demo stamps an event with the update it is handled at and its replay
+// hands an update's events on before that update's frame is drawn: input
+// that comes after the frame of an update was drawn waits for the next
+// update, live, so it is not shown a frame later than in the replay. While
+// the updates stand still (paused, speed 0) it is handled at once.
+TEST(MainLoop, InputAfterAnUpdatesFrameWaitsForTheNextUpdate) {
+  struct Row {
+    const char* name;
+    bool paused;
+    double speed;
+    bool waits;
+  };
+  for (const Row& row :
+       {Row{"running", false, 1.0, true}, Row{"paused", true, 1.0, false}, Row{"speed 0", false, 0.0, false}}) {
+    SCOPED_TRACE(row.name);
+    TestApp app;
+    app.mLoaded = true;
+    KeyWidget widget(&app);
+    widget.Resize(0, 0, 10, 10);
+    app.mWidgetManager->AddWidget(&widget);
+    app.mWidgetManager->SetFocus(&widget);
+    app.ResetTimingReference(false);
+    app.RunFor(50);
+    app.RunUntilSleep();  // the last update's frame is drawn
+    const int updates = app.mUpdates;
+    ASSERT_GT(updates, 0);
+    app.mPaused = row.paused;
+    app.mUpdateMultiplier = row.speed;
+    app.mDeferredMessages.push_back(DeferredMessage{nullptr, WM_KEYDOWN, 'A', 0});
+    for (int guard = 0; widget.mAt.empty() && guard < 1000; ++guard) app.PumpStep(nullptr);
+    ASSERT_EQ(widget.mAt.size(), 1u);
+    // Handled after the next update ran (before its frame), or at once.
+    EXPECT_EQ(widget.mAt[0], row.waits ? updates + 1 : updates);
+    app.mWidgetManager->RemoveWidget(&widget);
+  }
 }
 
 }  // namespace
