@@ -745,6 +745,8 @@ struct PointSpan {
   std::uint32_t ca, cr, cg, cb;
   std::uint32_t opaqueAlpha;
   std::uint32_t red[kOpaque ? 32 : 1], green[kOpaque ? 64 : 1], blue[kOpaque ? 32 : 1];
+  bool mixed = false;            // normal pair, alpha not whole: the tables hold the source's part of the sum
+  std::uint32_t destFactor = 0;  // then the destination's 8-bit channel is multiplied by this
 
   explicit PointSpan(const Stage& st)
       : stage(st),
@@ -754,11 +756,17 @@ struct PointSpan {
         cb(static_cast<std::uint32_t>(st.cb >> 8)),
         opaqueAlpha(ChannelProduct(255u, ca)) {
     if constexpr (kOpaque) {
-      // Products (8.8) for the normal pair, shares (8 bits, in place for a
-      // 32-bit pixel) for the additive one.
+      // Shares (8 bits, in place for a 32-bit pixel) for the additive pair;
+      // for the normal pair the products (8.8), or, where the alpha is not
+      // whole, the products times the alpha with the rounding term: the
+      // stage's BlendChannel sum less the destination's part, below 2^32
+      // with it because the two factors add up to one.
+      mixed = Traits::kBlend == kBlendNormal && opaqueAlpha != static_cast<std::uint32_t>(kFull);
+      destFactor = 256u * (static_cast<std::uint32_t>(kFull) - opaqueAlpha);
       auto entry = [&](int value, std::uint32_t colour, int shift) {
         const std::uint32_t product = ChannelProduct(static_cast<std::uint32_t>(value), colour);
-        return Traits::kBlend == kBlendAdd ? AddShare(product, opaqueAlpha) << shift : product;
+        if (Traits::kBlend == kBlendAdd) return AddShare(product, opaqueAlpha) << shift;
+        return mixed ? product * opaqueAlpha + static_cast<std::uint32_t>(kFull) * 128u : product;
       };
       for (int i = 0; i < 32; ++i) {
         red[i] = entry(Expand5(i), cr, 16);
@@ -803,6 +811,16 @@ struct PointSpan {
           Stage::Write(p, std::min(pr + static_cast<int>(r >> 16), 255), std::min(pg + static_cast<int>(g >> 8), 255),
                        std::min(pb + static_cast<int>(b), 255));
           continue;
+        } else {
+          if (mixed) {
+            int pr, pg, pb;
+            Stage::Read(p, &pr, &pg, &pb);
+            auto blend = [&](std::uint32_t source, int dest) {
+              return static_cast<int>(((source + static_cast<std::uint32_t>(dest) * destFactor) >> 16) / 255u);
+            };
+            Stage::Write(p, blend(r, pr), blend(g, pg), blend(b, pb));
+            continue;
+          }
         }
       } else {
         const std::uint32_t c = Texel<Traits::kTexture>(t, x, y);

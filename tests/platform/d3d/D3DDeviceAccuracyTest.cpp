@@ -2,6 +2,7 @@
 // coverage: shared edges drawn once, nothing written outside the target.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -395,6 +396,29 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
     }
 }
 
+// The quad a b c / c b d drawn onto copies of the background (W pixels a
+// row, clipped a little inside it): first as the device draws it, then with
+// every pixel through the general pixel stage.
+std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& background, D3DRasterTargetFormat format, int W,
+                                              const D3DRasterTexture& texture, D3DRasterState state,
+                                              const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c,
+                                              const D3DTLVERTEX& d) {
+  const int bytes = format == kD3DTarget32 ? 4 : 2;
+  const int H = static_cast<int>(background.size()) / (W * bytes);
+  std::array<std::vector<BYTE>, 2> results = {background, background};
+  for (int pass = 0; pass < 2; ++pass) {
+    D3DRasterTarget target;
+    target.bits = results[pass].data();
+    target.pitch = W * bytes;
+    target.format = format;
+    target.clip = {2, 1, W - 3, H - 2};
+    state.pixelByPixel = pass == 1;
+    D3DRasterTriangle(target, &texture, state, a, b, c);
+    D3DRasterTriangle(target, &texture, state, c, b, d);
+  }
+  return results;
+}
+
 // A filtered quad in one colour that is moved by any fraction of a pixel,
 // scaled or not, is drawn span by span with each texel column weighted once.
 // Every pixel must be the general pixel stage's: for each target and texture
@@ -456,17 +480,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
                 const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
                 const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0),
                                   d = V(place.x + w, place.y + h, colour, u1, v1);
-                std::vector<BYTE> results[2] = {background, background};
-                for (int pass = 0; pass < 2; ++pass) {
-                  D3DRasterTarget target;
-                  target.bits = results[pass].data();
-                  target.pitch = W * bytes;
-                  target.format = targetFormat;
-                  target.clip = {2, 1, W - 3, H - 2};
-                  state.pixelByPixel = pass == 1;
-                  D3DRasterTriangle(target, &texture, state, a, b, c);
-                  D3DRasterTriangle(target, &texture, state, c, b, d);
-                }
+                const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
                 ASSERT_EQ(results[0], results[1])
                     << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
                     << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
@@ -480,10 +494,11 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
 }
 
 // A turned quad (the effects' stars: turned, scaled, at fractions of a
-// pixel, often over the viewport's edge) must come out byte for byte as the
-// general pixel stage draws it, for every target and texture format, blend
-// pair, colour and filter. The texture has transparent, black and coloured
-// patches next to each other, as star pictures do.
+// pixel, often over the viewport's edge), or a scaled unturned one, must
+// come out byte for byte as the general pixel stage draws it, for every
+// target and texture format, blend pair, colour and filter. The texture has
+// transparent, black and coloured patches next to each other, as star
+// pictures do.
 TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
   constexpr int W = 48, H = 36, TW = 16, TH = 12;
   std::mt19937 random(13);
@@ -492,7 +507,7 @@ TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
   };
   // The centre: inside, over each edge of the clip, and a corner.
   const Place places[] = {{23.37f, 17.6f}, {2.2f, 15.1f}, {44.6f, 20.45f}, {20.5f, 0.3f}, {30.1f, 33.9f}, {1.5f, 1.5f}};
-  const float angles[] = {0.3f, 0.785398f, 1.0f, 2.5f, -0.7f, 3.9f};
+  const float angles[] = {0.0f, 0.3f, 0.785398f, 1.0f, 1.570796f, 2.5f, -0.7f, 3.9f};  // 0: scaled, unturned
   const float scales[] = {0.6f, 1.0f, 1.7f};
   const D3DRasterTargetFormat targets[] = {kD3DTarget32, kD3DTarget565, kD3DTarget555};
   const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
@@ -548,17 +563,7 @@ TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
                   const float u0 = -0.5f / TW, v0 = -0.5f / TH, u1 = 1 + 0.5f / TW, v1 = 1 + 0.5f / TH;
                   const D3DTLVERTEX a = corner(-1, -1, u0, v0), b = corner(-1, 1, u0, v1);
                   const D3DTLVERTEX c = corner(1, -1, u1, v0), d = corner(1, 1, u1, v1);
-                  std::vector<BYTE> results[2] = {background, background};
-                  for (int pass = 0; pass < 2; ++pass) {
-                    D3DRasterTarget target;
-                    target.bits = results[pass].data();
-                    target.pitch = W * bytes;
-                    target.format = targetFormat;
-                    target.clip = {2, 1, W - 3, H - 2};
-                    state.pixelByPixel = pass == 1;
-                    D3DRasterTriangle(target, &texture, state, a, b, c);
-                    D3DRasterTriangle(target, &texture, state, c, b, d);
-                  }
+                  const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
                   ASSERT_EQ(results[0], results[1])
                       << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/"
                       << blend.dest << " colour " << std::hex << colour << std::dec << (linear ? " linear" : " point")
