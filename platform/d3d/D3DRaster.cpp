@@ -607,6 +607,30 @@ struct FilteredSpan {
     return _mm_min_epi16(_mm_srli_epi32(_mm_mulhi_epu16(q, _mm_set1_epi32(32897)), 7), _mm_set1_epi32(255));
   }
 
+  // Texels x to x + 3 of row y, 0xAARRGGBB each, as Texel gives them.
+  [[gnu::always_inline]] inline __m128i Four(int x, int y) const {
+    const BYTE* row = stage.tex.bits + static_cast<std::ptrdiff_t>(y) * stage.tex.pitch;
+    if constexpr (Traits::kTexture == kD3DTex8888) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(x) * 4));
+    } else if constexpr (Traits::kTexture == kD3DTex565) {
+      const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(x) * 2));
+      const __m128i r = _mm_srli_epi16(c, 11);
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(c, 5), _mm_set1_epi16(63));
+      const __m128i b = _mm_and_si128(c, _mm_set1_epi16(31));
+      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+      const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+      return _mm_unpacklo_epi16(_mm_or_si128(b8, _mm_slli_epi16(g8, 8)),
+                                _mm_or_si128(r8, _mm_set1_epi16(static_cast<short>(0xFF00))));
+    } else {
+      const TexView& t = stage.tex;
+      return _mm_setr_epi32(static_cast<int>(Texel<Traits::kTexture>(t, x, y)),
+                            static_cast<int>(Texel<Traits::kTexture>(t, x + 1, y)),
+                            static_cast<int>(Texel<Traits::kTexture>(t, x + 2, y)),
+                            static_cast<int>(Texel<Traits::kTexture>(t, x + 3, y)));
+    }
+  }
+
   // The span in 16-bit lanes. A column's weighted channel (at most 255 x
   // 4096) is split into its 4096s and the rest, each below 2^12, so that
   // the horizontal pass multiplies 16-bit numbers only: the sum is
@@ -633,7 +657,7 @@ struct FilteredSpan {
         (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
          (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
     const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
-    __m128i highs[kMaxColumns], rests[kMaxColumns];
+    __m128i columns[kMaxColumns + 4];
     while (n > 0) {
       int m = static_cast<int>(std::min<std::int64_t>(n, kChunk));
       // The pixels before v's weight (its 65536ths over 16) next changes.
@@ -652,22 +676,31 @@ struct FilteredSpan {
       if (count > kMaxColumns - 1) {  // u wrapped within the chunk
         Narrow(p, u, du, v, m);
       } else {
-        // Column j holds texel columns lo + j and lo + j + 1, channel by channel.
-        auto column = [&](int x) {
+        // Column j is texel column lo + j (clamped): its channels' weighted
+        // sums, each split into its 4096s, then the rest.
+        auto split = [&](__m128i pair) {
+          const __m128i sum = _mm_madd_epi16(pair, weightV);
+          return _mm_packs_epi32(_mm_srli_epi32(sum, 12), _mm_and_si128(sum, rest));
+        };
+        for (int j = 0; j <= count;) {
+          const int x = lo + j;
+          if (x >= 0 && x + 3 <= maxX) {  // four columns at once
+            const __m128i top = Four(x, ya), bottom = Four(x, yb);
+            const __m128i topLow = _mm_unpacklo_epi8(top, zero), bottomLow = _mm_unpacklo_epi8(bottom, zero);
+            const __m128i topHigh = _mm_unpackhi_epi8(top, zero), bottomHigh = _mm_unpackhi_epi8(bottom, zero);
+            columns[j] = split(_mm_unpacklo_epi16(topLow, bottomLow));
+            columns[j + 1] = split(_mm_unpackhi_epi16(topLow, bottomLow));
+            columns[j + 2] = split(_mm_unpacklo_epi16(topHigh, bottomHigh));
+            columns[j + 3] = split(_mm_unpackhi_epi16(topHigh, bottomHigh));
+            j += 4;
+            continue;
+          }
           const int xc = std::clamp(x, 0, maxX);
           const __m128i top =
               _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Texel<Traits::kTexture>(t, xc, ya))), zero);
           const __m128i bottom =
               _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Texel<Traits::kTexture>(t, xc, yb))), zero);
-          const __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), weightV);
-          return _mm_packs_epi32(_mm_srli_epi32(sum, 12), _mm_and_si128(sum, rest));
-        };
-        __m128i previous = column(lo);
-        for (int j = 0; j < count; ++j) {
-          const __m128i next = column(lo + j + 1);
-          highs[j] = _mm_unpacklo_epi16(previous, next);
-          rests[j] = _mm_unpackhi_epi16(previous, next);
-          previous = next;
+          columns[j++] = split(_mm_unpacklo_epi16(top, bottom));
         }
         char* q = p;
         std::uint32_t w = u;
@@ -676,8 +709,11 @@ struct FilteredSpan {
           const int j = (uu >> 16) - lo;
           const int fu = static_cast<int>((static_cast<std::uint32_t>(uu) >> 4) & 4095u);
           const __m128i weightU = _mm_set1_epi32((4096 - fu) | fu << 16);
+          // The two columns channel by channel: their 4096s, then their rests.
+          const __m128i left = columns[j], right = columns[j + 1];
           const __m128i sum =
-              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(highs[j], weightU), 12), _mm_madd_epi16(rests[j], weightU));
+              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), weightU), 12),
+                            _mm_madd_epi16(_mm_unpackhi_epi16(left, right), weightU));
           const __m128i texel = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);  // b, g, r, a in 8.8
           const int ta = _mm_extract_epi16(texel, 6);
           if (skipClear && ta == 0) continue;
