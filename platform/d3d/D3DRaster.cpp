@@ -657,6 +657,10 @@ struct FilteredSpan {
         (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
          (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
     const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
+    // Each pixel the texel's colour, unblended or (its alpha the texel's) where opaque.
+    const bool copyPairs =
+        lanes && (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
+    constexpr bool opaque = Traits::kTexture == kD3DTex565;
     __m128i columns[kMaxColumns + 4];
     while (n > 0) {
       int m = static_cast<int>(std::min<std::int64_t>(n, kChunk));
@@ -702,10 +706,9 @@ struct FilteredSpan {
               _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Texel<Traits::kTexture>(t, xc, yb))), zero);
           columns[j++] = split(_mm_unpacklo_epi16(top, bottom));
         }
-        char* q = p;
-        std::uint32_t w = u;
-        for (int i = 0; i < m; ++i, q += Bytes, w += du) {
-          const std::int32_t uu = static_cast<std::int32_t>(w) - 0x8000;
+        // The sample at u (8.8 in the low half of 32-bit lanes: b, g, r, a).
+        auto sample = [&](std::uint32_t at) {
+          const std::int32_t uu = static_cast<std::int32_t>(at) - 0x8000;
           const int j = (uu >> 16) - lo;
           const int fu = static_cast<int>((static_cast<std::uint32_t>(uu) >> 4) & 4095u);
           const __m128i weightU = _mm_set1_epi32((4096 - fu) | fu << 16);
@@ -714,7 +717,30 @@ struct FilteredSpan {
           const __m128i sum =
               _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), weightU), 12),
                             _mm_madd_epi16(_mm_unpackhi_epi16(left, right), weightU));
-          const __m128i texel = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);  // b, g, r, a in 8.8
+          return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16);
+        };
+        char* q = p;
+        std::uint32_t w = u;
+        int i = 0;
+        if constexpr (Traits::kTarget == kD3DTarget32) {
+          // Two pixels at a time while both are the texel itself.
+          if (copyPairs) {
+            for (; i + 1 < m; i += 2, q += 2 * Bytes, w += 2 * du) {
+              const __m128i first = sample(w), second = sample(w + du);
+              if (Traits::kBlend != kBlendOff && !opaque &&
+                  (_mm_extract_epi16(first, 6) != kFull || _mm_extract_epi16(second, 6) != kFull))
+                break;
+              const __m128i round = _mm_set1_epi32(128);
+              const __m128i both = _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 8),
+                                                   _mm_srli_epi32(_mm_add_epi32(second, round), 8));
+              _mm_storel_epi64(
+                  reinterpret_cast<__m128i*>(q),
+                  _mm_or_si128(_mm_packus_epi16(both, zero), _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+            }
+          }
+        }
+        for (; i < m; ++i, q += Bytes, w += du) {
+          const __m128i texel = sample(w);
           const int ta = _mm_extract_epi16(texel, 6);
           if (skipClear && ta == 0) continue;
           if (lanes) {
