@@ -560,7 +560,7 @@ struct FilteredSpan {
   }
 
 #if defined(__SSE2__)
-  static constexpr int kMaxDrift = 4;                 // steps of v taken in runs: at least four pixels each
+  static constexpr int kMaxDrift = 16;                // steps of v taken in runs: a pixel or more each
   static constexpr int kChunk = 64;                   // pixels whose columns are made at once
   static constexpr int kMaxColumns = 2 * kChunk + 2;  // at most two texels a pixel
 

@@ -428,10 +428,12 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
   constexpr int W = 48, H = 36, TW = 16, TH = 12;
   std::mt19937 random(11);
   struct Place {
-    float x, y;
+    float x, y, slant;  // slant: texels of v added at the right edge
   };
-  const Place places[] = {{4.25f, 3.75f}, {4.5f, 3.5f},    {4.0f, 3.0f},   {5.37f, 4.1f},
-                          {6.9f, 2.63f},  {-6.3f, -5.55f}, {38.2f, 27.7f}, {13.5f, 4.999f}};
+  const Place places[] = {{4.25f, 3.75f, 0},       {4.5f, 3.5f, 0},       {4.0f, 3.0f, 0},
+                          {5.37f, 4.1f, 0},        {6.9f, 2.63f, 0},      {-6.3f, -5.55f, 0},
+                          {38.2f, 27.7f, 0},       {13.5f, 4.999f, 0},    {4.25f, 3.75f, 0.003f},
+                          {5.37f, 4.1f, -0.0045f}, {6.9f, 2.63f, 0.011f}, {-6.3f, -5.55f, -0.002f}};
   const float scales[] = {1.0f, 1.5f, 0.75f};
   const D3DRasterTargetFormat targets[] = {kD3DTarget32, kD3DTarget565, kD3DTarget555};
   const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
@@ -478,13 +480,17 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
                 const float w = (TW + 3) * scale, h = (TH + 3) * scale;
                 const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
                 const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
-                const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0),
-                                  d = V(place.x + w, place.y + h, colour, u1, v1);
+                // A slant of a few thousandths of a texel in v across the quad
+                // makes v step along each row, a little or too much for runs.
+                const float slant = place.slant / TH;
+                const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0 + slant),
+                                  d = V(place.x + w, place.y + h, colour, u1, v1 + slant);
                 const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
                 ASSERT_EQ(results[0], results[1])
                     << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
                     << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
-                    << combine.alpha << " at " << place.x << "," << place.y << " scale " << scale;
+                    << combine.alpha << " at " << place.x << "," << place.y << " slant " << place.slant << " scale "
+                    << scale;
                 if ((colour >> 24) != 0 || !blend.enabled) {
                   ASSERT_NE(results[0], background);
                 }
