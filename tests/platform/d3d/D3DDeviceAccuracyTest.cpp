@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <sstream>
 
 #include "platform/d3d/D3DRaster.h"
 #include "tests/platform/d3d/D3DDeviceFixture.h"
@@ -446,57 +447,80 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
                               {kD3DCombineTexture, kD3DCombineModulate},
                               {kD3DCombineModulate, kD3DCombineDiffuse},
                               {kD3DCombineTexture, kD3DCombineTexture}};
-  for (D3DRasterTextureFormat format : textures) {
-    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
-    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
-    for (auto& t : texels) t = static_cast<BYTE>(random());
-    for (size_t i = 0; i < texels.size(); i += 3 * static_cast<size_t>(texelBytes))
-      texels[i + static_cast<size_t>(texelBytes) - 1] |= 0xF0;  // some opaque
-    D3DRasterTexture texture;
-    texture.bits = texels.data();
-    texture.pitch = TW * texelBytes;
-    texture.width = TW;
-    texture.height = TH;
-    texture.format = format;
-    for (auto& entry : texture.palette)
-      entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
-    for (D3DRasterTargetFormat targetFormat : targets) {
-      const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
-      std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
-      for (auto& b : background) b = static_cast<BYTE>(random());
-      for (const BlendPair& blend : blends)
-        for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
-          for (const Combine& combine : combines)
-            for (const Place& place : places)
-              for (float scale : scales) {
-                D3DRasterState state;
-                state.blend = blend.enabled;
-                state.srcBlend = blend.src;
-                state.destBlend = blend.dest;
-                state.linear = true;
-                state.colour = combine.colour;
-                state.alpha = combine.alpha;
-                // The quad reaches a texel and a half past each of the texture's edges.
-                const float w = (TW + 3) * scale, h = (TH + 3) * scale;
-                const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
-                const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0), b = V(place.x, place.y + h, colour, u0, v1);
-                // A slant of a few thousandths of a texel in v across the quad
-                // makes v step along each row, a little or too much for runs.
-                const float slant = place.slant / TH;
-                const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0 + slant),
-                                  d = V(place.x + w, place.y + h, colour, u1, v1 + slant);
-                const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
-                ASSERT_EQ(results[0], results[1])
-                    << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
-                    << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
-                    << combine.alpha << " at " << place.x << "," << place.y << " slant " << place.slant << " scale "
-                    << scale;
-                if ((colour >> 24) != 0 || !blend.enabled) {
-                  ASSERT_NE(results[0], background);
+  // Where the texels are opaque and where wholly transparent: at random, nowhere,
+  // or in tiles, rows and columns side by side, the quad's edges among them.
+  enum Pattern { kRandomAlpha, kClear, kTiles, kStripes };
+  for (D3DRasterTextureFormat format : textures)
+    for (Pattern pattern : {kRandomAlpha, kClear, kTiles, kStripes}) {
+      if (format == kD3DTex565 && pattern != kRandomAlpha) continue;  // no alpha
+      const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+      std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+      for (auto& t : texels) t = static_cast<BYTE>(random());
+      D3DRasterTexture texture;
+      texture.bits = texels.data();
+      texture.pitch = TW * texelBytes;
+      texture.width = TW;
+      texture.height = TH;
+      texture.format = format;
+      for (auto& entry : texture.palette)
+        entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+      if (pattern == kRandomAlpha) {
+        for (size_t i = 0; i < texels.size(); i += 3 * static_cast<size_t>(texelBytes))
+          texels[i + static_cast<size_t>(texelBytes) - 1] |= 0xF0;  // some opaque
+      } else {
+        for (int i = 0; i < 256; ++i)
+          texture.palette[i] = (texture.palette[i] & 0xFFFFFFu) | ((i & 1) ? 0xFF000000u : 0);
+        for (int y = 0; y < TH; ++y)
+          for (int x = 0; x < TW; ++x) {
+            const bool opaque = pattern == kTiles ? ((x / 4 + y / 3) & 1) == 0
+                                : pattern == kStripes
+                                    ? !(y == 3 || y == 4 || y == TH - 1 || (x >= 5 && x < 8) || x == 0)
+                                    : false;
+            BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+            if (format == kD3DTex8888) t[3] = opaque ? 0xFF : 0;
+            if (format == kD3DTex4444) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (opaque ? 0xF0 : 0));
+            if (format == kD3DTexPal8) t[0] = static_cast<BYTE>((t[0] & 0xFE) | (opaque ? 1 : 0));
+          }
+      }
+      for (D3DRasterTargetFormat targetFormat : targets) {
+        const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
+        std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+        for (auto& b : background) b = static_cast<BYTE>(random());
+        for (const BlendPair& blend : blends)
+          for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
+            for (const Combine& combine : combines)
+              for (const Place& place : places)
+                for (float scale : scales) {
+                  D3DRasterState state;
+                  state.blend = blend.enabled;
+                  state.srcBlend = blend.src;
+                  state.destBlend = blend.dest;
+                  state.linear = true;
+                  state.colour = combine.colour;
+                  state.alpha = combine.alpha;
+                  // The quad reaches a texel and a half past each of the texture's edges.
+                  const float w = (TW + 3) * scale, h = (TH + 3) * scale;
+                  const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
+                  const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0),
+                                    b = V(place.x, place.y + h, colour, u0, v1);
+                  // A slant of a few thousandths of a texel in v across the quad
+                  // makes v step along each row, a little or too much for runs.
+                  const float slant = place.slant / TH;
+                  const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0 + slant),
+                                    d = V(place.x + w, place.y + h, colour, u1, v1 + slant);
+                  const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
+                  std::ostringstream where;
+                  where << "target " << targetFormat << " texture " << format << " pattern " << pattern << " blend "
+                        << blend.src << "/" << blend.dest << " colour " << std::hex << colour << std::dec << " combine "
+                        << combine.colour << "/" << combine.alpha << " at " << place.x << "," << place.y << " slant "
+                        << place.slant << " scale " << scale;
+                  ASSERT_EQ(results[0], results[1]) << where.str();
+                  if (((colour >> 24) != 0 || !blend.enabled) && pattern != kClear) {
+                    ASSERT_NE(results[0], background) << where.str();
+                  }
                 }
-              }
+      }
     }
-  }
 }
 
 // A turned quad (the effects' stars: turned, scaled, at fractions of a
