@@ -420,6 +420,21 @@ std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& backgroun
   return results;
 }
 
+// A texture over texels (TW a row) with a random palette for the paletted
+// format, one of whose entries are opaque at random.
+D3DRasterTexture TextureOver(const std::vector<BYTE>& texels, D3DRasterTextureFormat format, int TW, int TH,
+                             std::mt19937& random) {
+  const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+  D3DRasterTexture texture;
+  texture.bits = texels.data();
+  texture.pitch = TW * texelBytes;
+  texture.width = TW;
+  texture.height = TH;
+  texture.format = format;
+  for (auto& entry : texture.palette) entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+  return texture;
+}
+
 // A filtered quad in one colour that is moved by any fraction of a pixel,
 // scaled or not, is drawn span by span with each texel column weighted once.
 // Every pixel must be the general pixel stage's: for each target and texture
@@ -456,14 +471,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
       const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
       std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
       for (auto& t : texels) t = static_cast<BYTE>(random());
-      D3DRasterTexture texture;
-      texture.bits = texels.data();
-      texture.pitch = TW * texelBytes;
-      texture.width = TW;
-      texture.height = TH;
-      texture.format = format;
-      for (auto& entry : texture.palette)
-        entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+      D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
       if (pattern == kRandomAlpha) {
         for (size_t i = 0; i < texels.size(); i += 3 * static_cast<size_t>(texelBytes))
           texels[i + static_cast<size_t>(texelBytes) - 1] |= 0xF0;  // some opaque
@@ -557,14 +565,7 @@ TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
         if (patch == 2 && texelBytes > 1) t[texelBytes - 1] = 0xF0;  // black, mostly opaque
         if (patch == 3 && (x + y) % 3 == 0) t[texelBytes - 1] |= 0xF0;
       }
-    D3DRasterTexture texture;
-    texture.bits = texels.data();
-    texture.pitch = TW * texelBytes;
-    texture.width = TW;
-    texture.height = TH;
-    texture.format = format;
-    for (auto& entry : texture.palette)
-      entry = static_cast<std::uint32_t>(random()) | ((random() & 1) ? 0xFF000000u : 0);
+    D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
     texture.palette[0] = 0;
     for (D3DRasterTargetFormat targetFormat : targets) {
       const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
