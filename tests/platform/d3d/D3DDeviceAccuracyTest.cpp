@@ -75,6 +75,19 @@ const BlendPair kBlends[] = {{false, D3DBLEND_ONE, D3DBLEND_ZERO},
                              {true, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
                              {true, D3DBLEND_ONE, D3DBLEND_ONE}};
 
+// The stage's state for a blend pair, filter and combine modes.
+D3DRasterState StateOf(const BlendPair& blend, bool linear, D3DRasterCombine colour = kD3DCombineModulate,
+                       D3DRasterCombine alpha = kD3DCombineModulate) {
+  D3DRasterState state;
+  state.blend = blend.enabled;
+  state.srcBlend = blend.src;
+  state.destBlend = blend.dest;
+  state.linear = linear;
+  state.colour = colour;
+  state.alpha = alpha;
+  return state;
+}
+
 double Factor(DWORD kind, double alpha) {
   switch (kind) {
     case D3DBLEND_ONE: return 1.0;
@@ -499,13 +512,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
             for (const Combine& combine : combines)
               for (const Place& place : places)
                 for (float scale : scales) {
-                  D3DRasterState state;
-                  state.blend = blend.enabled;
-                  state.srcBlend = blend.src;
-                  state.destBlend = blend.dest;
-                  state.linear = true;
-                  state.colour = combine.colour;
-                  state.alpha = combine.alpha;
+                  const D3DRasterState state = StateOf(blend, true, combine.colour, combine.alpha);
                   // The quad reaches a texel and a half past each of the texture's edges.
                   const float w = (TW + 3) * scale, h = (TH + 3) * scale;
                   const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
@@ -577,13 +584,7 @@ TEST_F(AccuracyTest, TurnedQuadsMatchThePixelStage) {
             for (const Place& place : places)
               for (float angle : angles)
                 for (float scale : scales) {
-                  D3DRasterState state;
-                  state.blend = blend.enabled;
-                  state.srcBlend = blend.src;
-                  state.destBlend = blend.dest;
-                  state.linear = linear;
-                  state.colour = kD3DCombineModulate;
-                  state.alpha = kD3DCombineModulate;
+                  const D3DRasterState state = StateOf(blend, linear);
                   // Corners around the centre, the texture reaching half a texel past its edges.
                   const float hw = TW * scale, hh = TH * scale * 0.8f;
                   const float cs = std::cos(angle), sn = std::sin(angle);
