@@ -17,6 +17,7 @@
 #include "game/bar/Board.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
+#include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
@@ -72,6 +73,12 @@ void RunChaos(int block, int runs) {
   int entered = block * kSeedsPerBlock, played = 0;
   options.enter = [&](GameApp& app) {
     // A board in mini-game 2, numbers 1 to 5 in turn, over whatever shows.
+    // It takes the menu's place, as the menu's own Play does: a menu left
+    // under it would be made anew by the map's way back and the old one lost.
+    if (app.mMainScreen) {
+      app.mMainScreen->Close();
+      app.mMainScreen = nullptr;
+    }
     auto* board = new Board(&app);
     app.mBoard = board;
     board->StartLevel(2, 1, 1 + entered % 5);
