@@ -12,6 +12,7 @@
 
 #include "framework/swtri/core/TriangleWalk.h"
 #include "platform/d3d/D3DDeviceSettings.h"
+#include "platform/d3d/D3DFilteredRow.h"
 
 namespace {
 
@@ -631,6 +632,73 @@ struct FilteredSpan {
     }
   }
 
+  // m pixels whose left texels are x0 onwards, one more at each pixel, in
+  // one row pair and vertical weight (see D3DDrawFilteredRow).
+  static constexpr int kPad = 4;  // texels a unit row reads past its pixels
+
+  void UnitRow(char* p, std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv, int m, int x0) const {
+    const TexView& t = stage.tex;
+    int ya, yb, fv;
+    Rows(v, &ya, &yb, &fv);
+    D3DFilteredRow row;
+    std::uint32_t top[kChunk + kPad + 16], bottom[kChunk + kPad + 16];
+    const BYTE* upper = t.bits + static_cast<std::ptrdiff_t>(ya) * t.pitch;
+    const BYTE* lower = t.bits + static_cast<std::ptrdiff_t>(yb) * t.pitch;
+    const bool inside = x0 >= 0 && x0 + m + kPad <= t.width;
+    if (Traits::kTexture == kD3DTex8888 && inside) {
+      row.top = reinterpret_cast<const std::uint32_t*>(upper) + x0;
+      row.bottom = reinterpret_cast<const std::uint32_t*>(lower) + x0;
+    } else {
+      if (Traits::kTexture == kD3DTex565 && inside) {
+        // Whole runs of sixteen where the texture row has them.
+        const int wanted = (m + kPad + 15) & ~15, count = x0 + wanted <= t.width ? wanted : m + kPad;
+        D3DWidenRow565(reinterpret_cast<const std::uint16_t*>(upper) + x0, top, count);
+        D3DWidenRow565(reinterpret_cast<const std::uint16_t*>(lower) + x0, bottom, count);
+      } else {
+        const int maxX = t.width - 1;
+        for (int j = 0; j < m + kPad;) {
+          const int x = x0 + j;
+          if (x >= 0 && x + 3 <= maxX) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(top + j), Four(x, ya));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom + j), Four(x, yb));
+            j += 4;
+            continue;
+          }
+          top[j] = Texel<Traits::kTexture>(t, std::clamp(x, 0, maxX), ya);
+          bottom[j] = Texel<Traits::kTexture>(t, std::clamp(x, 0, maxX), yb);
+          ++j;
+        }
+      }
+      row.top = top;
+      row.bottom = bottom;
+    }
+    row.dest = reinterpret_cast<std::uint32_t*>(p);
+    row.count = m;
+    row.u = u;
+    row.du = du;
+    row.v = v;
+    row.dv = dv;
+    row.colourAlpha = stage.ca >> 8;
+    if (stage.textureOnly || stage.state.alpha == kD3DCombineTexture)
+      row.alpha = kD3DRowAlphaTexel;
+    else
+      row.alpha = stage.state.alpha == kD3DCombineModulate ? kD3DRowAlphaModulate : kD3DRowAlphaColour;
+    // Opaque texels at their own alpha blend to themselves.
+    row.blend = Traits::kBlend == kBlendNormal && !(Traits::kTexture == kD3DTex565 && row.alpha == kD3DRowAlphaTexel);
+    D3DDrawFilteredRow(row);
+  }
+
+  // The first of n pixels whose texel (at v, stepping by dv, or by dv more
+  // than one texel) is that of the first: the rows at a texel's v, the
+  // columns one further at each pixel at a texel's u.
+  static int SameRows(std::uint32_t v, std::int32_t dv, int n) {
+    if (dv == 0) return n;
+    const std::int32_t frac = (static_cast<std::int32_t>(v) - 0x8000) & 0xFFFF;
+    const std::int32_t left = dv > 0 ? 0x10000 - frac : frac + 1;
+    if (dv == 1 || dv == -1) return std::min(n, left);
+    return static_cast<int>(std::min<std::int64_t>(n, (left + std::abs(dv) - 1) / std::abs(dv)));
+  }
+
   // The span in 16-bit lanes. A column's weighted channel (at most 255 x
   // 4096) is split into its 4096s and the rest, each below 2^12, so that
   // the horizontal pass multiplies 16-bit numbers only: the sum is
@@ -660,9 +728,32 @@ struct FilteredSpan {
     // Each pixel the texel's colour, unblended or (its alpha the texel's) where opaque.
     const bool copyPairs =
         lanes && (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
+    // Rows at one texel per pixel go eight channels at a time where the CPU can.
+    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !stage.state.narrowLanes && step > 0x8000 &&
+                          step < 0x18000 && D3DHasWideLanes();
     constexpr bool opaque = Traits::kTexture == kD3DTex565;
     __m128i columns[kMaxColumns + 4];
     while (n > 0) {
+      if (unitRows) {
+        // The pixels before v's texel row changes, or u's texel next
+        // steps by other than one (the step is near one texel, not one).
+        int m = SameRows(v, static_cast<std::int32_t>(dv), static_cast<int>(std::min<std::int64_t>(n, kChunk)));
+        m = SameRows(u, static_cast<std::int32_t>(du - 0x10000u), m);
+        const int xFirst = (static_cast<std::int32_t>(u) - 0x8000) >> 16;
+        // Texels read in place up to where the row must be clamped, the
+        // few pixels after it copied apart.
+        if (xFirst >= 0 && xFirst + m + kPad > stage.tex.width && stage.tex.width - kPad - xFirst >= 16)
+          m = stage.tex.width - kPad - xFirst;
+        const int xLast = (static_cast<std::int32_t>(u + static_cast<std::uint32_t>(m - 1) * du) - 0x8000) >> 16;
+        if (xLast - xFirst == m - 1) {
+          UnitRow(p, u, du, v, dv, m, xFirst);
+          p += static_cast<std::ptrdiff_t>(m) * Bytes;
+          u += static_cast<std::uint32_t>(m) * du;
+          v += static_cast<std::uint32_t>(m) * dv;
+          n -= m;
+          continue;
+        }
+      }
       int m = static_cast<int>(std::min<std::int64_t>(n, kChunk));
       // The pixels before v's weight (its 65536ths over 16) next changes.
       const auto drift = static_cast<std::int32_t>(dv);
@@ -906,6 +997,31 @@ struct PointSpan {
   }
 };
 
+// A span of an untextured triangle in one colour that covers what is under
+// it (unblended, or opaque with the normal pair): every pixel is the
+// stage's write of that colour.
+template <class Stage, int Bytes>
+struct FillSpan {
+  char pixel[Bytes];
+
+  explicit FillSpan(const Stage& stage) {
+    Stage::Write(pixel, (stage.cr + 128) >> 8, (stage.cg + 128) >> 8, (stage.cb + 128) >> 8);
+  }
+
+  bool operator()(char* p, const std::uint32_t*, const std::uint32_t*, std::int64_t n) const {
+    if constexpr (Bytes == 4) {
+      std::uint32_t c;
+      std::memcpy(&c, pixel, 4);
+      std::fill_n(reinterpret_cast<std::uint32_t*>(p), n, c);
+    } else {
+      std::uint16_t c;
+      std::memcpy(&c, pixel, 2);
+      std::fill_n(reinterpret_cast<std::uint16_t*>(p), n, c);
+    }
+    return true;
+  }
+};
+
 template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                  const ClipVertex* poly, int n, D3DCOLOR colour) {
@@ -917,6 +1033,16 @@ void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture,
   PixelStage<TargetFormat, TexFormat, Blend, ConstColour> stage(target, texture, state, colour);
   TriangleSetupVertex s[kMaxClipVertices];
   for (int i = 0; i < n; ++i) s[i] = ToSetup(poly[i], target);
+  if constexpr (!kTextured && ConstColour && (Blend == kBlendOff || Blend == kBlendNormal)) {
+    if (state.flaws == 0 && !state.pixelByPixel && (Blend == kBlendOff || stage.ca == kFull)) {
+      const FillSpan<decltype(stage), kBytes> span(stage);
+      for (int i = 1; i + 1 < n; ++i) {
+        const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
+        Vireo::TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(tri, target.bits, target.pitch, stage, span);
+      }
+      return;
+    }
+  }
   if constexpr (kTextured && ConstColour) {
     if (state.linear && state.flaws == 0 && !state.pixelByPixel) {
       const FilteredSpan<decltype(stage), kBytes> span{stage};

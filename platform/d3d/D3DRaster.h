@@ -42,6 +42,9 @@ struct D3DRasterState {
   // Every pixel through the general pixel stage, none through a faster path
   // for its case: the reference those paths must equal.
   bool pixelByPixel = false;
+  // The 128-bit paths even where the CPU has wider lanes, so that tests can
+  // hold both to the stage.
+  bool narrowLanes = false;
 };
 
 // texture is null (or of format kD3DTexNone) for untextured drawing.

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/d3d/D3DFilteredRow.h"
 #include "platform/d3d/D3DRaster.h"
 #include "tests/platform/d3d/D3DDeviceFixture.h"
 
@@ -411,12 +412,13 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchTheWalk) {
 }
 
 // The quad a b c / c b d drawn onto copies of the background (W pixels a
-// row, clipped a little inside it): first as the device draws it, then with
-// every pixel through the general pixel stage.
+// row, clipped a little inside it): first as the device draws it (with
+// 128-bit lanes only, if narrow), then with every pixel through the general
+// pixel stage.
 std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& background, D3DRasterTargetFormat format, int W,
                                               const D3DRasterTexture& texture, D3DRasterState state,
                                               const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c,
-                                              const D3DTLVERTEX& d) {
+                                              const D3DTLVERTEX& d, bool narrow = false) {
   const int bytes = format == kD3DTarget32 ? 4 : 2;
   const int H = static_cast<int>(background.size()) / (W * bytes);
   std::array<std::vector<BYTE>, 2> results = {background, background};
@@ -427,10 +429,17 @@ std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& backgroun
     target.format = format;
     target.clip = {2, 1, W - 3, H - 2};
     state.pixelByPixel = pass == 1;
+    state.narrowLanes = narrow;
     D3DRasterTriangle(target, &texture, state, a, b, c);
     D3DRasterTriangle(target, &texture, state, c, b, d);
   }
   return results;
+}
+
+// Where the CPU has wider lanes, the 128-bit paths are held to the stage as well.
+std::vector<bool> LaneWidths() {
+  if (D3DHasWideLanes()) return {false, true};
+  return {false};
 }
 
 // A texture over texels (TW a row) with a random palette for the paletted
@@ -511,31 +520,119 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
           for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
             for (const Combine& combine : combines)
               for (const Place& place : places)
-                for (float scale : scales) {
-                  const D3DRasterState state = StateOf(blend, true, combine.colour, combine.alpha);
-                  // The quad reaches a texel and a half past each of the texture's edges.
-                  const float w = (TW + 3) * scale, h = (TH + 3) * scale;
-                  const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
-                  const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0),
-                                    b = V(place.x, place.y + h, colour, u0, v1);
-                  // A slant of a few thousandths of a texel in v across the quad
-                  // makes v step along each row, a little or too much for runs.
-                  const float slant = place.slant / TH;
-                  const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0 + slant),
-                                    d = V(place.x + w, place.y + h, colour, u1, v1 + slant);
-                  const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d);
-                  std::ostringstream where;
-                  where << "target " << targetFormat << " texture " << format << " pattern " << pattern << " blend "
-                        << blend.src << "/" << blend.dest << " colour " << std::hex << colour << std::dec << " combine "
-                        << combine.colour << "/" << combine.alpha << " at " << place.x << "," << place.y << " slant "
-                        << place.slant << " scale " << scale;
-                  ASSERT_EQ(results[0], results[1]) << where.str();
-                  if (((colour >> 24) != 0 || !blend.enabled) && pattern != kClear) {
-                    ASSERT_NE(results[0], background) << where.str();
+                for (float scale : scales)
+                  for (bool narrow : LaneWidths()) {
+                    const D3DRasterState state = StateOf(blend, true, combine.colour, combine.alpha);
+                    // The quad reaches a texel and a half past each of the texture's edges.
+                    const float w = (TW + 3) * scale, h = (TH + 3) * scale;
+                    const float u0 = -1.5f / TW, v0 = -1.5f / TH, u1 = (TW + 1.5f) / TW, v1 = (TH + 1.5f) / TH;
+                    const D3DTLVERTEX a = V(place.x, place.y, colour, u0, v0),
+                                      b = V(place.x, place.y + h, colour, u0, v1);
+                    // A slant of a few thousandths of a texel in v across the quad
+                    // makes v step along each row, a little or too much for runs.
+                    const float slant = place.slant / TH;
+                    const D3DTLVERTEX c = V(place.x + w, place.y, colour, u1, v0 + slant),
+                                      d = V(place.x + w, place.y + h, colour, u1, v1 + slant);
+                    const auto results = DrawBothWays(background, targetFormat, W, texture, state, a, b, c, d, narrow);
+                    std::ostringstream where;
+                    where << (narrow ? "narrow " : "") << "target " << targetFormat << " texture " << format
+                          << " pattern " << pattern << " blend " << blend.src << "/" << blend.dest << " colour "
+                          << std::hex << colour << std::dec << " combine " << combine.colour << "/" << combine.alpha
+                          << " at " << place.x << "," << place.y << " slant " << place.slant << " scale " << scale;
+                    ASSERT_EQ(results[0], results[1]) << where.str();
+                    if (((colour >> 24) != 0 || !blend.enabled) && pattern != kClear) {
+                      ASSERT_NE(results[0], background) << where.str();
+                    }
                   }
-                }
       }
     }
+}
+
+// Sprites moved by fractions of a pixel at about one texel per pixel (the
+// comics' layers), in rows long enough that the device reads texture rows
+// in place and widens 5-6-5 texels many at a time: each pixel must be the
+// general stage's, with v still or drifting, u's step a little off one texel
+// or not, and rows ending inside the texture, at its edges and past them.
+TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
+  constexpr int W = 120, H = 14, TW = 90, TH = 8;
+  std::mt19937 random(17);
+  struct Place {
+    float x, y, stretch, slant;  // texels of u and of v added at the right edge
+  };
+  const Place places[] = {
+      {3.3f, 2.7f, 0, 0},           {3.3f, 2.7f, 0.0007f, 0},       {12.61f, 1.2f, -0.0009f, 0.0031f},
+      {-20.45f, 3.9f, 0, -0.0012f}, {40.1f, 2.55f, 0.0004f, 0.02f}, {5.0f, 2.0f, 0, 0}};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
+  const BlendPair blends[] = {kBlends[0], kBlends[1], kBlends[2]};
+  struct Combine {
+    D3DRasterCombine colour, alpha;
+  };
+  const Combine combines[] = {{kD3DCombineModulate, kD3DCombineModulate},
+                              {kD3DCombineModulate, kD3DCombineTexture},
+                              {kD3DCombineModulate, kD3DCombineDiffuse}};
+  std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
+  for (auto& b : background) b = static_cast<BYTE>(random());
+  for (D3DRasterTextureFormat format : textures) {
+    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+    for (auto& t : texels) t = static_cast<BYTE>(random());
+    // Runs of opaque, clear and mixed texels across each row.
+    for (int y = 0; y < TH; ++y)
+      for (int x = 0; x < TW; ++x) {
+        const int run = (x / 7 + y / 3) % 3;
+        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+        if (format == kD3DTex8888 && run < 2) t[3] = run == 0 ? 0xFF : 0;
+        if (format == kD3DTex4444 && run < 2) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == 0 ? 0xF0 : 0));
+      }
+    D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
+    for (const BlendPair& blend : blends)
+      for (DWORD colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0FF8040u, 0x00FFFFFFu})
+        for (const Combine& combine : combines)
+          for (const Place& place : places)
+            for (bool narrow : LaneWidths()) {
+              const D3DRasterState state = StateOf(blend, true, combine.colour, combine.alpha);
+              const float u1 = 1 + place.stretch / TW, slant = place.slant / TH;
+              const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
+              const D3DTLVERTEX c = V(place.x + TW, place.y, colour, u1, slant),
+                                d = V(place.x + TW, place.y + TH, colour, u1, 1 + slant);
+              const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d, narrow);
+              ASSERT_EQ(results[0], results[1])
+                  << (narrow ? "narrow " : "") << "texture " << format << " blend " << blend.src << "/" << blend.dest
+                  << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
+                  << combine.alpha << " at " << place.x << "," << place.y << " stretch " << place.stretch << " slant "
+                  << place.slant;
+              if ((colour >> 24) != 0 || !blend.enabled) {
+                ASSERT_NE(results[0], background);
+              }
+            }
+  }
+}
+
+// Untextured quads in one colour (the letterbox bars, fades), turned or
+// not, over the clip's edges: those that cover what is under them are filled
+// span by span, the rest go through the stage; both must be the stage's.
+TEST_F(AccuracyTest, FilledQuadsMatchThePixelStage) {
+  constexpr int W = 48, H = 36;
+  std::mt19937 random(19);
+  const D3DRasterTexture none;
+  const BlendPair blends[] = {
+      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  for (D3DRasterTargetFormat format : {kD3DTarget32, kD3DTarget565, kD3DTarget555}) {
+    std::vector<BYTE> background(static_cast<size_t>(W) * H * (format == kD3DTarget32 ? 4 : 2));
+    for (auto& b : background) b = static_cast<BYTE>(random());
+    for (const BlendPair& blend : blends)
+      for (DWORD colour : {0xFF20C0FFu, 0xFF000000u, 0x80FF8040u, 0x00FFFFFFu})
+        for (float angle : {0.0f, 0.4f, 2.2f})
+          for (const auto& [x, y] : {std::pair{23.4f, 17.6f}, std::pair{2.2f, 1.1f}, std::pair{44.6f, 30.45f}}) {
+            const float cs = std::cos(angle) * 14, sn = std::sin(angle) * 9;
+            const D3DTLVERTEX a = V(x - cs + sn, y - sn - cs, colour), b = V(x - cs - sn, y - sn + cs, colour);
+            const D3DTLVERTEX c = V(x + cs + sn, y + sn - cs, colour), d = V(x + cs - sn, y + sn + cs, colour);
+            const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d);
+            ASSERT_EQ(results[0], results[1])
+                << "target " << format << " blend " << blend.src << "/" << blend.dest << " colour " << std::hex
+                << colour << std::dec << " angle " << angle << " at " << x << "," << y;
+          }
+  }
 }
 
 // A turned quad (the effects' stars: turned, scaled, at fractions of a

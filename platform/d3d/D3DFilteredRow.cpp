@@ -1,0 +1,239 @@
+#include "platform/d3d/D3DFilteredRow.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VIREO_WIDE_LANES 1
+#include <immintrin.h>
+#endif
+
+#if defined(VIREO_WIDE_LANES)
+
+namespace {
+
+constexpr int kFull = 255 << 8;  // one, in the stage's 8.8 values
+
+// Only this file's functions carry the wider instruction set: the rest of
+// the program, inline functions included, stays runnable on any x86-64.
+#define VIREO_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+// The fraction of a texel at 16.16 coordinates, in 4096ths, as the stage
+// takes it: the 65536ths past the texel centre over 16.
+VIREO_WIDE __m256i Fraction(__m256i at) { return _mm256_and_si256(_mm256_srli_epi32(at, 4), _mm256_set1_epi32(4095)); }
+
+// Two pixels' weights of the upper and the lower texel, as 16-bit pairs
+// (4096 - fv, fv) in each lane of the pixel.
+VIREO_WIDE __m256i RowWeights(__m256i at) {
+  const __m256i fv = Fraction(at);
+  return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(4096), fv), _mm256_slli_epi32(fv, 16));
+}
+
+// The vertical sums of two texel columns, a column's channels in the lanes
+// of one pixel: each channel's upper texel x (4096 - fv) plus its lower
+// texel x fv, as the stage weighs a column (at most 255 x 4096). low picks
+// the first two of the four texels loaded, or the last two.
+VIREO_WIDE __m256i Columns(__m128i top, __m128i bottom, bool low, __m256i weights) {
+  const __m128i pairs = low ? _mm_unpacklo_epi8(top, bottom) : _mm_unpackhi_epi8(top, bottom);
+  return _mm256_madd_epi16(_mm256_cvtepu8_epi16(pairs), weights);
+}
+
+// Two pixels' channels in 8.8 from their left and right columns and their
+// u: left x (4096 - fu) + right x fu, at most 255 x 2^24, which the low 32
+// bits of the products hold whole; rounded to the stage's 16 fraction bits.
+VIREO_WIDE __m256i Sample(__m256i left, __m256i right, __m256i at) {
+  const __m256i fu = Fraction(at);
+  const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(left, _mm256_sub_epi32(_mm256_set1_epi32(4096), fu)),
+                                       _mm256_mullo_epi32(right, fu));
+  return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(0x8000)), 16);
+}
+
+// Each pixel's combined alpha (8.8) in its four lanes.
+template <D3DRowAlpha How>
+VIREO_WIDE __m256i CombinedAlpha(__m256i sample, int colourAlpha) {
+  const __m256i texel = _mm256_shuffle_epi32(sample, 0xFF);
+  if constexpr (How == kD3DRowAlphaTexel) {
+    return texel;
+  } else if constexpr (How == kD3DRowAlphaColour) {
+    return _mm256_set1_epi32(colourAlpha << 8);
+  } else {
+    // The stage's product of an 8.8 alpha and an 8-bit one, (t x c + 127) /
+    // 255 (its rounding of the 8.8 product), the quotient taken as x x
+    // 0x80808081 / 2^39, exact for every 32-bit x.
+    const __m256i x =
+        _mm256_add_epi32(_mm256_mullo_epi32(texel, _mm256_set1_epi32(colourAlpha)), _mm256_set1_epi32(127));
+    const __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi32(static_cast<int>(0x80808081u))), 39);
+    return _mm256_shuffle_epi32(q, 0x00);
+  }
+}
+
+// The normal pair's blend of a channel: (source x alpha + destination x 256
+// x (one - alpha) + one x 128) / 65536 / 255, the sum below 2^32 since the
+// two factors add up to one, the last quotient q x 32897 / 2^23 (exact for q
+// below 65536), at most 255.
+VIREO_WIDE __m256i Blend(__m256i source, __m256i dest, __m256i alpha) {
+  const __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(kFull), alpha);
+  const __m256i sum = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(source, alpha), _mm256_mullo_epi32(_mm256_slli_epi32(dest, 8), rest)),
+      _mm256_set1_epi32(kFull * 128));
+  const __m256i q = _mm256_srli_epi32(sum, 16);
+  return _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(32897)), 23),
+                          _mm256_set1_epi32(255));
+}
+
+// Four pixels' 8-bit channels (pixels i, i + 1 in the first register,
+// i + 2, i + 3 in the second) packed into 32-bit pixels in order.
+VIREO_WIDE __m128i Pack(__m256i first, __m256i second) {
+  const __m256i words = _mm256_packus_epi32(first, second);  // i, i + 2 | i + 1, i + 3
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+}
+
+// The same for lane masks, all ones staying all ones.
+VIREO_WIDE __m128i PackMask(__m256i first, __m256i second) {
+  const __m256i words = _mm256_packs_epi32(first, second);
+  const __m256i bytes = _mm256_packs_epi16(words, words);
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+}
+
+// Whether every lane of both registers is value.
+VIREO_WIDE bool AllLanes(__m256i first, __m256i second, __m256i value) {
+  return (_mm256_movemask_epi8(_mm256_cmpeq_epi32(first, value)) &
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(second, value))) == -1;
+}
+
+// Both 16.16 coordinates of pixels k and k + 1 in their lanes.
+VIREO_WIDE __m256i PairAt(std::uint32_t at, std::uint32_t step) {
+  const int a = static_cast<int>(at), b = static_cast<int>(at + step);
+  return _mm256_setr_epi32(a, a, a, a, b, b, b, b);
+}
+
+template <bool Blended, D3DRowAlpha How, bool Drift>
+[[gnu::target("avx2")]] void DrawRow(const D3DFilteredRow& row) {
+  // Locals, so that the target's writes cannot be taken to change them.
+  const std::uint32_t* const top = row.top;
+  const std::uint32_t* const bottom = row.bottom;
+  std::uint32_t* const dest = row.dest;
+  const int n = row.count, colourAlpha = row.colourAlpha;
+  const __m256i round = _mm256_set1_epi32(128), full = _mm256_set1_epi32(kFull), zero = _mm256_setzero_si256();
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i opaqueTexels = _mm256_set1_epi32((kFull * colourAlpha + 127) / 255);
+  __m256i at = PairAt(row.u - 0x8000u, row.du), down = PairAt(row.v - 0x8000u, row.dv);
+  const __m256i stepU = _mm256_set1_epi32(static_cast<int>(2 * row.du));
+  const __m256i stepV = _mm256_set1_epi32(static_cast<int>(2 * row.dv));
+  const __m256i still = RowWeights(down);
+  for (int i = 0; i < n; i += 4) {
+    // Pixel k's columns are k and k + 1, weighed by its own v.
+    const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+    const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i + 1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i + 1));
+    __m256i w01 = still, w23 = still;
+    if constexpr (Drift) {
+      w01 = RowWeights(down);
+      down = _mm256_add_epi32(down, stepV);
+      w23 = RowWeights(down);
+      down = _mm256_add_epi32(down, stepV);
+    }
+    const __m256i s01 = Sample(Columns(t0, b0, true, w01), Columns(t1, b1, true, w01), at);
+    at = _mm256_add_epi32(at, stepU);
+    const __m256i s23 = Sample(Columns(t0, b0, false, w23), Columns(t1, b1, false, w23), at);
+    at = _mm256_add_epi32(at, stepU);
+    std::uint32_t* q = dest + i;
+    const int left = n - i;
+    // The last pixels of the row, fewer than four: only theirs are read and written.
+    const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(left), _mm_setr_epi32(0, 1, 2, 3));
+    const __m256i out01 = _mm256_srli_epi32(_mm256_add_epi32(s01, round), 8);
+    const __m256i out23 = _mm256_srli_epi32(_mm256_add_epi32(s23, round), 8);
+    if constexpr (!Blended) {
+      const __m128i pixels = _mm_or_si128(Pack(out01, out23), opaque);
+      if (left >= 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), pixels);
+      else
+        _mm_maskstore_epi32(reinterpret_cast<int*>(q), valid, pixels);
+    } else {
+      __m256i a01, a23;
+      if (How == kD3DRowAlphaModulate &&
+          AllLanes(_mm256_shuffle_epi32(s01, 0xFF), _mm256_shuffle_epi32(s23, 0xFF), full)) {
+        a01 = a23 = opaqueTexels;  // the colour's alpha over opaque texels, the same for all four
+      } else {
+        a01 = CombinedAlpha<How>(s01, colourAlpha);
+        a23 = CombinedAlpha<How>(s23, colourAlpha);
+      }
+      // Four opaque pixels are written as they are, four clear ones left.
+      if (AllLanes(a01, a23, full) && left >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(Pack(out01, out23), opaque));
+        continue;
+      }
+      if (_mm256_testz_si256(_mm256_or_si256(a01, a23), _mm256_or_si256(a01, a23))) continue;
+      const __m128i before = left >= 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(q))
+                                       : _mm_maskload_epi32(reinterpret_cast<const int*>(q), valid);
+      // Where the alpha is one the texel is written as it is, where it is
+      // nothing the destination stays as it was.
+      const __m256i b01 =
+          _mm256_blendv_epi8(Blend(s01, _mm256_cvtepu8_epi32(before), a01), out01, _mm256_cmpeq_epi32(a01, full));
+      const __m256i b23 = _mm256_blendv_epi8(Blend(s23, _mm256_cvtepu8_epi32(_mm_srli_si128(before, 8)), a23), out23,
+                                             _mm256_cmpeq_epi32(a23, full));
+      const __m128i keep = PackMask(_mm256_cmpeq_epi32(a01, zero), _mm256_cmpeq_epi32(a23, zero));
+      const __m128i pixels = _mm_blendv_epi8(_mm_or_si128(Pack(b01, b23), opaque), before, keep);
+      if (left >= 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), pixels);
+      else
+        _mm_maskstore_epi32(reinterpret_cast<int*>(q), valid, pixels);
+    }
+  }
+}
+
+template <bool Blended, D3DRowAlpha How>
+void DrawRowOf(const D3DFilteredRow& row) {
+  if (row.dv != 0)
+    DrawRow<Blended, How, true>(row);
+  else
+    DrawRow<Blended, How, false>(row);
+}
+
+// 5-6-5 to 8-bit channels: each field's bits repeated into the low ones.
+[[gnu::target("avx2")]] void Widen565(const std::uint16_t* texels, std::uint32_t* out, int count) {
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    // The 64-bit quarters reordered so that the unpacks below keep the texels in order.
+    const __m256i c = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), 0xD8);
+    const __m256i r = _mm256_srli_epi16(c, 11);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(c, 5), _mm256_set1_epi16(63));
+    const __m256i b = _mm256_and_si256(c, _mm256_set1_epi16(31));
+    const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
+    const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
+    const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
+    const __m256i low = _mm256_or_si256(b8, _mm256_slli_epi16(g8, 8));
+    const __m256i high = _mm256_or_si256(r8, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_unpacklo_epi16(low, high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_unpackhi_epi16(low, high));
+  }
+  for (; i < count; ++i) {
+    const std::uint32_t c = texels[i], r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    out[i] = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+  }
+}
+
+}  // namespace
+
+bool D3DHasWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+void D3DDrawFilteredRow(const D3DFilteredRow& row) {
+  if (!row.blend) return DrawRowOf<false, kD3DRowAlphaTexel>(row);
+  switch (row.alpha) {
+    case kD3DRowAlphaTexel: return DrawRowOf<true, kD3DRowAlphaTexel>(row);
+    case kD3DRowAlphaModulate: return DrawRowOf<true, kD3DRowAlphaModulate>(row);
+    case kD3DRowAlphaColour: return DrawRowOf<true, kD3DRowAlphaColour>(row);
+  }
+}
+
+void D3DWidenRow565(const std::uint16_t* texels, std::uint32_t* out, int count) { Widen565(texels, out, count); }
+
+#else
+
+bool D3DHasWideLanes() { return false; }
+void D3DDrawFilteredRow(const D3DFilteredRow&) {}
+void D3DWidenRow565(const std::uint16_t*, std::uint32_t*, int) {}
+
+#endif
