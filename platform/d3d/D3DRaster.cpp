@@ -25,8 +25,6 @@ struct ClipVertex {
 };
 constexpr int kMaxClipVertices = 12;
 
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline int Div255(int v) { return (v + 127) / 255; }
 constexpr int kFull = 255 << 8;  // one, in the stage's 8.8 values
 
 // What the fetches read of a texture, held by value in the pixel stage: the
