@@ -562,6 +562,9 @@ struct FilteredSpan {
   static constexpr int kMaxDrift = 16;                // steps of v taken in runs: a pixel or more each
   static constexpr int kChunk = 64;                   // pixels whose columns are made at once
   static constexpr int kMaxColumns = 2 * kChunk + 2;  // at most two texels a pixel
+  // Pixels of a unit row drawn at once: with the texels read past them, a
+  // whole number of the widening's runs of sixteen.
+  static constexpr int kUnitChunk = 124;
 
   // The pixel's channels, b, g, r, in the low 16 bits of 32-bit lanes.
   static __m128i GetLanes(const char* q) {
@@ -639,7 +642,7 @@ struct FilteredSpan {
     int ya, yb, fv;
     Rows(v, &ya, &yb, &fv);
     D3DFilteredRow row;
-    std::uint32_t top[kChunk + kPad + 16], bottom[kChunk + kPad + 16];
+    std::uint32_t top[kUnitChunk + kPad + 16], bottom[kUnitChunk + kPad + 16];
     const BYTE* upper = t.bits + static_cast<std::ptrdiff_t>(ya) * t.pitch;
     const BYTE* lower = t.bits + static_cast<std::ptrdiff_t>(yb) * t.pitch;
     const bool inside = x0 >= 0 && x0 + m + kPad <= t.width;
@@ -735,7 +738,7 @@ struct FilteredSpan {
       if (unitRows) {
         // The pixels before v's texel row changes, or u's texel next
         // steps by other than one (the step is near one texel, not one).
-        int m = SameRows(v, static_cast<std::int32_t>(dv), static_cast<int>(std::min<std::int64_t>(n, kChunk)));
+        int m = SameRows(v, static_cast<std::int32_t>(dv), static_cast<int>(std::min<std::int64_t>(n, kUnitChunk)));
         m = SameRows(u, static_cast<std::int32_t>(du - 0x10000u), m);
         const int xFirst = (static_cast<std::int32_t>(u) - 0x8000) >> 16;
         // Texels read in place up to where the row must be clamped, the

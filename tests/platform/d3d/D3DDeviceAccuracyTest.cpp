@@ -554,7 +554,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
 // general stage's, with v still or drifting, u's step a little off one texel
 // or not, and rows ending inside the texture, at its edges and past them.
 TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
-  constexpr int W = 120, H = 14, TW = 90, TH = 8;
+  constexpr int W = 200, H = 14, TW = 150, TH = 8;
   std::mt19937 random(17);
   struct Place {
     float x, y, stretch, slant;  // texels of u and of v added at the right edge
