@@ -633,10 +633,10 @@ struct FilteredSpan {
     }
   }
 
-  // m pixels whose left texels are x0 onwards, one more at each pixel, in
-  // one row pair and vertical weight (see D3DDrawFilteredRow).
   static constexpr int kPad = 4;  // texels a unit row reads past its pixels
 
+  // m pixels whose left texels are x0 onwards, one more at each pixel, all
+  // in one pair of texture rows (see D3DDrawFilteredRow).
   void UnitRow(char* p, std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv, int m, int x0) const {
     const TexView& t = stage.tex;
     int ya, yb, fv;
@@ -689,10 +689,10 @@ struct FilteredSpan {
     D3DDrawFilteredRow(row);
   }
 
-  // The first of n pixels whose texel (at v, stepping by dv, or by dv more
-  // than one texel) is that of the first: the rows at a texel's v, the
-  // columns one further at each pixel at a texel's u.
-  static int SameRows(std::uint32_t v, std::int32_t dv, int n) {
+  // How many of n pixels keep the first one's whole texel at v, stepping by
+  // dv: the texture rows, given v's step, or, given u's step less one
+  // texel, the columns one further at each pixel.
+  static int SteadyRun(std::uint32_t v, std::int32_t dv, int n) {
     if (dv == 0) return n;
     const std::int32_t frac = (static_cast<std::int32_t>(v) - 0x8000) & 0xFFFF;
     const std::int32_t left = dv > 0 ? 0x10000 - frac : frac + 1;
@@ -738,8 +738,8 @@ struct FilteredSpan {
       if (unitRows) {
         // The pixels before v's texel row changes, or u's texel next
         // steps by other than one (the step is near one texel, not one).
-        int m = SameRows(v, static_cast<std::int32_t>(dv), static_cast<int>(std::min<std::int64_t>(n, kUnitChunk)));
-        m = SameRows(u, static_cast<std::int32_t>(du - 0x10000u), m);
+        int m = SteadyRun(v, static_cast<std::int32_t>(dv), static_cast<int>(std::min<std::int64_t>(n, kUnitChunk)));
+        m = SteadyRun(u, static_cast<std::int32_t>(du - 0x10000u), m);
         const int xFirst = (static_cast<std::int32_t>(u) - 0x8000) >> 16;
         // Texels read in place up to where the row must be clamped, the
         // few pixels after it copied apart.
