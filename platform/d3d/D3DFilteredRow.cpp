@@ -165,12 +165,10 @@ template <bool Blended, D3DRowAlpha How, bool Drift>
       if (_mm256_testz_si256(_mm256_or_si256(a01, a23), _mm256_or_si256(a01, a23))) continue;
       const __m128i before = left >= 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(q))
                                        : _mm_maskload_epi32(reinterpret_cast<const int*>(q), valid);
-      // Where the alpha is one the texel is written as it is, where it is
-      // nothing the destination stays as it was.
-      const __m256i b01 =
-          _mm256_blendv_epi8(Blend(s01, _mm256_cvtepu8_epi32(before), a01), out01, _mm256_cmpeq_epi32(a01, full));
-      const __m256i b23 = _mm256_blendv_epi8(Blend(s23, _mm256_cvtepu8_epi32(_mm_srli_si128(before, 8)), a23), out23,
-                                             _mm256_cmpeq_epi32(a23, full));
+      // At an alpha of one the blend gives the rounded texel, as the opaque write;
+      // where it is nothing the destination stays as it was, its alpha byte too.
+      const __m256i b01 = Blend(s01, _mm256_cvtepu8_epi32(before), a01);
+      const __m256i b23 = Blend(s23, _mm256_cvtepu8_epi32(_mm_srli_si128(before, 8)), a23);
       const __m128i keep = PackMask(_mm256_cmpeq_epi32(a01, zero), _mm256_cmpeq_epi32(a23, zero));
       const __m128i pixels = _mm_blendv_epi8(_mm_or_si128(Pack(b01, b23), opaque), before, keep);
       if (left >= 4)
