@@ -78,6 +78,9 @@ class CrashHandler {
   // Registered by the application object's constructor. In the report
   // window's process this runs the crash windows and ends the process.
   static void SetApplication(VireoAppBase* app);
+  // This process was started to show a crash (its environment says so). A
+  // fault in it starts no further report process.
+  static bool InReportProcess();
 
   static LONG UnhandledExceptionFilter(EXCEPTION_POINTERS* pointers);
   static void HandleCrash(EXCEPTION_POINTERS* pointers);
@@ -112,12 +115,27 @@ class CrashHandler {
   static int CrashButtonWidth(int buttons) { return (392 - 8 * buttons) / buttons; }
   static std::string ProgressText(int seconds);
 
+  // What the report's own process is handed: made from locals on the
+  // faulting thread, since a fault while the program's statics are made
+  // meets this class's statics not made yet.
+  struct ReportState {
+    bool hasApplication = false;
+    bool attachDemo = false;
+    std::string attachmentPath, title, text, productName, productVersion, clipboardText, reportHost;
+    std::map<std::string, std::string> fields;
+  };
+  static std::string SaveState(const ReportState& state);
+  // Into the statics the windows read; false for bytes that are not a state.
+  static bool LoadState(const std::string& bytes);
+
  private:
-  static void RunReportWindows(const std::string& stateFile);
+  static void RunReportWindows(const char* handle);
+  // The report's own process shows the windows for this one.
+  static void ShowInReportProcess(const ReportState& state);
   // From here on the crash windows go to the report's own process.
   static void MarkFaultingProcess();
-  static bool SaveState(const std::string& path);
-  static bool LoadState(const std::string& path);
+  // The statics of the handler's own file have been made.
+  static bool StaticsMade();
 
   LPTOP_LEVEL_EXCEPTION_FILTER mPreviousFilter = nullptr;
 };
