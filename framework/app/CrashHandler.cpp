@@ -11,6 +11,7 @@
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ModuleTable.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/ProcessInfo.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Version.h"
@@ -76,6 +77,7 @@ std::string CrashHandler::sProductName;
 std::string CrashHandler::sProductVersion;
 std::map<std::string, std::string> CrashHandler::sReportFields;
 std::string CrashHandler::sClipboardText;
+std::uint64_t CrashHandler::sGameWindow = 0;
 // Made last of this file's statics.
 static const bool gMarkStaticsMade = (gStaticsMade = true);
 
@@ -226,6 +228,7 @@ void CrashHandler::HandleCrash(EXCEPTION_POINTERS* pointers) {
     state.productName = app->mProdName;
     state.productVersion = app->mProductVersion;
     app->GetCrashReportFields(state.fields);
+    state.gameWindow = win32::NativeWindowId(app->mHWnd);
   }
   state.reportHost = StaticsMade() ? ReportHost : std::string(kBuildReportHost);
   state.text = report;

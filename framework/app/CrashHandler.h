@@ -15,6 +15,7 @@
 // Its one instance is a static object of the program (the game's and the
 // crash tests'); everything it keeps is process-wide.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -61,6 +62,9 @@ class CrashHandler {
   static std::map<std::string, std::string> sReportFields;
   // The report as the clipboard gets it (empty: none, as during a replay).
   static std::string sClipboardText;
+  // The faulting process's main window on the window system (0: none),
+  // hidden by the report's own process.
+  static std::uint64_t sGameWindow;
 
   // Windows and controls (read by tests that drive the windows).
   static HWND sCrashWindow, sSubmitInfoWindow, sProgressWindow;
@@ -123,6 +127,7 @@ class CrashHandler {
     bool attachDemo = false;
     std::string attachmentPath, title, text, productName, productVersion, clipboardText, reportHost;
     std::map<std::string, std::string> fields;
+    std::uint64_t gameWindow = 0;
   };
   static std::string SaveState(const ReportState& state);
   // Into the statics the windows read; false for bytes that are not a state.

@@ -21,6 +21,7 @@
 #include "platform/win32/DialogBox.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/NativePath.h"
 #include "platform/win32/Version.h"
 #include "platform/win32/WinMessages.h"
@@ -216,6 +217,7 @@ std::string CrashHandler::SaveState(const ReportState& state) {
   for (const std::string* s : {&state.attachmentPath, &state.title, &state.text, &state.productName,
                                &state.productVersion, &state.clipboardText, &state.reportHost})
     PutString(&out, *s);
+  PutString(&out, std::to_string(state.gameWindow));
   PutString(&out, std::to_string(state.fields.size()));
   for (const auto& [key, value] : state.fields) PutString(&out, key), PutString(&out, value);
   return out;
@@ -228,9 +230,11 @@ bool CrashHandler::LoadState(const std::string& bytes) {
   for (std::string* s : {&state.attachmentPath, &state.title, &state.text, &state.productName, &state.productVersion,
                          &state.clipboardText, &state.reportHost})
     if (!TakeString(bytes, &at, s)) return false;
-  std::string count;
-  if (!TakeString(bytes, &at, &count)) return false;
+  std::string window, count;
+  if (!TakeString(bytes, &at, &window) || !TakeString(bytes, &at, &count)) return false;
   char* end = nullptr;
+  state.gameWindow = std::strtoull(window.c_str(), &end, 10);
+  if (window.empty() || *end != 0) return false;
   const unsigned long n = std::strtoul(count.c_str(), &end, 10);
   if (count.empty() || *end != 0 || n > bytes.size()) return false;
   for (unsigned long i = 0; i < n; ++i) {
@@ -249,6 +253,7 @@ bool CrashHandler::LoadState(const std::string& bytes) {
   sClipboardText = state.clipboardText;
   ReportHost = state.reportHost;
   sReportFields = state.fields;
+  sGameWindow = state.gameWindow;
   return true;
 }
 
@@ -291,6 +296,8 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
   // Only now is this process's window system up: the desktop's clipboard
   // takes the report from it (earlier the platform keeps it in-process).
   if (sApplication != nullptr && !sClipboardText.empty()) sApplication->CopyToClipboard(sClipboardText);
+  // The frozen game window goes out of sight behind the crash window.
+  win32::HideNativeWindow(sGameWindow);
   if (sLoopHook) SetTimer(sCrashWindow, kLoopTimer, 20, nullptr);
 
   MSG msg;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -51,9 +52,11 @@ std::string NewFolder(const std::string& tag) {
 }
 
 // The child runs in its own process group, so that whatever it starts ends
-// with it; workDir (default: the run's folder) is its current folder.
+// with it; workDir (default: the run's folder) is its current folder. A
+// watch, asked every 100 ms while it runs, stops it by returning true.
 ChildRun RunCrashApp(const std::string& tag, const std::string& mode, const std::vector<std::string>& extraEnv = {},
-                     const std::vector<std::string>& args = {}, const std::string& workDir = "", int seconds = 60) {
+                     const std::vector<std::string>& args = {}, const std::string& workDir = "", int seconds = 60,
+                     const std::function<bool()>& watch = nullptr) {
   ChildRun r;
   r.folder = NewFolder(tag);
   const std::string cwd = workDir.empty() ? r.folder : workDir;
@@ -94,8 +97,10 @@ ChildRun RunCrashApp(const std::string& tag, const std::string& mode, const std:
   if (started != 0) return r;
   int status = 0;
   bool ended = false;
-  for (int i = 0; i < seconds * 100 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i)
+  for (int i = 0; i < seconds * 100 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {
+    if (watch && i % 10 == 9 && watch()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   kill(-pid, SIGKILL);
   if (!ended) waitpid(pid, &status, 0);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
@@ -338,6 +343,34 @@ TEST(CrashProcessReport, AFaultWhileTheStaticsAreMadeIsReported) {
   // No application object yet: the report ends with the system line.
   EXPECT_TRUE(std::regex_search(r.report, std::regex("\r\nWindows Ver: NT [^\r]*\r\n\r\n$"))) << r.report;
   EXPECT_NE(r.err.find("Fatal Error!\nException at "), std::string::npos) << r.err;
+}
+
+// The window system's word on a window of that name ("IsViewable",
+// "IsUnMapped"), empty when there is none.
+std::string MapState(const std::string& title) {
+  FILE* p = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return "";
+  std::string text;
+  char chunk[512];
+  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) text.append(chunk, n);
+  pclose(p);
+  const std::size_t at = text.find("Map State: ");
+  return at == std::string::npos ? "" : text.substr(at + 11, text.find('\n', at) - at - 11);
+}
+
+TEST(CrashProcessReport, X11TheFrozenWindowIsHiddenBehindTheCrashWindow) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "no X server";
+  std::string crashWindow, gameWindow;
+  RunCrashApp("hidden", "null", {}, {}, "", 60, [&] {
+    crashWindow = MapState("Fatal Error!");
+    if (crashWindow != "IsViewable") return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    gameWindow = MapState("Vireo Crash");
+    return true;
+  });
+  EXPECT_EQ(crashWindow, "IsViewable");
+  EXPECT_EQ(gameWindow, "IsUnMapped");
 }
 
 #else
