@@ -2,8 +2,9 @@
 // copy of the sample installation leaves crash.txt with the game's names,
 // shows the report (printed to stderr without a display) and ends the game
 // by its signal, also from a current folder that takes no file. On a real X
-// server the crash window is looked at and the desktop's clipboard, read by
-// another program, holds the report while the window is open.
+// server the crash window is looked at, the frozen game window is hidden
+// behind it, and the desktop's clipboard, read by another program, holds the
+// report while the window is open.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -36,13 +38,15 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-// The game started in a folder with "-crash", in a process group of its own
-// (the report's process goes with it), and its stderr in a file.
+// The game started in a folder (with "-crash" unless told otherwise), in a
+// process group of its own (the report's process goes with it), and its
+// stderr in a file.
 struct CrashRun {
   pid_t pid = -1;
   fs::path err;
 
-  CrashRun(const fs::path& installation, const fs::path& current, const fs::path& out) : err(out / "err.txt") {
+  CrashRun(const fs::path& installation, const fs::path& current, const fs::path& out, bool crashOption = true)
+      : err(out / "err.txt") {
     // A runtime folder of its own, so that a game running elsewhere on the
     // machine is not taken for a second instance.
     const fs::path runtime = out / "runtime";
@@ -59,7 +63,7 @@ struct CrashRun {
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     std::string program = ALEMBRA_PROGRAM, change = "-changedir=" + installation.string(), crash = "-crash";
-    char* argv[] = {program.data(), change.data(), crash.data(), nullptr};
+    char* argv[] = {program.data(), change.data(), crashOption ? crash.data() : nullptr, nullptr};
     if (posix_spawn(&pid, ALEMBRA_PROGRAM, &actions, &attr, argv, environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
@@ -77,6 +81,16 @@ struct CrashRun {
     }
     Stop();
     return -1;
+  }
+
+  // Closes the crash window as its process ending would: the game then
+  // ends as after "Close Now".
+  void CloseCrashWindow() {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      std::istringstream children(ReadText(task.path() / "children"));
+      for (pid_t child; children >> child;) kill(child, SIGKILL);
+    }
   }
 
   void Stop() {
@@ -154,6 +168,48 @@ bool ScreenShot(const fs::path& png) {
   return ImageLib::WritePNGImage(png.string(), &image);
 }
 
+// The window system's word on a window of that name ("IsViewable",
+// "IsUnMapped"), empty when there is none.
+std::string MapState(const std::string& title) {
+  FILE* p = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return "";
+  std::string text;
+  char chunk[512];
+  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) text.append(chunk, n);
+  pclose(p);
+  const std::size_t at = text.find("Map State: ");
+  return at == std::string::npos ? "" : text.substr(at + 11, text.find('\n', at) - at - 11);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+  for (int i = 0; i < seconds * 4; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
+}
+
+// A fault while the game runs (the signal sent to it from outside): the
+// frozen game goes out of sight, the crash window comes up in its place.
+TEST(CrashRun, CRASH_TEST(X11AFaultDuringPlayHidesTheGameBehindTheCrashWindow)) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "no X server";
+  const fs::path out = OutputFolder();
+  const fs::path folder = out / "game";
+  CopySample(folder, Install::Loose);
+  CrashRun run(folder, folder, out, false);
+  ASSERT_GT(run.pid, 0);
+  ASSERT_TRUE(WaitFor([] { return MapState("Alembra") == "IsViewable"; }, 120));
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // a few frames of the splash
+  kill(run.pid, SIGSEGV);
+  EXPECT_TRUE(WaitFor([] { return MapState("Fatal Error!") == "IsViewable"; }, 60));
+  EXPECT_EQ(MapState("Alembra"), "IsUnMapped");
+  EXPECT_TRUE(ScreenShot(ScreenshotFolder() / "crash-window-game-running.png"));
+  run.CloseCrashWindow();
+  EXPECT_EQ(run.Wait(60), SIGSEGV);
+  CheckGameReport(ReadText(folder / "crash.txt"));
+}
+
 TEST(CrashRun, CRASH_TEST(X11TheCrashWindowAndTheClipboard)) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") || driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "no X server";
@@ -175,7 +231,8 @@ TEST(CrashRun, CRASH_TEST(X11TheCrashWindowAndTheClipboard)) {
   EXPECT_TRUE(ScreenShot(shot));
   int status = 0;
   EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the game waits while its crash window is open";
-  run.Stop();
+  run.CloseCrashWindow();
+  EXPECT_EQ(run.Wait(60), SIGSEGV);
   const std::string report = ReadText(folder / "crash.txt");
   CheckGameReport(report);
   // The clipboard holds the report as crash.txt does, without the file's

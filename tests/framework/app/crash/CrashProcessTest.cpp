@@ -306,16 +306,18 @@ TEST(CrashProcessReport, ACurrentFolderThatTakesNoFileStillShowsTheReport) {
 TEST(CrashProcessReport, AFaultInTheReportProcessStartsNoOther) {
   struct Row {
     const char* mode;
-    const char* extra;
+    std::vector<std::string> env;
     bool withApplication;  // the first fault came with an application object
   };
-  const Row rows[] = {{"early", "VIREO_CRASHAPP_NONE=1", false}, {"null", "VIREO_CRASHAPP_REPORT_FAULT=1", true}};
+  const Row rows[] = {{"early", {}, false}, {"null", {"VIREO_CRASHAPP_REPORT_FAULT=1"}, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     const std::string tag = std::string("recurring-") + row.mode;
     const std::string pids = NewFolder(tag) + "/pids.txt";
     unlink(pids.c_str());
-    const ChildRun r = RunCrashApp(tag, row.mode, {row.extra, "VIREO_CRASHAPP_PIDS=" + pids}, {}, "", 20);
+    std::vector<std::string> env = row.env;
+    env.push_back("VIREO_CRASHAPP_PIDS=" + pids);
+    const ChildRun r = RunCrashApp(tag, row.mode, env, {}, "", 20);
     const std::vector<std::string> started = [&] {
       std::vector<std::string> lines;
       std::istringstream in(ReadFile(pids));
