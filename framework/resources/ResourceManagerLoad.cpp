@@ -134,9 +134,9 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
   ImageLib::gAlphaComposeColor = 0xFFFFFF;
   auto* image = dynamic_cast<MemoryImage*>(handle.GetImage());
   if (!image) return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
-  // A picture this load made counts against the total; one shared with an
-  // earlier resource was counted there.
-  if (created && !res->mCharge.Take(std::int64_t{image->GetWidth()} * image->GetHeight() * 4)) {
+  // Every resource holding a picture counts it, so a picture shared by two
+  // counts twice: the total may overstate what is held, never understate it.
+  if (!res->mCharge.Take(std::int64_t{image->GetWidth()} * image->GetHeight() * 4)) {
     handle.Release();
     return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
   }
