@@ -24,7 +24,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 limit=30        # seconds a failing run may take to end by itself
-running_for=8   # seconds after which a run that keeps going counts as running
+running_for=8   # seconds after which a run that keeps going (with its message) counts as running
 failures=0
 
 # One picture of 4096 x 4096 transparent pixels, 65 KB compressed.
@@ -124,7 +124,9 @@ run_case() {
       ended=1
       break
     fi
-    if [ "$expect" = runs ] && [ $((SECONDS - start)) -ge "$running_for" ]; then break; fi
+    # A run that keeps going counts as running once its message is out.
+    if [ "$expect" = runs ] && [ $((SECONDS - start)) -ge "$running_for" ] &&
+      { [ -z "$message" ] || grep -qF -- "$message" "$d.err"; }; then break; fi
     sleep 0.2
   done
   kill -0 "$pid" 2>/dev/null || ended=1
