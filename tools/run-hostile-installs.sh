@@ -68,7 +68,7 @@ cases=(
   "huge-rows|exit1|FATAL ERROR: Too many rows or columns. on Line 31|manifest_attrs \$d IMAGE_LOADING_GLASS 'rows=\"2000000000\" anim=\"loop\" enddelay=\"9\"'"
   "huge-cols|exit1|FATAL ERROR: Too many rows or columns. on Line 13|manifest_attrs \$d IMAGE_CUSTOM_POINTER 'cols=\"400000000\" anim=\"once\"'"
   "million-sections|exit1|FATAL ERROR: Some files were corrupted. Please reinstall the game|million_sections \$d"
-  "full-settings|runs||full_settings \$d"
+  "full-settings|exit1|FATAL ERROR: Some files were corrupted. Please reinstall the game|full_settings \$d"
 )
 
 # 723 pictures, hard links of one, in the place of the sample's first ones.
@@ -90,15 +90,15 @@ with open(sys.argv[1], 'w') as f:
     f.write('[Data]\nVoices=voices/\nStoryline=story/\nMet=properties\\\\META\n')
 " "$1/settings.ini"
 }
-# A settings file as large as one may be: sections up to the size cap, the
-# one naming the files first, so every listed section is looked up.
+# A settings file as large as one may be, of sections up to the size cap
+# none of which names the parameter file: the start looks up every listed
+# section's keys, and must still end soon.
 full_settings() {
   python3 -c "
 import sys
-text = '[Data]\nVoices=voices/\nStoryline=story/\nMet=properties\\\\META\n'
 i = 0
-parts = [text]
-size = len(text)
+parts = []
+size = 0
 while True:
     s = '[s%d]\nk=v\n' % i
     if size + len(s) > 1048576: break
