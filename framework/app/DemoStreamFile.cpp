@@ -12,6 +12,7 @@
 #include "framework/app/DemoStream.h"
 #include "framework/base/FileHelpers.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -221,7 +222,7 @@ bool DemoStream::ReadHeader(const std::uint8_t* data, std::size_t size, const st
 }
 
 bool DemoStream::ReadFile(const std::string& path, const std::string& productVersion, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(win32::NativePath(path).c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(win32::OpenRegularFileStream(win32::NativePath(path)), std::fclose);
   if (!file) {
     error = "Demo file not found: " + path;
     return false;
