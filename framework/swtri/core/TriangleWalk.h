@@ -55,13 +55,26 @@ inline std::int32_t CeilRow(std::int32_t y) { return static_cast<std::int32_t>((
 // x rounded up to a whole pixel, still 16.16 (64-bit so that it cannot wrap).
 inline std::int64_t CeilFix(std::int32_t x) { return (std::int64_t{x} + 0xFFFF) & ~std::int64_t{0xFFFF}; }
 
+// The x range an edge may take on a row. An edge whose x changes by 32768 or
+// more times its height (a sliver under a pixel tall in any image) has a
+// slope that 16.16 cannot hold: its x is kept between its end points' x, so
+// its row stays inside the triangle, which the front end keeps inside its
+// clip rectangle. Every other edge is walked as computed, unclamped, so that
+// triangles sharing it cover its pixels exactly once.
+struct EdgeBounds {
+  std::int32_t low = INT32_MIN, high = INT32_MAX;
+  EdgeBounds(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+    if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy) * 32768) return;
+    low = x0 < x1 ? x0 : x1;
+    high = x0 < x1 ? x1 : x0;
+  }
+  std::int32_t Hold(std::int32_t x) const { return x < low ? low : x > high ? high : x; }
+};
+
 // Walks one triangle. The attributes are the Count set-up fields from First
 // on (alpha..blue = 2..5, u and v = 6..7). op(pixel, attrs) is called once per
 // covered pixel with the attribute values at that pixel as unsigned words.
-//
-// Each span is clamped to the triangle's own bounds: the front end keeps the
-// vertices inside its clip rectangle, so no span of a sliver whose slopes
-// cannot be represented reaches outside it.
 // The span op of a walk without one: every span goes pixel by pixel.
 struct NoSpanOp {
   bool operator()(char*, const std::uint32_t*, const std::uint32_t*, std::int64_t) const { return false; }
@@ -125,27 +138,21 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   }
 
   const bool longLeft = xMid < b->x;
-  std::int32_t minX = a->x < b->x ? a->x : b->x;
-  minX = c->x < minX ? c->x : minX;
-  std::int32_t maxX = a->x > b->x ? a->x : b->x;
-  maxX = c->x > maxX ? c->x : maxX;
-  const std::int64_t spanMin = CeilFix(minX);
-  const std::int64_t spanMax = CeilFix(maxX);
+  const EdgeBounds longBounds(a->x, a->y, c->x, c->y);
 
   // Logical shifts drop the pitch's low bits: rows stay pixel-aligned.
   const std::ptrdiff_t rowStep = std::ptrdiff_t{pitch >> (BytesPerPixel == 4 ? 2 : 1)} * BytesPerPixel;
   char* row = static_cast<char*>(destBits) + std::ptrdiff_t{topRow} * rowStep;
 
-  auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS) {
+  auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS, const EdgeBounds& shortBounds) {
     for (; rows > 0; --rows) {
-      std::int64_t xs = CeilFix(longLeft ? xLong : xShort);
-      std::int64_t xe = CeilFix(longLeft ? xShort : xLong);
-      if (xs < spanMin) xs = spanMin;
-      if (xe > spanMax) xe = spanMax;
+      const std::int32_t xl = longBounds.Hold(xLong), xh = shortBounds.Hold(xShort);
+      const std::int64_t xs = CeilFix(longLeft ? xl : xh);
+      const std::int64_t xe = CeilFix(longLeft ? xh : xl);
       std::int64_t n = (xe - xs) >> 16;
       if (n > 0) {
         // Attributes at the span start, always measured from the long edge.
-        const std::int64_t d = xs - xLong;
+        const std::int64_t d = xs - xl;
         std::uint32_t k[Count > 0 ? Count : 1];
         for (int i = 0; i < Count; ++i)
           k[i] = kLong[i] + static_cast<std::uint32_t>(Step(static_cast<std::int32_t>(gradK[i]), d));
@@ -168,13 +175,13 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   if (midRow > topRow) {
     const std::int64_t rS = Reciprocal(dyAB);
     const std::int32_t slopeS = Slope(Sub32(b->x, a->x), rS);
-    drawRows(midRow - topRow, Add32(Step(slopeS, pre), a->x), slopeS);
+    drawRows(midRow - topRow, Add32(Step(slopeS, pre), a->x), slopeS, EdgeBounds(a->x, a->y, b->x, b->y));
   }
   if (bottomRow > midRow) {
     const std::int64_t rS = Reciprocal(Sub32(c->y, b->y));
     const std::int32_t slopeS = Slope(Sub32(c->x, b->x), rS);
     const std::int32_t pre2 = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
-    drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS);
+    drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS, EdgeBounds(b->x, b->y, c->x, c->y));
   }
 }
 

@@ -137,6 +137,49 @@ TEST(TriangleWalk, AttributesStepFromTheLongEdge) {
   }
 }
 
+// Two triangles of a strip meet along an edge whose computed x on row 15 has
+// drifted left of the shared vertex's x: the pixel there belongs to the
+// triangle on the edge's right although it lies left of all its vertices.
+// (Units of 1/65536 pixel on top of whole pixels.)
+TEST(TriangleWalk, AStripLosesNoPixelWhereItsTrianglesMeet) {
+  const auto at = [](int x, int ex, int y, int ey) {
+    return TriangleSetupVertex{(x << 16) + ex, (y << 16) + ey, 0, 0, 0, 0, 0, 0};
+  };
+  const TriangleSetupVertex v0 = at(10, 0, 7, 2), v1 = at(19, 2, 15, 2), v2 = at(24, 1, 3, 2), v3 = at(30, 2, 9, 0);
+  Coverage cov;
+  cov.Walk(v0, v1, v2);
+  cov.Walk(v1, v3, v2);
+  for (std::uint32_t n : cov.count) EXPECT_LE(n, 1u);
+  for (int x = 0; x < kGrid; ++x) EXPECT_EQ(cov.At(x, 15), x == 19 ? 1u : 0u) << x;
+}
+
+// An edge far flatter than 16.16 slopes can hold stays between its end
+// points: the sliver's row is drawn inside the triangle, never beyond it.
+TEST(TriangleWalk, SliversBeyondTheSlopeRangeStayInsideTheTriangle) {
+  const TriangleSetupVertex cases[][3] = {
+      {{2 << 16, (10 << 16) - 1, 0, 0, 0, 0, 0, 0},
+       {60 << 16, 10 << 16, 0, 0, 0, 0, 0, 0},
+       {40 << 16, (10 << 16) + 1, 0, 0, 0, 0, 0, 0}},
+      {{50 << 16, (20 << 16) - 1, 0, 0, 0, 0, 0, 0},
+       {3 << 16, (20 << 16), 0, 0, 0, 0, 0, 0},
+       {30 << 16, (20 << 16) + 1, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& tri : cases) {
+    Coverage cov;
+    cov.Walk(tri);
+    int lo = kGrid, hi = -1;
+    for (const auto& v : tri) {
+      lo = std::min(lo, v.x >> 16);
+      hi = std::max(hi, v.x >> 16);
+    }
+    for (int y = 0; y < kGrid; ++y)
+      for (int x = 0; x < kGrid; ++x)
+        if (cov.At(x, y) != 0) {
+          EXPECT_TRUE(x >= lo && x <= hi) << x << ", " << y;
+        }
+  }
+}
+
 // Random convex quads cut along a diagonal and fans around a centre: the
 // triangles share their edges exactly, so no pixel is drawn twice.
 TEST(TriangleWalk, SharedEdgesDrawNoPixelTwice) {
