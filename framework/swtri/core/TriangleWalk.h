@@ -55,22 +55,19 @@ inline std::int32_t CeilRow(std::int32_t y) { return static_cast<std::int32_t>((
 // x rounded up to a whole pixel, still 16.16 (64-bit so that it cannot wrap).
 inline std::int64_t CeilFix(std::int32_t x) { return (std::int64_t{x} + 0xFFFF) & ~std::int64_t{0xFFFF}; }
 
-// The x range an edge may take on a row. An edge whose x changes by 32768 or
-// more times its height (a sliver under a pixel tall in any image) has a
-// slope that 16.16 cannot hold: its x is kept between its end points' x, so
-// its row stays inside the triangle, which the front end keeps inside its
-// clip rectangle. Every other edge is walked as computed, unclamped, so that
-// triangles sharing it cover its pixels exactly once.
-struct EdgeBounds {
-  std::int32_t low = INT32_MIN, high = INT32_MAX;
-  EdgeBounds(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-    if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy) * 32768) return;
-    low = x0 < x1 ? x0 : x1;
-    high = x0 < x1 ? x1 : x0;
-  }
-  std::int32_t Hold(std::int32_t x) const { return x < low ? low : x > high ? high : x; }
-};
+// An edge whose x changes by 32768 or more times its height has a slope that
+// 16.16 cannot hold, and its x on a row would be anywhere. Such an edge is
+// under a pixel tall in any image, so it bounds at most one row, the first it
+// is walked on: its x there is kept between its end points' x, which keeps
+// the row inside the triangle and so inside the front end's clip rectangle.
+// Every other edge is walked exactly as computed, unclamped, so that
+// triangles sharing it cover its pixels once, with no gap.
+inline std::int32_t HoldFlatEdge(std::int32_t x, const TriangleSetupVertex* p, const TriangleSetupVertex* q) {
+  const std::int64_t dx = std::int64_t{q->x} - p->x, dy = std::int64_t{q->y} - p->y;
+  if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy) * 32768) return x;
+  const std::int32_t low = p->x < q->x ? p->x : q->x, high = p->x < q->x ? q->x : p->x;
+  return x < low ? low : x > high ? high : x;
+}
 
 // Walks one triangle. The attributes are the Count set-up fields from First
 // on (alpha..blue = 2..5, u and v = 6..7). op(pixel, attrs) is called once per
@@ -121,7 +118,7 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
 
   // Onto the first row.
   const std::int32_t pre = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(topRow) << 16), a->y);
-  std::int32_t xLong = Add32(Step(slopeX, pre), a->x);
+  std::int32_t xLong = HoldFlatEdge(Add32(Step(slopeX, pre), a->x), a, c);
   std::uint32_t kLong[Count > 0 ? Count : 1];
   for (int i = 0; i < Count; ++i) {
     const auto field = kFields[First + i];
@@ -138,21 +135,19 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   }
 
   const bool longLeft = xMid < b->x;
-  const EdgeBounds longBounds(a->x, a->y, c->x, c->y);
 
   // Logical shifts drop the pitch's low bits: rows stay pixel-aligned.
   const std::ptrdiff_t rowStep = std::ptrdiff_t{pitch >> (BytesPerPixel == 4 ? 2 : 1)} * BytesPerPixel;
   char* row = static_cast<char*>(destBits) + std::ptrdiff_t{topRow} * rowStep;
 
-  auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS, const EdgeBounds& shortBounds) {
+  auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS) {
     for (; rows > 0; --rows) {
-      const std::int32_t xl = longBounds.Hold(xLong), xh = shortBounds.Hold(xShort);
-      const std::int64_t xs = CeilFix(longLeft ? xl : xh);
-      const std::int64_t xe = CeilFix(longLeft ? xh : xl);
+      const std::int64_t xs = CeilFix(longLeft ? xLong : xShort);
+      const std::int64_t xe = CeilFix(longLeft ? xShort : xLong);
       std::int64_t n = (xe - xs) >> 16;
       if (n > 0) {
         // Attributes at the span start, always measured from the long edge.
-        const std::int64_t d = xs - xl;
+        const std::int64_t d = xs - xLong;
         std::uint32_t k[Count > 0 ? Count : 1];
         for (int i = 0; i < Count; ++i)
           k[i] = kLong[i] + static_cast<std::uint32_t>(Step(static_cast<std::int32_t>(gradK[i]), d));
@@ -175,13 +170,13 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   if (midRow > topRow) {
     const std::int64_t rS = Reciprocal(dyAB);
     const std::int32_t slopeS = Slope(Sub32(b->x, a->x), rS);
-    drawRows(midRow - topRow, Add32(Step(slopeS, pre), a->x), slopeS, EdgeBounds(a->x, a->y, b->x, b->y));
+    drawRows(midRow - topRow, HoldFlatEdge(Add32(Step(slopeS, pre), a->x), a, b), slopeS);
   }
   if (bottomRow > midRow) {
     const std::int64_t rS = Reciprocal(Sub32(c->y, b->y));
     const std::int32_t slopeS = Slope(Sub32(c->x, b->x), rS);
     const std::int32_t pre2 = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
-    drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS, EdgeBounds(b->x, b->y, c->x, c->y));
+    drawRows(bottomRow - midRow, HoldFlatEdge(Add32(Step(slopeS, pre2), b->x), b, c), slopeS);
   }
 }
 
