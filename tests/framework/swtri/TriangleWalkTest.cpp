@@ -153,29 +153,26 @@ TEST(TriangleWalk, AStripLosesNoPixelWhereItsTrianglesMeet) {
   for (int x = 0; x < kGrid; ++x) EXPECT_EQ(cov.At(x, 15), x == 19 ? 1u : 0u) << x;
 }
 
-// An edge far flatter than 16.16 slopes can hold stays between its end
-// points: the sliver's row is drawn inside the triangle, never beyond it.
+// Slivers a thousandth of a pixel tall whose edges are far flatter than
+// 16.16 slopes can hold: walked as computed, their one row would reach
+// dozens of pixels past the triangle (outside it on both sides); held, the
+// row stays between the vertices.
 TEST(TriangleWalk, SliversBeyondTheSlopeRangeStayInsideTheTriangle) {
-  const TriangleSetupVertex cases[][3] = {
-      {{2 << 16, (10 << 16) - 1, 0, 0, 0, 0, 0, 0},
-       {60 << 16, 10 << 16, 0, 0, 0, 0, 0, 0},
-       {40 << 16, (10 << 16) + 1, 0, 0, 0, 0, 0, 0}},
-      {{50 << 16, (20 << 16) - 1, 0, 0, 0, 0, 0, 0},
-       {3 << 16, (20 << 16), 0, 0, 0, 0, 0, 0},
-       {30 << 16, (20 << 16) + 1, 0, 0, 0, 0, 0, 0}},
+  const std::int32_t cases[][6] = {
+      {1200257, 1310667, 291445, 1310772, 3548354, 1310673},
+      {2441360, 1310536, 3683647, 1310734, 303216, 1310644},
+      {2682062, 1310616, 2270980, 1310725, 657527, 1310679},
   };
-  for (const auto& tri : cases) {
+  for (const auto& c : cases) {
+    TriangleSetupVertex tri[3];
+    for (int i = 0; i < 3; ++i) tri[i] = TriangleSetupVertex{c[2 * i], c[2 * i + 1], 0, 0, 0, 0, 0, 0};
     Coverage cov;
     cov.Walk(tri);
-    int lo = kGrid, hi = -1;
-    for (const auto& v : tri) {
-      lo = std::min(lo, v.x >> 16);
-      hi = std::max(hi, v.x >> 16);
-    }
+    const int lo = std::min({c[0], c[2], c[4]}) >> 16, hi = (std::max({c[0], c[2], c[4]}) + 0xFFFF) >> 16;
     for (int y = 0; y < kGrid; ++y)
       for (int x = 0; x < kGrid; ++x)
         if (cov.At(x, y) != 0) {
-          EXPECT_TRUE(x >= lo && x <= hi) << x << ", " << y;
+          EXPECT_TRUE(y == 20 && x >= lo && x < hi) << c[0] << ": " << x << ", " << y;
         }
   }
 }
