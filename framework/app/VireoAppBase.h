@@ -470,6 +470,7 @@ class VireoAppBase : public ButtonListener,
   void SharedImagesReleased() override { mCleanupSharedImages = true; }
   void GetSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant,
                       bool* created) override;
+  void DiscardSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant) override;
   int GetFreeSoundId() override;
   bool LoadSoundInto(int id, const std::string& path) override;
   bool SetSoundBaseVolume(int id, double volume) override;

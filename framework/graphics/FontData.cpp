@@ -35,13 +35,10 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, l
          win32::FileOpenResult::Ok;
 }
 
-// The width file's reader: white-space separated whole numbers and characters,
-// with the line of the current position for error reports.
+// The width file's reader: white-space separated whole numbers and characters.
 class WidthReader {
  public:
   WidthReader(const unsigned char* data, std::size_t size) : mData(data), mSize(size) {}
-
-  int Line() const { return mLine; }
 
   bool ReadChar(unsigned char* c) {
     SkipBlanks();
@@ -71,7 +68,6 @@ class WidthReader {
     while (mPos < mSize) {
       const unsigned char c = mData[mPos];
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
-      if (c == '\n') ++mLine;
       ++mPos;
     }
   }
@@ -79,7 +75,6 @@ class WidthReader {
   const unsigned char* mData;
   std::size_t mSize;
   std::size_t mPos = 0;
-  int mLine = 1;
 };
 
 }  // namespace
@@ -152,14 +147,8 @@ bool FontData::ParseWidths(Image* image, const unsigned char* data, std::size_t 
   layer.mAscent = image->GetHeight();
 
   WidthReader reader(data, size);
-  // A width that does not fit the image would place glyphs outside it.
-  auto outOfRange = [&](int line) {
-    if (mApp) mApp->Popup(mFontErrorHeader + "Width Out of Range" + FormatString(" on Line %d", line));
-    return false;
-  };
   long long spaceWidth = 0, ascent = 0;
   if (reader.ReadInt(&spaceWidth)) {
-    if (spaceWidth < 0) return outOfRange(reader.Line());
     layer.GetCharDataForWrite(L' ').mWidth = static_cast<int>(spaceWidth);
     if (reader.ReadInt(&ascent)) {
       layer.mAscent = static_cast<int>(ascent);
@@ -168,10 +157,13 @@ bool FontData::ParseWidths(Image* image, const unsigned char* data, std::size_t 
       while (reader.ReadChar(&c)) {
         long long w = 0;
         const bool read = reader.ReadInt(&w);
-        if (read && (w < 0 || x + w > image->GetWidth())) return outOfRange(reader.Line());
-        CharData& d = layer.GetCharDataForWrite(static_cast<wchar_t>(c));
-        d.mImageRect = Rect(static_cast<int>(x), 0, static_cast<int>(w), image->GetHeight());
-        d.mWidth = static_cast<int>(w);
+        // A glyph that would not lie inside the image is left out, so that no
+        // draw reads past it; the characters after it keep their places.
+        if (w >= 0 && x >= 0 && x + w <= image->GetWidth()) {
+          CharData& d = layer.GetCharDataForWrite(static_cast<wchar_t>(c));
+          d.mImageRect = Rect(static_cast<int>(x), 0, static_cast<int>(w), image->GetHeight());
+          d.mWidth = static_cast<int>(w);
+        }
         x += w;
         if (!read) break;
       }

@@ -141,8 +141,13 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
     return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
   }
   if (created) {
-    if (!res->mAlphaImage.empty() && !MergeAlphaImage(res, image)) return false;
-    if (!res->mAlphaGridImage.empty() && !MergeAlphaGrid(res, image)) return false;
+    // A picture whose merge failed must not stay in the store: a later load
+    // would find it there, skip the merge and succeed without the alpha.
+    if ((!res->mAlphaImage.empty() && !MergeAlphaImage(res, image)) ||
+        (!res->mAlphaGridImage.empty() && !MergeAlphaGrid(res, image))) {
+      mHost->DiscardSharedImage(handle, res->mPath, res->mVariant);
+      return false;
+    }
   }
   image->CommitBits();
   res->mImage = handle;

@@ -211,6 +211,19 @@ TEST_F(GraphicsTextTest, HugeAscentsAndSpacingsWrapWithoutOverflow) {
   }
 }
 
+TEST_F(GraphicsTextTest, HugeLineSpacingsStayInTheIntRange) {
+  // A font at a huge size has metrics near the int range's end: the lines'
+  // baselines and the wrapped height stop there instead of wrapping round.
+  font.mAscent = 2147483647;
+  font.mHeight = 2147483647;
+  font.mAscentPadding = 0;
+  Graphics g(&image);
+  g.SetFont(&font);
+  EXPECT_EQ(g.GetWordWrappedHeight(30, L"aa bb cc"), 2147483647);
+  g.DrawStringWordWrapped(L"aa bb cc", 0, 0, 30);
+  for (const Draw& d : font.draws) EXPECT_GE(d.y, 0) << std::string(d.text.begin(), d.text.end());
+}
+
 TEST_F(GraphicsTextTest, FontInterfaceDefaults) {
   struct Plain : Vireo::Font {
     Font* Duplicate() override { return new Plain(*this); }

@@ -55,6 +55,16 @@ class FakeHost : public Vireo::ResourceHost {
     }
     handle = rec.get();
   }
+  void DiscardSharedImage(Vireo::SharedImageHandle& handle, const std::string& path,
+                          const std::string& variant) override {
+    std::string key = path + "|" + variant;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    handle.Release();
+    const auto it = store.find(key);
+    if (it == store.end() || it->second->mRefCount != 0) return;
+    delete it->second->mImage;
+    store.erase(it);
+  }
   Vireo::MemoryImage* GetImage(const std::string& path, bool) override {
     return ToMemoryImage(ImageLib::LoadImageFile(path, true));
   }
@@ -380,10 +390,14 @@ TEST_F(ResourceManagerTest, AlphaImagesAndGridsMerge) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(bits[y * 6 + x] >> 24, 0x80u + x % 2) << x << "," << y;
   EXPECT_EQ(g->GetNumCols(), 3);
 
-  EXPECT_FALSE(mManager.LoadResources("Bad"));
-  EXPECT_EQ(mManager.GetErrorText(), "AlphaImage size mismatch between i/strip and i/small");
-  EXPECT_FALSE(mManager.LoadResources("Bad2"));
-  EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/small");
+  // A failed merge leaves nothing in the store: loading the group again
+  // fails again rather than finding the picture without its alpha.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(mManager.LoadResources("Bad")) << attempt;
+    EXPECT_EQ(mManager.GetErrorText(), "AlphaImage size mismatch between i/strip and i/small");
+    EXPECT_FALSE(mManager.LoadResources("Bad2")) << attempt;
+    EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/small");
+  }
   EXPECT_FALSE(mManager.LoadResources("Bad3"));  // no cel size: refused, not divided by zero
   EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/cel");
 }
