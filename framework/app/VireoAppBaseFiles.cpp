@@ -31,11 +31,19 @@ class PakFiles : public DemoFileSystem {
     PakFSeek(file, 0, SEEK_END);
     const std::int32_t length = PakFTell(file);
     PakFSeek(file, 0, SEEK_SET);
-    bytes.assign(length > 0 ? static_cast<std::size_t>(length) : 0, 0);
-    // A file that shrank meanwhile gives what could be read.
-    bytes.resize(bytes.empty() ? 0 : PakFRead(bytes.data(), 1, bytes.size(), file));
+    if (length < 0) {  // no length to tell: not a file that can be read
+      PakFClose(file);
+      return false;
+    }
+    bytes.assign(static_cast<std::size_t>(length), 0);
+    // A file that shrank meanwhile gives what could be read; a read that
+    // stops short of the end is an error (no permission, the disk, a
+    // folder by the name), never a shorter file.
+    const std::size_t got = bytes.empty() ? 0 : PakFRead(bytes.data(), 1, bytes.size(), file);
+    const bool whole = got == bytes.size() || PakFEof(file) != 0;
+    bytes.resize(got);
     PakFClose(file);
-    return true;
+    return whole;
   }
 
   bool Write(const std::string& path, const std::uint8_t* data, int count) override {
