@@ -293,8 +293,34 @@ TEST_F(ProfileCrashSafety, ASaveWhoseChecksumCannotBeStoredFailsAndTheNextStartL
   EXPECT_TRUE(popups.empty());
 }
 
+// Folders in memory where the system has them: the case below saves over a
+// thousand times, and what it checks is the order of the steps, not how
+// the disk keeps them.
+class MemoryFolders {
+ public:
+  MemoryFolders(const std::filesystem::path& fallback) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    mBase = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") / ("vireo-profiles-" + std::to_string(getpid()))
+                                                : fallback / "memory";
+    fs::remove_all(mBase, error);
+    fs::create_directories(mBase / "config");
+    Vireo::SetAppDataFolder((mBase / "appdata").string() + "/");
+    setenv("XDG_CONFIG_HOME", (mBase / "config").c_str(), 1);
+  }
+  ~MemoryFolders() {
+    std::error_code error;
+    std::filesystem::remove_all(mBase, error);
+  }
+  const std::filesystem::path& Base() const { return mBase; }
+
+ private:
+  std::filesystem::path mBase;
+};
+
 TEST_F(ProfileCrashSafety, AStoreThatFailsAtAnyByteOfAnyChecksumLeavesFileBackupAndChecksumAgreeing) {
   using Step = ProfileManager::SaveStep;
+  const MemoryFolders memory(mDir);
   const std::vector<std::string> box{"Could not write contents of " + Path()};
   // The moment from which the store's writes fail: before the new
   // checksum is noted, before "CRC32" is stored (the files are in place
@@ -309,7 +335,7 @@ TEST_F(ProfileCrashSafety, AStoreThatFailsAtAnyByteOfAnyChecksumLeavesFileBackup
   namespace fs = std::filesystem;
   SaveFirst();
   ASSERT_TRUE(AddAndSave(L"Bob"));
-  const fs::path saves = mDir / "appdata" / "Save", kept = mDir / "kept";
+  const fs::path saves = memory.Base() / "appdata" / "Save", kept = memory.Base() / "kept";
   fs::create_directories(kept);
   fs::copy(saves, kept / "Save");
   fs::copy_file(StoreFile(), kept / "store");
