@@ -1,6 +1,7 @@
 #include "game/app/ProfileFileStore.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,9 +19,10 @@ bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& bu
 }
 
 bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  // Far above any number of profiles; only regular files are read.
-  constexpr std::size_t kMaxSize = 64u << 20;
-  return win32::ReadRegularFile(win32::NativePath(path), kMaxSize, *bytes) == win32::FileOpenResult::Ok;
+  // A regular file only (a FIFO would block the open), and no larger than
+  // the application's whole-file reads take.
+  constexpr std::size_t kMaxProfilesBytes = std::size_t{64} << 20;
+  return win32::ReadRegularFile(win32::NativePath(path), kMaxProfilesBytes, *bytes) == win32::FileOpenResult::Ok;
 }
 
 bool ExistsOnDisk(const std::string& path) { return Vireo::FileExists(path); }
