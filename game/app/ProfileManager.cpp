@@ -160,8 +160,8 @@ bool ProfileManager::SaveProfiles() {
     Undo(path, false, false);
     return WriteFailed(path);
   }
-  std::uint32_t keptSum = 0;
-  Guard kept = mainExists ? GuardOfDiskFile(path, &keptSum) : Guard::None;
+  std::uint32_t keptSum = Vireo::UpdateCRC32(0, current.data(), static_cast<int>(current.size()));
+  Guard kept = mainExists ? GuardOf(current.data(), current.size()) : Guard::None;
   const bool mainIsKept = kept != Guard::None;
   if (!mainIsKept && !replaying) kept = GuardOfDiskFile(backup, &keptSum);
 
