@@ -8,6 +8,7 @@
 #include "game/app/GameApp.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/ProcessInfo.h"
+#include "platform/win32/SessionSignals.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
 
@@ -49,5 +50,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 }
 
 int main() {
+  // From the first write on: a termination signal ends the session and a
+  // write past the file-size limit fails.
+  win32::InstallSessionSignals();
   return WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }
