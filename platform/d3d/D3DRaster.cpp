@@ -1319,7 +1319,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
     if constexpr (Traits::kTexture != kD3DTexNone && Traits::kConst) {
       const Stage stage(target, texture, state, a.color);
       constexpr int kBytes = Traits::kTarget == kD3DTarget32 ? 4 : 2;
-      if constexpr (Traits::kTarget == kD3DTarget32 && Traits::kTexture != kD3DTexPal8 &&
+      if constexpr (Traits::kTarget == kD3DTarget32 &&
                     (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
         if (stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
           for (int y = top; y < bottom; ++y) {
@@ -1336,8 +1336,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
           return;
         }
       }
-      if constexpr (Traits::kTexture != kD3DTexPal8 &&
-                    (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
+      if constexpr (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) {
         if (!stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
           // A coloured quad: texel and colour are both 8-bit, so each
           // channel's product is one of 256, taken from a table; the blend
