@@ -615,13 +615,17 @@ TEST_F(AccuracyTest, FilledQuadsMatchThePixelStage) {
   constexpr int W = 48, H = 36;
   std::mt19937 random(19);
   const D3DRasterTexture none;
-  const BlendPair blends[] = {
-      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  const BlendPair blends[] = {kBlends[0],
+                              kBlends[1],
+                              kBlends[2],
+                              kBlends[3],
+                              {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+                              {true, D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR}};
   for (D3DRasterTargetFormat format : {kD3DTarget32, kD3DTarget565, kD3DTarget555}) {
     std::vector<BYTE> background(static_cast<size_t>(W) * H * (format == kD3DTarget32 ? 4 : 2));
     for (auto& b : background) b = static_cast<BYTE>(random());
     for (const BlendPair& blend : blends)
-      for (DWORD colour : {0xFF20C0FFu, 0xFF000000u, 0x80FF8040u, 0x00FFFFFFu})
+      for (DWORD colour : {0xFF20C0FFu, 0xFF000000u, 0x80FF8040u, 0x00FFFFFFu, 0x01FFFFFFu, 0xFE0080FFu, 0x60000000u})
         for (float angle : {0.0f, 0.4f, 2.2f})
           for (const auto& [x, y] : {std::pair{23.4f, 17.6f}, std::pair{2.2f, 1.1f}, std::pair{44.6f, 30.45f}}) {
             const float cs = std::cos(angle) * 14, sn = std::sin(angle) * 9;
