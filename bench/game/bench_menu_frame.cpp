@@ -59,7 +59,8 @@ using Vireo::Bench::DrawCallReplay;
 std::unique_ptr<Vireo::MemoryImage> SamplePicture(GameApp* app, const std::string& name) {
   std::string file = name.substr(6);
   for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return Vireo::Bench::LoadSamplePicture(app, VIREO_SAMPLE_DIR, "images/" + file, name == "IMAGE_MAIN_CAT_EYES" ? 2 : 1);
+  return Vireo::Bench::LoadSamplePicture(app, VIREO_SAMPLE_DIR, "images/" + file,
+                                         name == "IMAGE_MAIN_CAT_EYES" ? 2 : 1);
 }
 
 struct Scene {

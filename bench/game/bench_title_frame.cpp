@@ -2,8 +2,8 @@
 // that renders the glass's liquid again, and the draw of the background, the
 // glass, the liquid and the progress line) against drawing the title's
 // background picture alone, in the same run, onto the same 1024 x 768
-// screen. The pictures are the sample's, palettised as the game loads them. Goal: at most 2 times the background's time (a ratio of 0.5 or
-// more in the table).
+// screen. The pictures are the sample's, palettised as the game loads them. Goal: at most 2 times the background's time
+// (a ratio of 0.5 or more in the table).
 
 #include <benchmark/benchmark.h>
 

@@ -488,12 +488,18 @@ struct StageTraits<PixelStage<T, X, B, C>> {
 // when the span's u first reaches it, and every pixel blends two columns.
 // The column sums are the four-texel sums regrouped, in whole numbers: the
 // same samples as the pixel stage's, which then combines and blends them.
+template <int Blend>
+void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count);
+template <int Blend, int TexFormat>
+void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v, int count);
+
 template <class Stage, int Bytes>
 struct FilteredSpan {
   using Traits = StageTraits<Stage>;
   const Stage& stage;
 
   bool operator()(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+    if (WholeTexels(p, k, grad, n)) return true;
 #if defined(__SSE2__)
     // v may drift by a few 65536ths of a texel a pixel (the walk's steps are
     // rounded): the span then goes in runs of one row pair and weight.
@@ -504,6 +510,47 @@ struct FilteredSpan {
     if (grad[1] != 0) return false;
     Narrow(p, k[0], grad[0], k[1], n);
 #endif
+    return true;
+  }
+
+  // A span whose every sample falls on a texel's centre, to within the
+  // sixteenth of a texel the weights drop (a sprite at whole pixels, one
+  // texel to a pixel, inside the texture): all the weight is on that texel,
+  // so the pixel is the stage's for the texel itself, as a point sample
+  // draws it. False, drawing nothing, for any other span.
+  bool WholeTexels(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+    const std::uint32_t uu = k[0] - 0x8000u, vv = k[1] - 0x8000u;
+    // The fraction's drift along the span: it must stay below one sixteenth.
+    auto stays = [n](std::uint32_t low, std::int64_t drift) {
+      const std::int64_t last = std::int64_t{low} + (n - 1) * drift;
+      return low < 16 && last >= 0 && last < 16;
+    };
+    if (!stays(uu & 0xFFFFu, std::int64_t{static_cast<std::int32_t>(grad[0])} - 0x10000) ||
+        !stays(vv & 0xFFFFu, static_cast<std::int32_t>(grad[1])))
+      return false;
+    const TexView& t = stage.tex;
+    const int x0 = static_cast<std::int32_t>(uu) >> 16, y = static_cast<std::int32_t>(vv) >> 16;
+    if (x0 < 0 || y < 0 || y >= t.height || x0 + n > t.width) return false;
+    const int count = static_cast<int>(n);
+    if constexpr (Traits::kTarget == kD3DTarget32 &&
+                  (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
+      if (stage.textureOnly) {
+        auto* dest = reinterpret_cast<std::uint32_t*>(p);
+        if constexpr (Traits::kTexture == kD3DTex8888)
+          CopyRow32<Traits::kBlend>(
+              dest, reinterpret_cast<const std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch) + x0,
+              count);
+        else
+          CopyTexelRow32<Traits::kBlend, Traits::kTexture>(dest, t, x0, y, count);
+        return true;
+      }
+    }
+    for (int i = 0; i < count; ++i, p += Bytes) {
+      const std::uint32_t c = Texel<Traits::kTexture>(t, x0 + i, y);
+      stage.Textured(p, stage.ca, stage.cr, stage.cg, stage.cb, static_cast<int>(c >> 24) << 8,
+                     static_cast<int>((c >> 16) & 255) << 8, static_cast<int>((c >> 8) & 255) << 8,
+                     static_cast<int>(c & 255) << 8);
+    }
     return true;
   }
 
