@@ -1243,7 +1243,7 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
       const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
       const __m128i alpha = _mm_and_si128(t, alphaBits);
       const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits));
-      if (opaque == 0xFFFF) {
+      if (opaque == 0xFFFF) [[likely]] {  // the hot case in a straight line, wherever the code lands
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), t);
         continue;
       }
