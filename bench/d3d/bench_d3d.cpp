@@ -1,8 +1,10 @@
 // The software Direct3D device against SDL2's software renderer
 // (SDL_RenderGeometry) and the memory path (the software images' own blits),
 // the same scene in the same run: 200 64x64 sprites with alpha drawn normal,
-// colourised, additive and rotated by 30 degrees, and a full-screen
-// background, into 32-bit and 16-bit 1024x768 targets. The memory path draws
+// colourised, additive, rotated by 30 degrees and filtered at whole pixels
+// (where the filter gives the texels themselves), a full-screen background,
+// and a translucent full-screen shade in one colour, into 32-bit and 16-bit
+// 1024x768 targets. The memory path draws
 // only 32-bit pixels. At the end a table gives each reference's time over
 // ours (above 1: ours is faster).
 
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int kW = 1024, kH = 768, kSprites = 200, kSide = 64;
 
-enum class Kind { Normal, Colourised, Additive, Rotated, Background };
+enum class Kind { Normal, Colourised, Additive, Rotated, Filtered, Background, Shade };
 
 struct Placement {
   float x, y;
@@ -78,6 +80,8 @@ void Corners(Kind kind, const Placement& p, float out[4][2]) {
     out[k][1] = p.y + half - local[k][0] * s + local[k][1] * c;
   }
 }
+
+constexpr DWORD kShade = 0x80102040u;  // the map's caption shade is such a fill
 
 DWORD ColourOf(Kind kind) { return kind == Kind::Colourised ? 0xC0FF8040u : 0xFFFFFFFFu; }
 
@@ -141,7 +145,7 @@ struct DeviceScene {
     device->BeginScene();
     device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRENDERSTATE_DESTBLEND, kind == Kind::Additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-    const bool linear = kind == Kind::Rotated;
+    const bool linear = kind == Kind::Rotated || kind == Kind::Filtered;
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
     if (kind == Kind::Background) {
@@ -150,6 +154,13 @@ struct DeviceScene {
                           {-0.5f, kH - 0.5f, 0, 1, 0xFFFFFFFF, 0, 0, 1},
                           {kW - 0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 1, 0},
                           {kW - 0.5f, kH - 0.5f, 0, 1, 0xFFFFFFFF, 0, 1, 1}};
+      device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT);
+    } else if (kind == Kind::Shade) {
+      device->SetTexture(0, nullptr);
+      D3DTLVERTEX q[4] = {{-0.5f, -0.5f, 0, 1, kShade, 0, 0, 0},
+                          {-0.5f, kH - 0.5f, 0, 1, kShade, 0, 0, 0},
+                          {kW - 0.5f, -0.5f, 0, 1, kShade, 0, 0, 0},
+                          {kW - 0.5f, kH - 0.5f, 0, 1, kShade, 0, 0, 0}};
       device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT);
     } else {
       device->SetTexture(0, sprite);
@@ -199,9 +210,15 @@ struct SdlScene {
                                {{kW, 0}, {255, 255, 255, 255}, {1, 0}},
                                {{kW, kH}, {255, 255, 255, 255}, {1, 1}}};
       SDL_RenderGeometry(renderer, background, v, 4, index, 6);
+    } else if (kind == Kind::Shade) {
+      const SDL_Color c{(kShade >> 16) & 255, (kShade >> 8) & 255, kShade & 255, kShade >> 24};
+      const SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}}, {{0, kH}, c, {0, 0}}, {{kW, 0}, c, {0, 0}}, {{kW, kH}, c, {0, 0}}};
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer, nullptr, v, 4, index, 6);
     } else {
       SDL_SetTextureBlendMode(sprite, kind == Kind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(sprite, kind == Kind::Rotated ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_SetTextureScaleMode(
+          sprite, kind == Kind::Rotated || kind == Kind::Filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       const SDL_Color colour = kind == Kind::Colourised ? SDL_Color{255, 128, 64, 192} : SDL_Color{255, 255, 255, 255};
       const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
       std::vector<SDL_Vertex> v;
@@ -235,6 +252,11 @@ struct MemoryScene {
       screen.Blt(&background, 0, 0, Rect(0, 0, kW, kH), Color::White, 0);
       return;
     }
+    if (kind == Kind::Shade) {
+      screen.FillRect(Rect(0, 0, kW, kH), Color((kShade >> 16) & 255, (kShade >> 8) & 255, kShade & 255, kShade >> 24),
+                      0);
+      return;
+    }
     const Color colour = kind == Kind::Colourised ? Color(255, 128, 64, 192) : Color::White;
     for (const Placement& p : Places()) {
       if (kind == Kind::Rotated)
@@ -262,14 +284,17 @@ void RegisterAll() {
                {"Sprites/colourised", Kind::Colourised},
                {"Sprites/additive", Kind::Additive},
                {"Sprites/rotated30", Kind::Rotated},
-               {"Background", Kind::Background}};
+               {"Sprites/filtered", Kind::Filtered},
+               {"Background", Kind::Background},
+               {"Shade", Kind::Shade}};
   auto memory = std::make_shared<MemoryScene>();
   for (bool sixteen : {false, true}) {
     auto device = std::make_shared<DeviceScene>(sixteen);
     auto sdl = std::make_shared<SdlScene>(sixteen);
     for (const auto& k : kinds) {
-      const std::int64_t pixels =
-          k.kind == Kind::Background ? std::int64_t{kW} * kH : std::int64_t{kSprites} * kSide * kSide;
+      const std::int64_t pixels = k.kind == Kind::Background || k.kind == Kind::Shade
+                                      ? std::int64_t{kW} * kH
+                                      : std::int64_t{kSprites} * kSide * kSide;
       const std::string base = std::string(k.name) + (sixteen ? "/16" : "/32");
       Register(base + "/vireo", pixels, device, k.kind);
       Register(base + "/sdl", pixels, sdl, k.kind);

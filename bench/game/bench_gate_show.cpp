@@ -145,9 +145,12 @@ struct Scene {
     solvedCalls = std::make_unique<DrawCallRecorder>(screen);
     Draw(*solved, solvedCalls.get());
     solvedReplay = std::make_unique<DrawCallReplay>(solvedCalls->Calls());
+    // The screen holds each captured frame in turn: the replays must draw the same.
+    Vireo::Bench::PrintLikeness("SolvedShow3D", device.Pixels(), solvedReplay.get());
     dragCalls = std::make_unique<DrawCallRecorder>(screen);
     Draw(*dragging, dragCalls.get());
     dragReplay = std::make_unique<DrawCallReplay>(dragCalls->Calls());
+    Vireo::Bench::PrintLikeness("Drag3D", device.Pixels(), dragReplay.get());
   }
 
   // The solved gate into its show (glow grown, whirl up), its burst the

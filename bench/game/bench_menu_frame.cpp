@@ -1,12 +1,13 @@
 // A frame of the main menu in credits mode with its star effect, drawn on
-// the software Direct3D device as the game draws it in 3D (an update and a fractional update of the
-// menu, its scene and the effects, then the draw of the background, the
-// welcome line, the scene, the rising credits, the garland, the flame, the
-// stars, the buttons and the Play streak) against the same frame's draw
-// calls replayed through SDL2's software renderer (same pictures, colours
-// and blend modes), interleaved in one run; and the frame's update steps
-// alone, which should stay within a tenth of the frame. The pictures and
-// parameters are the sample installation's.
+// the software Direct3D device as the game draws it in 3D (the background,
+// the welcome line, the scene, the rising credits, the garland, the flame,
+// the stars, the buttons and the Play streak of one captured moment) against
+// the same frame's draw calls replayed through SDL2's software renderer (same
+// pictures, colours and blend modes), interleaved in one run; and the frame's
+// update steps alone (an update and a fractional update of the menu, its
+// scene and the effects), which should stay within a tenth of the frame. The
+// pictures (palettised as the game loads them) and parameters are the sample
+// installation's.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/SamplePicture.h"
 #include "bench/support/Software3DScreen.h"
 #include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
@@ -53,19 +55,12 @@ using Vireo::Bench::DrawCallReplay;
 
 // The sample's picture of an image resource: "images/" and its name without
 // "IMAGE_", in small letters (the cat's eyes are two cels, one above the
-// other).
+// other), palettised as the game loads it.
 std::unique_ptr<Vireo::MemoryImage> SamplePicture(GameApp* app, const std::string& name) {
   std::string file = name.substr(6);
   for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::unique_ptr<ImageLib::Image> loaded(
-      ImageLib::LoadImageFile((fs::path(VIREO_SAMPLE_DIR) / "images" / (file + ".png")).string()));
-  if (!loaded) return nullptr;
-  auto image = std::make_unique<Vireo::MemoryImage>(app);
-  image->Create(loaded->width, loaded->height);
-  std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
-  if (name == "IMAGE_MAIN_CAT_EYES") image->SetCelGrid(2, 1);
-  image->BitsChanged();
-  return image;
+  return Vireo::Bench::LoadSamplePicture(app, VIREO_SAMPLE_DIR, "images/" + file,
+                                         name == "IMAGE_MAIN_CAT_EYES" ? 2 : 1);
 }
 
 struct Scene {
@@ -78,6 +73,8 @@ struct Scene {
   std::unique_ptr<DrawCallRecorder> recorder;
   std::unique_ptr<DrawCallReplay> replay;
   bool ready = false;
+  bool moved = false;  // updates were timed since the captured moment
+  static constexpr std::uint32_t kFrameSeed = 2;
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
@@ -111,6 +108,23 @@ struct Scene {
     player.name = L"Player";
     GetProfileManager().profiles = {player};
     GetProfileManager().currentIndex = 0;
+    Rewind();
+    recorder = std::make_unique<DrawCallRecorder>(screen);
+    Draw(recorder.get());
+    replay = std::make_unique<DrawCallReplay>(recorder->Calls());
+    ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("MenuCreditsFrame3D", device.Pixels(), replay.get());
+  }
+
+  // The menu made anew and run into the middle of the credits (the menu
+  // shown, the characters gone, the stars all out), from the same seeds each
+  // time: the captured moment.
+  void Rewind() {
+    if (menu) {
+      app.mWidgetManager->RemoveWidget(menu);
+      delete menu;
+    }
     GameRandomState() = 1;
     crt::srand(1);
     SeedEffectDrawRandom(1);
@@ -124,16 +138,8 @@ struct Scene {
     for (int i = 0; i < 8; ++i) GetEffectManager().AddEffect(29, 120 + 100 * i, 200 + 40 * (i % 3));
     MainScreen::sFirstDraw = false;
     menu->mDecoration.EnterCreditsMode();
-    // Into the middle of the credits: the menu shown, the characters gone,
-    // the stars all out.
-    for (int i = 0; i < 400; ++i) Updates();
-    Frame();
-    recorder = std::make_unique<DrawCallRecorder>(screen);
-    Frame(recorder.get());
-    replay = std::make_unique<DrawCallReplay>(recorder->Calls());
-    ready = replay->Ready() && replay->Count() > 0 && GetEffectManager().GetCount() > 0;
-    // The screen holds the captured frame now: the replay must draw the same.
-    if (ready) Vireo::Bench::PrintLikeness("MenuCreditsFrame3D", device.Pixels(), replay.get());
+    for (int i = 0; i < 401; ++i) Updates();
+    moved = false;
   }
 
   void Updates() {
@@ -141,11 +147,10 @@ struct Scene {
     menu->UpdateF(1.67f);
   }
 
-  // One frame: the updates, then the menu, its controls and its overlay
-  // drawn onto the device's screen (or through the recorder to it), finished
-  // as the present finishes it.
-  void Frame(Vireo::Image* through = nullptr) {
-    Updates();
+  // The menu, its controls and its overlay drawn onto the device's screen
+  // (or through the recorder to it), finished as the present finishes it.
+  void Draw(Vireo::Image* through = nullptr) {
+    SeedEffectDrawRandom(kFrameSeed);  // as the application seeds each frame: every draw the same
     Vireo::Graphics g(through ? through : screen);
     g.mIs3D = true;
     menu->Draw(&g);
@@ -166,10 +171,13 @@ Scene& TheScene() {
   return scene;
 }
 
+// The captured frame drawn again, as the replay draws it: with no updates
+// between, both sides time the same picture.
 void Ours(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.ready)) return;
-  for (auto _ : state) s.Frame();
+  if (s.moved) s.Rewind();  // untimed
+  for (auto _ : state) s.Draw();
 }
 
 void SDLReplay(benchmark::State& state) {
@@ -181,6 +189,7 @@ void SDLReplay(benchmark::State& state) {
 void UpdatesOnly(benchmark::State& state) {
   Scene& s = TheScene();
   if (!Vireo::Bench::SceneReady(state, s.ready)) return;
+  s.moved = true;
   for (auto _ : state) s.Updates();
 }
 
@@ -195,7 +204,8 @@ std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
 void WriteFrames(const char* prefix) {
   Scene& s = TheScene();
   if (!s.ready) return;
-  s.Frame();
+  if (s.moved) s.Rewind();
+  s.Draw();
   ImageLib::Image image;
   if (!image.Allocate(DrawCallReplay::kWidth, DrawCallReplay::kHeight)) return;
   const std::vector<std::uint32_t> ours = s.device.Pixels();

@@ -100,6 +100,8 @@ struct Scene {
     Draw(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("MG1Frame3D", device.Pixels(), replay.get());
   }
 
   // The search under way with two finds in flight and their trails.

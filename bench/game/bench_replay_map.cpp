@@ -104,6 +104,8 @@ struct Scene {
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = map->mStarFlightState == MapScreen::kFlying && replay->Ready() && replay->Count() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("MapFrame3D", device.Pixels(), replay.get());
   }
   ~Scene() {
     delete map;

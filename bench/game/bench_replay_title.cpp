@@ -3,7 +3,8 @@
 // again, the draw of the background, the glass, the liquid and the progress
 // line) against the same frame's draw calls replayed through SDL2's
 // software renderer (same pictures, colours and blend modes), interleaved in
-// one run. The table gives SDL's time over ours.
+// one run. The pictures are the sample's, palettised as the game loads them.
+// The table gives SDL's time over ours.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/support/DrawCallReplay.h"
 #include "bench/support/ReplayBenchmarks.h"
+#include "bench/support/SamplePicture.h"
 #include "bench/support/Software3DScreen.h"
 #include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
@@ -35,24 +37,6 @@ namespace {
 
 using Vireo::Bench::DrawCallRecorder;
 using Vireo::Bench::DrawCallReplay;
-
-// A picture of the size the sample gives, filled as its placeholder is:
-// opaque, or a shape with soft transparent sides.
-Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool shaped, int rows = 1) {
-  auto* image = new Vireo::MemoryImage(app);
-  image->Create(w, h);
-  std::uint32_t* bits = image->GetBits();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int edge = std::min(x, w - 1 - x);
-      const std::uint32_t a = !shaped ? 255 : edge < w / 10 ? 0 : edge < w / 10 + 8 ? 30 * (edge - w / 10) : 255;
-      bits[static_cast<std::size_t>(y) * w + x] = a << 24 | static_cast<std::uint32_t>((x * 3) & 255) << 16 |
-                                                  static_cast<std::uint32_t>((y * 5) & 255) << 8 | 0x90;
-    }
-  image->SetCelGrid(rows, 1);
-  image->BitsChanged();
-  return image;
-}
 
 struct Scene {
   GameApp app;
@@ -80,10 +64,12 @@ struct Scene {
     hook.SetFloat(174, 24);
     hook.SetRect(41, {70, 20, 110, 255});
     hook.SetString(39, L"Loading");
-    bg.reset(Picture(&app, 1024, 768, false));
-    glass.reset(Picture(&app, 160, 480, true, 2));
-    substance.reset(Picture(&app, 160, 240, true));
-    surface.reset(Picture(&app, 80, 16, true));
+    // The sample's own pictures, palettised as the game loads them.
+    bg = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_bg");
+    glass = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_glass", 2);
+    substance = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_substance");
+    surface = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_substanceup");
+    if (!bg || !glass || !substance || !surface) return;
     font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
     IMAGE_LOADING_BG = bg.get();
     IMAGE_LOADING_GLASS = glass.get();
@@ -100,6 +86,8 @@ struct Scene {
     Frame(recorder.get());
     replay = std::make_unique<DrawCallReplay>(recorder->Calls());
     ready = replay->Ready() && replay->Count() > 0;
+    // The screen holds the captured frame now: the replay must draw the same.
+    if (ready) Vireo::Bench::PrintLikeness("TitleFrame3D", device.Pixels(), replay.get());
   }
 
   // One frame: the updates and the draw onto the device's screen (or through

@@ -2,8 +2,8 @@
 // that renders the glass's liquid again, and the draw of the background, the
 // glass, the liquid and the progress line) against drawing the title's
 // background picture alone, in the same run, onto the same 1024 x 768
-// screen. Goal: at most 2 times the background's time (a ratio of 0.5 or
-// more in the table).
+// screen. The pictures are the sample's, palettised as the game loads them. Goal: at most 2 times the background's time
+// (a ratio of 0.5 or more in the table).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/common/RatioReporter.h"
+#include "bench/support/SamplePicture.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
@@ -22,27 +23,12 @@
 
 namespace {
 
-// A picture of the size the sample gives, filled as its placeholder is:
-// opaque, or a shape with transparent sides.
-Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool shaped, int rows = 1) {
-  auto* image = new Vireo::MemoryImage(app);
-  image->Create(w, h);
-  std::uint32_t* bits = image->GetBits();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool inside = !shaped || (x > w / 10 && x < w - w / 10);
-      bits[static_cast<std::size_t>(y) * w + x] = inside ? 0xFF7A2FB8u : 0;
-    }
-  image->SetCelGrid(rows, 1);
-  image->BitsChanged();
-  return image;
-}
-
 struct Scene {
   GameApp app;
   std::unique_ptr<Vireo::MemoryImage> screen, bg, glass, substance, surface;
   std::unique_ptr<Vireo::Font> font;
   std::unique_ptr<TitleScreen> title;
+  bool ready = false;
 
   Scene() {
     ParamTestHook& hook = GetParams().GetTestHook();
@@ -54,11 +40,15 @@ struct Scene {
     hook.SetFloat(174, 24);
     hook.SetRect(41, {70, 20, 110, 255});
     hook.SetString(39, L"Loading");
-    screen.reset(Picture(&app, 1024, 768, false));
-    bg.reset(Picture(&app, 1024, 768, false));
-    glass.reset(Picture(&app, 160, 480, true, 2));
-    substance.reset(Picture(&app, 160, 240, true));
-    surface.reset(Picture(&app, 80, 16, true));
+    screen = std::make_unique<Vireo::MemoryImage>(&app);
+    screen->Create(1024, 768);
+    // The sample's own pictures, palettised as the game loads them.
+    bg = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_bg");
+    glass = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_glass", 2);
+    substance = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_substance");
+    surface = Vireo::Bench::LoadSamplePicture(&app, VIREO_SAMPLE_DIR, "images/loading_substanceup");
+    ready = bg && glass && substance && surface;
+    if (!ready) return;
     font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
     IMAGE_LOADING_BG = bg.get();
     IMAGE_LOADING_GLASS = glass.get();
@@ -78,6 +68,7 @@ Scene& TheScene() {
 
 void BM_TitleFrame(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!s.ready) return state.SkipWithError("the sample's pictures did not load");
   for (auto _ : state) {
     s.title->Update();
     s.title->UpdateF(1.67f);
@@ -89,6 +80,7 @@ BENCHMARK(BM_TitleFrame)->Name("TitleFrame/vireo")->Unit(benchmark::kMicrosecond
 
 void BM_Background(benchmark::State& state) {
   Scene& s = TheScene();
+  if (!s.ready) return state.SkipWithError("the sample's pictures did not load");
   for (auto _ : state) {
     Vireo::Graphics g(s.screen.get());
     g.DrawImage(IMAGE_LOADING_BG, 0, 0);

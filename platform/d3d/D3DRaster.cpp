@@ -488,12 +488,18 @@ struct StageTraits<PixelStage<T, X, B, C>> {
 // when the span's u first reaches it, and every pixel blends two columns.
 // The column sums are the four-texel sums regrouped, in whole numbers: the
 // same samples as the pixel stage's, which then combines and blends them.
+template <int Blend>
+void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count);
+template <int Blend, int TexFormat>
+void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v, int count);
+
 template <class Stage, int Bytes>
 struct FilteredSpan {
   using Traits = StageTraits<Stage>;
   const Stage& stage;
 
   bool operator()(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+    if (WholeTexels(p, k, grad, n)) return true;
 #if defined(__SSE2__)
     // v may drift by a few 65536ths of a texel a pixel (the walk's steps are
     // rounded): the span then goes in runs of one row pair and weight.
@@ -504,6 +510,47 @@ struct FilteredSpan {
     if (grad[1] != 0) return false;
     Narrow(p, k[0], grad[0], k[1], n);
 #endif
+    return true;
+  }
+
+  // A span whose every sample falls on a texel's centre, to within the
+  // sixteenth of a texel the weights drop (a sprite at whole pixels, one
+  // texel to a pixel, inside the texture): all the weight is on that texel,
+  // so the pixel is the stage's for the texel itself, as a point sample
+  // draws it. False, drawing nothing, for any other span.
+  bool WholeTexels(char* p, const std::uint32_t* k, const std::uint32_t* grad, std::int64_t n) const {
+    const std::uint32_t uu = k[0] - 0x8000u, vv = k[1] - 0x8000u;
+    // The fraction's drift along the span: it must stay below one sixteenth.
+    auto stays = [n](std::uint32_t low, std::int64_t drift) {
+      const std::int64_t last = std::int64_t{low} + (n - 1) * drift;
+      return low < 16 && last >= 0 && last < 16;
+    };
+    if (!stays(uu & 0xFFFFu, std::int64_t{static_cast<std::int32_t>(grad[0])} - 0x10000) ||
+        !stays(vv & 0xFFFFu, static_cast<std::int32_t>(grad[1])))
+      return false;
+    const TexView& t = stage.tex;
+    const int x0 = static_cast<std::int32_t>(uu) >> 16, y = static_cast<std::int32_t>(vv) >> 16;
+    if (x0 < 0 || y < 0 || y >= t.height || x0 + n > t.width) return false;
+    const int count = static_cast<int>(n);
+    if constexpr (Traits::kTarget == kD3DTarget32 &&
+                  (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
+      if (stage.textureOnly) {
+        auto* dest = reinterpret_cast<std::uint32_t*>(p);
+        if constexpr (Traits::kTexture == kD3DTex8888)
+          CopyRow32<Traits::kBlend>(
+              dest, reinterpret_cast<const std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch) + x0,
+              count);
+        else
+          CopyTexelRow32<Traits::kBlend, Traits::kTexture>(dest, t, x0, y, count);
+        return true;
+      }
+    }
+    for (int i = 0; i < count; ++i, p += Bytes) {
+      const std::uint32_t c = Texel<Traits::kTexture>(t, x0 + i, y);
+      stage.Textured(p, stage.ca, stage.cr, stage.cg, stage.cb, static_cast<int>(c >> 24) << 8,
+                     static_cast<int>((c >> 16) & 255) << 8, static_cast<int>((c >> 8) & 255) << 8,
+                     static_cast<int>(c & 255) << 8);
+    }
     return true;
   }
 
@@ -1023,6 +1070,61 @@ struct FillSpan {
   }
 };
 
+// A span of an untextured triangle in one colour that is blended into what
+// is under it (a translucent shade): the source and the factors are the
+// same at every pixel, so each destination channel's result is one of 256
+// (or 32 or 64 for a 16-bit target), taken from tables made once with the
+// stage's own read, blend and write.
+template <class Stage, int Bytes>
+struct BlendFillSpan {
+  using Traits = StageTraits<Stage>;
+  using Pixel = std::conditional_t<Bytes == 4, std::uint32_t, std::uint16_t>;
+  // Where each channel sits in the target's pixel.
+  static constexpr int kShift[3] = {Traits::kTarget == kD3DTarget32 ? 16 : (Traits::kTarget == kD3DTarget565 ? 11 : 10),
+                                    Traits::kTarget == kD3DTarget32 ? 8 : 5, 0};
+  static constexpr int kBits[3] = {Traits::kTarget == kD3DTarget32 ? 8 : 5,
+                                   Traits::kTarget == kD3DTarget32 ? 8 : (Traits::kTarget == kD3DTarget565 ? 6 : 5),
+                                   Traits::kTarget == kD3DTarget32 ? 8 : 5};
+  Pixel table[3][256] = {};
+  Pixel fixed = 0;    // the bits the stage's write sets whatever the colour (a 32-bit pixel's alpha)
+  bool none = false;  // no alpha with a pair that then leaves the destination as it is
+
+  explicit BlendFillSpan(const Stage& stage) {
+    none = (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) && stage.ca == 0;
+    char out[Bytes];
+    Stage::Write(out, 0, 0, 0);
+    std::memcpy(&fixed, out, Bytes);
+    const int source[3] = {stage.cr, stage.cg, stage.cb};
+    for (int c = 0; c < 3; ++c) {
+      const Pixel mask = static_cast<Pixel>(((1u << kBits[c]) - 1) << kShift[c]);
+      for (int f = 0; f < (1 << kBits[c]); ++f) {
+        const auto in = static_cast<Pixel>(f << kShift[c]);
+        int d[3];
+        Stage::Read(reinterpret_cast<const char*>(&in), &d[0], &d[1], &d[2]);
+        int v[3] = {0, 0, 0};
+        v[c] = std::min(stage.BlendChannel(source[c], d[c], stage.ca), 255);
+        Stage::Write(out, v[0], v[1], v[2]);
+        Pixel written;
+        std::memcpy(&written, out, Bytes);
+        table[c][f] = static_cast<Pixel>(written & mask);
+      }
+    }
+  }
+
+  bool operator()(char* p, const std::uint32_t*, const std::uint32_t*, std::int64_t n) const {
+    if (none) return true;
+    for (; n > 0; --n, p += Bytes) {
+      Pixel d;
+      std::memcpy(&d, p, Bytes);
+      const Pixel out = static_cast<Pixel>(fixed | table[0][(d >> kShift[0]) & ((1u << kBits[0]) - 1)] |
+                                           table[1][(d >> kShift[1]) & ((1u << kBits[1]) - 1)] |
+                                           table[2][d & ((1u << kBits[2]) - 1)]);
+      std::memcpy(p, &out, Bytes);
+    }
+    return true;
+  }
+};
+
 template <int TargetFormat, int TexFormat, int Blend, bool ConstColour>
 void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture, const D3DRasterState& state,
                  const ClipVertex* poly, int n, D3DCOLOR colour) {
@@ -1037,6 +1139,16 @@ void WalkPolygon(const D3DRasterTarget& target, const D3DRasterTexture* texture,
   if constexpr (!kTextured && ConstColour && (Blend == kBlendOff || Blend == kBlendNormal)) {
     if (state.flaws == 0 && !state.pixelByPixel && (Blend == kBlendOff || stage.ca == kFull)) {
       const FillSpan<decltype(stage), kBytes> span(stage);
+      for (int i = 1; i + 1 < n; ++i) {
+        const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
+        Vireo::TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(tri, target.bits, target.pitch, stage, span);
+      }
+      return;
+    }
+  }
+  if constexpr (!kTextured && ConstColour && Blend != kBlendOff) {
+    if (state.flaws == 0 && !state.pixelByPixel) {
+      const BlendFillSpan<decltype(stage), kBytes> span(stage);
       for (int i = 1; i + 1 < n; ++i) {
         const TriangleSetupVertex tri[3] = {s[0], s[i], s[i + 1]};
         Vireo::TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(tri, target.bits, target.pitch, stage, span);
@@ -1131,7 +1243,7 @@ void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
       const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
       const __m128i alpha = _mm_and_si128(t, alphaBits);
       const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits));
-      if (opaque == 0xFFFF) {
+      if (opaque == 0xFFFF) [[likely]] {  // the hot case in a straight line, wherever the code lands
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), t);
         continue;
       }
@@ -1319,7 +1431,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
     if constexpr (Traits::kTexture != kD3DTexNone && Traits::kConst) {
       const Stage stage(target, texture, state, a.color);
       constexpr int kBytes = Traits::kTarget == kD3DTarget32 ? 4 : 2;
-      if constexpr (Traits::kTarget == kD3DTarget32 && Traits::kTexture != kD3DTexPal8 &&
+      if constexpr (Traits::kTarget == kD3DTarget32 &&
                     (Traits::kBlend == kBlendOff || Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
         if (stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
           for (int y = top; y < bottom; ++y) {
@@ -1336,8 +1448,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
           return;
         }
       }
-      if constexpr (Traits::kTexture != kD3DTexPal8 &&
-                    (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd)) {
+      if constexpr (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) {
         if (!stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
           // A coloured quad: texel and colour are both 8-bit, so each
           // channel's product is one of 256, taken from a table; the blend

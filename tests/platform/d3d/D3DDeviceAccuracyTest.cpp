@@ -615,13 +615,17 @@ TEST_F(AccuracyTest, FilledQuadsMatchThePixelStage) {
   constexpr int W = 48, H = 36;
   std::mt19937 random(19);
   const D3DRasterTexture none;
-  const BlendPair blends[] = {
-      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  const BlendPair blends[] = {kBlends[0],
+                              kBlends[1],
+                              kBlends[2],
+                              kBlends[3],
+                              {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+                              {true, D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR}};
   for (D3DRasterTargetFormat format : {kD3DTarget32, kD3DTarget565, kD3DTarget555}) {
     std::vector<BYTE> background(static_cast<size_t>(W) * H * (format == kD3DTarget32 ? 4 : 2));
     for (auto& b : background) b = static_cast<BYTE>(random());
     for (const BlendPair& blend : blends)
-      for (DWORD colour : {0xFF20C0FFu, 0xFF000000u, 0x80FF8040u, 0x00FFFFFFu})
+      for (DWORD colour : {0xFF20C0FFu, 0xFF000000u, 0x80FF8040u, 0x00FFFFFFu, 0x01FFFFFFu, 0xFE0080FFu, 0x60000000u})
         for (float angle : {0.0f, 0.4f, 2.2f})
           for (const auto& [x, y] : {std::pair{23.4f, 17.6f}, std::pair{2.2f, 1.1f}, std::pair{44.6f, 30.45f}}) {
             const float cs = std::cos(angle) * 14, sn = std::sin(angle) * 9;
@@ -633,6 +637,91 @@ TEST_F(AccuracyTest, FilledQuadsMatchThePixelStage) {
                 << colour << std::dec << " angle " << angle << " at " << x << "," << y;
           }
   }
+}
+
+// A sprite drawn one texel to one pixel (unscaled, unturned, at whole
+// pixels) takes rows of its own, filtered or not; each must come out byte
+// for byte as the general pixel stage draws the quad's two triangles, for
+// every target and texture format (a palette among them), blend pair,
+// colour and filter, clipped by the viewport's edges. The texture has opaque and transparent runs as the
+// pictures have, and partly transparent texels between.
+TEST_F(AccuracyTest, OneToOneQuadsMatchThePixelStage) {
+  constexpr int W = 48, H = 36, TW = 32, TH = 16;  // texel edges exact in float
+  std::mt19937 random(23);
+  const D3DRasterTargetFormat targets[] = {kD3DTarget32, kD3DTarget565, kD3DTarget555};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
+  const BlendPair blends[] = {
+      kBlends[0], kBlends[1], kBlends[2], kBlends[3], {true, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  const DWORD colours[] = {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu};
+  // Top-left corners: inside, over each edge of the clip (2, 1, W - 3, H - 2).
+  const std::pair<int, int> places[] = {{5, 4}, {-6, 10}, {38, 3}, {12, -7}, {20, 28}};
+  int changed = 0, cases = 0;
+  for (D3DRasterTextureFormat format : textures) {
+    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+    for (int y = 0; y < TH; ++y)
+      for (int x = 0; x < TW; ++x) {
+        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+        for (int i = 0; i < texelBytes; ++i) t[i] = static_cast<BYTE>(random());
+        // Rows of four: opaque, transparent, random, random.
+        const int kind = y % 4;
+        if (format == kD3DTexPal8) {
+          if (kind < 2) t[0] = static_cast<BYTE>((t[0] & 0xFC) | kind);
+        } else if (kind < 2 && format != kD3DTex565) {
+          BYTE& alpha = t[texelBytes - 1];
+          alpha = kind == 0 ? (texelBytes == 4 ? 0xFF : (alpha | 0xF0)) : (texelBytes == 4 ? 0x00 : (alpha & 0x0F));
+        }
+      }
+    D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
+    // Palette entries by their low bits: 0 opaque, 1 transparent, else any alpha.
+    for (int i = 0; i < 256; ++i) {
+      std::uint32_t& e = texture.palette[i];
+      e = (i & 3) == 0 ? (e | 0xFF000000u) : (i & 3) == 1 ? (e & 0x00FFFFFFu) : (e & 0x00FFFFFFu) | (random() << 24);
+    }
+    for (D3DRasterTargetFormat targetFormat : targets) {
+      const int bytes = targetFormat == kD3DTarget32 ? 4 : 2;
+      std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+      for (auto& b : background) b = static_cast<BYTE>(random());
+      for (const BlendPair& blend : blends)
+        for (DWORD colour : colours)
+          for (bool linear : {false, true})
+            // Moved by a little (the filter's weights drop the first, not the second).
+            for (float shift : {0.0f, -1.0f / 8192, 1.0f / 8192, -1.0f / 64})
+              for (const auto& [x, y] : places) {
+                // A part of the texture (from texel 3, 2 on), pixel edges on texel edges.
+                const int w = 15, h = 12, u = 3, v = 2;
+                const float x0 = x - 0.5f + shift, y0 = y - 0.5f + shift;
+                const float u0 = static_cast<float>(u) / TW, v0 = static_cast<float>(v) / TH;
+                const float u1 = static_cast<float>(u + w) / TW, v1 = static_cast<float>(v + h) / TH;
+                const D3DTLVERTEX a = V(x0, y0, colour, u0, v0), b = V(x0, y0 + h, colour, u0, v1);
+                const D3DTLVERTEX c = V(x0 + w, y0, colour, u1, v0), d = V(x0 + w, y0 + h, colour, u1, v1);
+                std::array<std::vector<BYTE>, 2> results = {background, background};
+                for (int pass = 0; pass < 2; ++pass) {
+                  D3DRasterTarget target;
+                  target.bits = results[pass].data();
+                  target.pitch = W * bytes;
+                  target.format = targetFormat;
+                  target.clip = {2, 1, W - 3, H - 2};
+                  D3DRasterState state = StateOf(blend, linear);
+                  state.pixelByPixel = pass == 1;
+                  const D3DTLVERTEX strip[4] = {a, b, c, d};
+                  if (pass == 1 || linear || !D3DRasterQuad(target, &texture, state, strip)) {
+                    ASSERT_TRUE(pass == 1 || linear || shift != 0) << "the quad was not taken as one to one";
+                    D3DRasterTriangle(target, &texture, state, a, b, c);
+                    D3DRasterTriangle(target, &texture, state, c, b, d);
+                  }
+                }
+                ASSERT_EQ(results[0], results[1])
+                    << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
+                    << " colour " << std::hex << colour << std::dec << (linear ? " linear" : " point") << " moved by "
+                    << shift << " at " << x << "," << y;
+                ++cases;
+                changed += results[0] != background;
+              }
+    }
+  }
+  // Most cases draw something: the comparison is not between two untouched targets.
+  EXPECT_GT(changed, cases * 2 / 3);
 }
 
 // A turned quad (the effects' stars: turned, scaled, at fractions of a
