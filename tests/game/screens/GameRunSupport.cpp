@@ -79,6 +79,9 @@ void CopySample(const fs::path& folder, Install install) {
   for (const auto& entry : fs::recursive_directory_iterator(sample)) {
     if (!entry.is_regular_file()) continue;
     const fs::path relative = fs::relative(entry.path(), sample);
+    // The program that makes the folder a whole installation is not data:
+    // the tests run their own.
+    if (relative == "alembra") continue;
     const bool pak = relative == "main.pak";
     if (install == Install::Loose ? pak : (!pak && !ReadFromDisk(relative))) continue;
     fs::create_directories((folder / relative).parent_path());
