@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/win32/InputState.h"
@@ -317,13 +319,48 @@ HWND WindowFromSDLId(unsigned sdlWindowId) {
   return it == gBySdlId.end() ? nullptr : it->second;
 }
 
+namespace {
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != 0;
+}
+
+// Why video did not start, kept apart from SDL's error text, which later
+// calls overwrite.
+std::string gVideoError;
+
+}  // namespace
+
 bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   // A closed window is a WM_CLOSE for the program to answer, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    gVideoError = SDL_GetError();
+    return false;
+  }
+  // With no display to reach, SDL falls back to a driver that shows nothing:
+  // the program would run unseen until killed. Those drivers run only when
+  // asked for by name (tests and headless runs).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible =
+      driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY"))
+      gVideoError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+      gVideoError = std::string("the display ") + std::getenv(Named("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY") +
+                    " could not be opened";
+    return false;
+  }
   gVideoThread = std::this_thread::get_id();
   return true;
 }
+
+std::string VideoError() { return gVideoError; }
 
 bool OnVideoThread() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::this_thread::get_id() == gVideoThread; }
 
