@@ -89,6 +89,16 @@ void CopySample(const fs::path& folder, Install install) {
   }
 }
 
+void ExpectWholeOnScreen(const Vireo::Widget* w, const char* what) {
+  ASSERT_NE(w, nullptr) << what;
+  EXPECT_TRUE(w->mVisible) << what;
+  EXPECT_GE(w->mX, 0) << what;
+  EXPECT_GE(w->mY, 0) << what;
+  EXPECT_GT(w->mWidth, 0) << what;
+  EXPECT_LE(w->mX + w->mWidth, 1024) << what;
+  EXPECT_LE(w->mY + w->mHeight, 768) << what;
+}
+
 fs::path OutputFolder() {
   const char* out = std::getenv("VIREO_TEST_OUTPUT");
   const fs::path base = out ? fs::path(out) : fs::temp_directory_path();
