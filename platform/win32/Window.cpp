@@ -164,6 +164,10 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
       return nullptr;
     }
     gBySdlId[SDL_GetWindowID(w->sdl)] = w->handle;
+    w->placing = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    w->placeTries = 0;
+    w->placeX = w->x;
+    w->placeY = w->y;
   }
   HWND handle = w->handle;
   WindowObject* record = w.get();
@@ -264,6 +268,28 @@ void NoteClientMove(WindowObject* w, int x, int y) {
     w->normalY = y;
   }
   CallWindowProcedure(w->handle, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+void NoteReportedMove(WindowObject* w, int x, int y) {
+  if (w->sdl != nullptr) {
+    if (w->placing) {
+      int top = 0, left = 0;
+      const bool framed =
+          SDL_GetWindowBordersSize(w->sdl, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+      // SDL now knows the frame and takes it off the position it asks for.
+      // A manager still placing the window it has just mapped may let the
+      // first request pass unheeded: a few are made, one per report.
+      if (x == w->placeX && y == w->placeY)
+        w->placing = false;
+      else if (framed && ++w->placeTries <= 4)
+        SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+    }
+    // The place as SDL holds it now: a report still queued from before a
+    // correction is out of date, and the corrected place, being the one SDL
+    // asked for, is not reported again.
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+  }
+  NoteClientMove(w, x, y);
 }
 
 void NoteClientSize(WindowObject* w, int width, int height, WPARAM kind) {
@@ -523,6 +549,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
   if ((w = FindWindowObject(window)) == nullptr) return TRUE;
   if ((flags & SWP_NOMOVE) == 0) {
     if (w->sdl != nullptr) SDL_SetWindowPosition(w->sdl, x - frame.left, y - frame.top);
+    w->placeX = x - frame.left;
+    w->placeY = y - frame.top;
     win32::NoteClientMove(w, x - frame.left, y - frame.top);
   }
   if ((w = FindWindowObject(window)) == nullptr) return TRUE;
