@@ -279,15 +279,20 @@ void NoteReportedMove(WindowObject* w, int x, int y) {
       // SDL now knows the frame and takes it off the position it asks for.
       // A manager still placing the window it has just mapped may let the
       // first request pass unheeded: a few are made, one per report.
-      if (x == w->placeX && y == w->placeY)
+      if (x == w->placeX && y == w->placeY) {
         w->placing = false;
-      else if (framed && ++w->placeTries <= 4)
+      } else if (framed && ++w->placeTries <= 4) {
         SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+        w->corrected = true;
+      }
     }
-    // The place as SDL holds it now: a report still queued from before a
-    // correction is out of date, and the corrected place, being the one SDL
+    // After a correction, the place as SDL holds it: a report still queued
+    // from before is out of date, and the corrected place, being the one SDL
     // asked for, is not reported again.
-    SDL_GetWindowPosition(w->sdl, &x, &y);
+    if (w->corrected) {
+      SDL_GetWindowPosition(w->sdl, &x, &y);
+      if (x == w->placeX && y == w->placeY) w->corrected = false;
+    }
   }
   NoteClientMove(w, x, y);
 }

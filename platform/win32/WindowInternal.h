@@ -43,6 +43,7 @@ struct WindowObject {
   bool placing = false;
   int placeX = 0, placeY = 0;
   int placeTries = 0;
+  bool corrected = false;  // a correction made, not yet seen in place
 };
 
 // The record of a live window, or null.
