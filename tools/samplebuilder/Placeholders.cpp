@@ -220,7 +220,8 @@ void DrawName(GlyphRenderer& text, Canvas& canvas, const std::u32string& name, c
   const int nameWidth = text.TextWidth(true, name);
   const GlyphRenderer::Metrics small = text.SetSize(false, std::clamp(size / 2, 6, 12));
   const std::vector<std::u32string> idLines = LabelLines(text, id, w - 2);
-  int y = (h - big.height - static_cast<int>(idLines.size()) * small.height) / 2;
+  // A page stands high, clear of the figures that stand on it.
+  int y = h >= 400 ? h / 6 : (h - big.height - static_cast<int>(idLines.size()) * small.height) / 2;
   for (const std::u32string& line : idLines) {
     text.Draw(canvas, false, line, (w - text.TextWidth(false, line)) / 2, y + big.height + small.ascent, 0xFF000000u);
     y += small.height;
