@@ -13,6 +13,7 @@
 #include "platform/win32/InputState.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/SessionSignals.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
@@ -364,28 +365,31 @@ std::string gVideoError;
 }  // namespace
 
 bool EnsureVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   // A closed window is a WM_CLOSE for the program to answer, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    gVideoError = SDL_GetError();
-    return false;
-  }
-  // With no display to reach, SDL falls back to a driver that shows nothing:
-  // the program would run unseen until killed. Those drivers run only when
-  // asked for by name (tests and headless runs).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool invisible =
-      driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY"))
-      gVideoError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    else
-      gVideoError = std::string("the display ") + std::getenv(Named("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY") +
-                    " could not be opened";
-    return false;
+  // A termination signal ends the session, not a window.
+  InstallSessionSignals();
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      gVideoError = SDL_GetError();
+      return false;
+    }
+    // With no display to reach, SDL falls back to a driver that shows
+    // nothing: the program would run unseen until killed. Those drivers run
+    // only when asked for by name (tests and headless runs).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY"))
+        gVideoError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      else
+        gVideoError = std::string("the display ") + std::getenv(Named("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY") +
+                      " could not be opened";
+      return false;
+    }
   }
   gVideoThread = std::this_thread::get_id();
   return true;
