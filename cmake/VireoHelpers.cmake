@@ -94,9 +94,10 @@ function(vireo_test name)
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   file(MAKE_DIRECTORY "${home}")
   # The environment goes through env as the test launcher: a list given as the
-  # ENVIRONMENT property of discovered tests keeps only its first entry.
+  # ENVIRONMENT property of discovered tests keeps only its first entry. The
+  # debugger output is on: tests read what the frame writes there.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env
-    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
+    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ALEMBRA_DEBUG_OUTPUT=1" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
     "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}"
     "LSAN_OPTIONS=suppressions=${VIREO_SOURCE_ROOT}/tools/lsan.supp")
   set(serial)
@@ -126,7 +127,7 @@ function(vireo_xvfb_test name program)
   set(out "${CMAKE_BINARY_DIR}/test-home/${name}")
   file(MAKE_DIRECTORY "${out}")
   # The X libraries keep allocations until exit, which is no leak of ours.
-  set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "VIREO_TEST_OUTPUT=${out}")
+  set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ALEMBRA_DEBUG_OUTPUT=1 "VIREO_TEST_OUTPUT=${out}")
   if(ARG_HOME)
     list(APPEND env "HOME=${out}" "XDG_CONFIG_HOME=${out}/config" "XDG_DATA_HOME=${out}/data")
   endif()

@@ -10,6 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 cd "$root"
 cmake --preset dev -DVIREO_WERROR="${VIREO_WERROR:-OFF}"
-cmake --build "$root/build" --parallel "$(nproc)" --target alembra sample_data
-# The game starts in its installation folder: the folder given last wins.
-exec "$root/build/game/alembra" -changedir="$root/build/sample" "$@"
+cmake --build "$root/build" --parallel "$(nproc)" --target alembra sample_data sample_program
+# The installation's own program starts in its own folder; a -changedir
+# among the options names another.
+exec "$root/build/sample/alembra" "$@"

@@ -112,8 +112,9 @@ run_case() {
   local d="$work/$name"
   rm -rf "$d"
   mkdir -p "$d"
-  # The loose files only: the archive would serve them instead.
-  cp -r "$sample/." "$d/" && rm -f "$d/main.pak"
+  # The loose files only: the archive would serve them instead; the
+  # installation's own program stays out (the one under test runs).
+  cp -r "$sample/." "$d/" && rm -f "$d/main.pak" "$d/alembra"
   eval "$setup"
   local start=$SECONDS
   "$program" -changedir="$d" >"$d.out" 2>"$d.err" &

@@ -318,7 +318,15 @@ BOOL VireoAppBase::WindowPositionEnumProc(HWND window, LPARAM pass) {
 }
 
 void VireoAppBase::LoadResourceManifest() {
-  if (!mResourceManager->ParseResourcesFile("properties\\resources.xml")) ShowResourceError(true);
+  if (mResourceManager->ParseResourcesFile("properties\\resources.xml")) return;
+  // A manifest that is not there is most often a program started outside its
+  // installation: the message says which folder was taken for it.
+  const std::string error = mResourceManager->GetErrorText();
+  if (error.rfind("Resource file not found: ", 0) == 0) {
+    Popup(error + " (searched in " + GetCurrentDir() + ")");
+    DoExit(1);
+  }
+  ShowResourceError(true);
 }
 
 void VireoAppBase::ShowResourceError(bool doExit) {

@@ -71,6 +71,12 @@ void VireoAppBase::MakeWindow() {
     }
     mIsPhysWindowed = true;
   }
+  if (!mHWnd) {
+    // No window, no game: most often there is no display at all. Saying so
+    // and ending beats running on unseen.
+    Popup("Cannot open the game's window: " + win32::VideoError());
+    DoExit(1);
+  }
   SetWindowLongPtrW(mHWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   DDrawBindWindow(mHWnd, win32::GetSDLWindow(mHWnd));
 

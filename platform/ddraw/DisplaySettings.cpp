@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/win32/Window.h"
+
 namespace {
 
 std::mutex gMutex;
@@ -27,7 +29,10 @@ DDrawFormat FormatFromEnvironment() {
 // 16 and 32 bits each, as every surface is memory and either depth works.
 DDrawDesktop DesktopFromSDL() {
   DDrawDesktop desktop;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+  // The desktop is the system's, known before any window: the display is
+  // reached for it. (A size made up here decided the start-up's choice
+  // between a window and full screen: a 1024 x 768 game never fitted.)
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !win32::EnsureVideo()) {
     desktop.modes = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {800, 600, 32}, {1024, 768, 16}, {1024, 768, 32}};
     return desktop;
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/SdlAudio.h"
+
 namespace Vireo {
 
 namespace {
@@ -95,7 +97,10 @@ bool AudioMixer::OpenDevice() {
     ++mDeviceUsers;
     return true;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!win32::StartSdlAudio()) {
+    win32::NoteNoSoundDevice(SDL_GetError());
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -106,6 +111,7 @@ bool AudioMixer::OpenDevice() {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
+    win32::NoteNoSoundDevice(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/win32/SdlAudio.h"
+
 BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
   // One device, opened on the first sound and kept, so that nothing has to
   // close it from another thread when the tone ends.
@@ -14,7 +16,7 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     return TRUE;
   }
   if (device == 0) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FALSE;
+    if (!win32::StartSdlAudio()) return FALSE;
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;

@@ -213,7 +213,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED: w->needsPaint = w->visible; break;
-    case SDL_WINDOWEVENT_MOVED: NoteClientMove(w, e.data1, e.data2); break;
+    case SDL_WINDOWEVENT_MOVED: NoteReportedMove(w, e.data1, e.data2); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (!w->minimized) NoteClientSize(w, e.data1, e.data2, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
       if ((w = FindWindowObject(h)) != nullptr) w->needsPaint = w->visible;

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/win32/InputState.h"
@@ -163,6 +165,10 @@ HWND Create(DWORD exStyle, const std::string& className, const std::wstring& tit
       return nullptr;
     }
     gBySdlId[SDL_GetWindowID(w->sdl)] = w->handle;
+    w->placing = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    w->placeTries = 0;
+    w->placeX = w->x;
+    w->placeY = w->y;
   }
   HWND handle = w->handle;
   WindowObject* record = w.get();
@@ -265,6 +271,33 @@ void NoteClientMove(WindowObject* w, int x, int y) {
   CallWindowProcedure(w->handle, WM_MOVE, 0, MAKELPARAM(x, y));
 }
 
+void NoteReportedMove(WindowObject* w, int x, int y) {
+  if (w->sdl != nullptr) {
+    if (w->placing) {
+      int top = 0, left = 0;
+      const bool framed =
+          SDL_GetWindowBordersSize(w->sdl, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+      // SDL now knows the frame and takes it off the position it asks for.
+      // A manager still placing the window it has just mapped may let the
+      // first request pass unheeded: a few are made, one per report.
+      if (x == w->placeX && y == w->placeY) {
+        w->placing = false;
+      } else if (framed && ++w->placeTries <= 4) {
+        SDL_SetWindowPosition(w->sdl, w->placeX, w->placeY);
+        w->corrected = true;
+      }
+    }
+    // After a correction, the place as SDL holds it: a report still queued
+    // from before is out of date, and the corrected place, being the one SDL
+    // asked for, is not reported again.
+    if (w->corrected) {
+      SDL_GetWindowPosition(w->sdl, &x, &y);
+      if (x == w->placeX && y == w->placeY) w->corrected = false;
+    }
+  }
+  NoteClientMove(w, x, y);
+}
+
 void NoteClientSize(WindowObject* w, int width, int height, WPARAM kind) {
   if (kind == SIZE_MINIMIZED) {
     if (w->sizeKind == SIZE_MINIMIZED) return;
@@ -318,15 +351,51 @@ HWND WindowFromSDLId(unsigned sdlWindowId) {
   return it == gBySdlId.end() ? nullptr : it->second;
 }
 
+namespace {
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != 0;
+}
+
+// Why video did not start, kept apart from SDL's error text, which later
+// calls overwrite.
+std::string gVideoError;
+
+}  // namespace
+
 bool EnsureVideo() {
   // A closed window is a WM_CLOSE for the program to answer, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A termination signal ends the session, not a window.
   InstallSessionSignals();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      gVideoError = SDL_GetError();
+      return false;
+    }
+    // With no display to reach, SDL falls back to a driver that shows
+    // nothing: the program would run unseen until killed. Those drivers run
+    // only when asked for by name (tests and headless runs).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY"))
+        gVideoError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      else
+        gVideoError = std::string("the display ") + std::getenv(Named("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY") +
+                      " could not be opened";
+      return false;
+    }
+  }
   gVideoThread = std::this_thread::get_id();
   return true;
 }
+
+std::string VideoError() { return gVideoError; }
 
 bool OnVideoThread() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::this_thread::get_id() == gVideoThread; }
 
@@ -489,6 +558,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
   if ((w = FindWindowObject(window)) == nullptr) return TRUE;
   if ((flags & SWP_NOMOVE) == 0) {
     if (w->sdl != nullptr) SDL_SetWindowPosition(w->sdl, x - frame.left, y - frame.top);
+    w->placeX = x - frame.left;
+    w->placeY = y - frame.top;
     win32::NoteClientMove(w, x - frame.left, y - frame.top);
   }
   if ((w = FindWindowObject(window)) == nullptr) return TRUE;

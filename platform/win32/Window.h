@@ -6,6 +6,8 @@
 // and size are its client area; the outer rectangle adds the frame that
 // AdjustWindowRect describes for the style.
 
+#include <string>
+
 #include "platform/win32/WinTypes.h"
 
 struct SDL_Window;
@@ -246,6 +248,8 @@ HWND WindowFromSDLId(unsigned sdlWindowId);
 // false when that fails (the error is SDL's). The calling thread is then the
 // one that may call SDL.
 bool EnsureVideo();
+// Why EnsureVideo last failed, in words for a player ("no display ...").
+std::string VideoError();
 bool OnVideoThread();
 // Where a window shows a frame scaled to fit it (full screen), a point of
 // the window is not the frame's pixel under it: the display sets a mapper

@@ -36,6 +36,14 @@ struct WindowObject {
   bool enabled = true;
   bool needsPaint = false;
   bool destroying = false;
+  // Where the program last put the client area of a framed window, until
+  // the window manager has framed it: a manager takes a new window's
+  // position for its frame's, and the client would land lower and to the
+  // right by the decoration, again at every new window.
+  bool placing = false;
+  int placeX = 0, placeY = 0;
+  int placeTries = 0;
+  bool corrected = false;  // a correction made, not yet seen in place
 };
 
 // The record of a live window, or null.
@@ -50,6 +58,9 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // when it differs from what it was last told. Used for the window's own
 // calls and for the changes SDL reports.
 void NoteClientMove(WindowObject* w, int x, int y);
+// A move SDL reports: once the window manager's frame is known, a window it
+// placed by its frame goes where the program put its client area.
+void NoteReportedMove(WindowObject* w, int x, int y);
 void NoteClientSize(WindowObject* w, int width, int height, WPARAM kind);
 
 // Makes a window the active one (null: the program is no longer active).

@@ -211,6 +211,26 @@ std::vector<std::u32string> LabelLines(GlyphRenderer& text, const std::string& l
   return lines;
 }
 
+// A name a player reads, in bold and as large as fits, with the resource id
+// in small type beneath it.
+void DrawName(GlyphRenderer& text, Canvas& canvas, const std::u32string& name, const std::string& id, int w, int h) {
+  int size = std::clamp(h / 4, 9, 28);
+  GlyphRenderer::Metrics big = text.SetSize(true, size);
+  while (size > 7 && text.TextWidth(true, name) > w - 2) big = text.SetSize(true, --size);
+  const int nameWidth = text.TextWidth(true, name);
+  const GlyphRenderer::Metrics small = text.SetSize(false, std::clamp(size / 2, 6, 12));
+  const std::vector<std::u32string> idLines = LabelLines(text, id, w - 2);
+  // A page stands high, clear of the figures that stand on it.
+  int y = h >= 400 ? h / 6 : (h - big.height - static_cast<int>(idLines.size()) * small.height) / 2;
+  for (const std::u32string& line : idLines) {
+    text.Draw(canvas, false, line, (w - text.TextWidth(false, line)) / 2, y + big.height + small.ascent, 0xFF000000u);
+    y += small.height;
+  }
+  y -= static_cast<int>(idLines.size()) * small.height;
+  text.SetSize(true, size);
+  text.Draw(canvas, true, name, (w - nameWidth) / 2, y + big.ascent, 0xFF000000u);
+}
+
 // The characters of the bitmap fonts: ASCII, Latin-1 and the Cyrillic
 // letters that the profile name field accepts.
 std::vector<char16_t> FontCharacters() {
@@ -269,7 +289,8 @@ const std::vector<SampleResource>& SampleResources() {
   return table;
 }
 
-std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image) {
+std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image,
+                                          const std::u32string& name) {
   const std::uint32_t colour = ColourOf(image.name);
   const int w = std::max(image.width, 1), h = std::max(image.height, 1);
   Canvas canvas(w, h, image.alpha ? 0 : colour);
@@ -305,6 +326,10 @@ std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResou
   }
   std::string label = image.name;
   if (label.rfind("IMAGE_", 0) == 0) label = label.substr(6);
+  if (!name.empty()) {
+    DrawName(text, canvas, name, label, w, h);
+    return canvas.EncodePNG();
+  }
   const int size = std::clamp(h / 8, 8, 28);
   const GlyphRenderer::Metrics m = text.SetSize(false, size);
   const std::vector<std::u32string> lines = LabelLines(text, label, w - 4);

@@ -39,7 +39,10 @@ inline constexpr int kShapeFlat = 0, kShapeGlass = 1, kShapeLiquid = 2, kShapeDi
                      kShapeFrame = 20;
 const std::vector<SampleResource>& SampleResources();
 
-std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image);
+// name, when not empty, is what the sample tables call the picture's thing
+// (a mini-game object, a story page): written large, the id small beneath.
+std::vector<std::uint8_t> MakePlaceholder(GlyphRenderer& text, const SampleResource& image,
+                                          const std::u32string& name = {});
 
 // The font's descriptor (UTF-16LE text, read by the font's own parser from
 // disk) and its glyph picture, which the descriptor names by file name.

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/app/MusicTrackFiles.h"
 #include "tools/metawriter/MetaSource.h"
 #include "tools/pakwriter/PakWriter.h"
+#include "tools/samplebuilder/PictureNames.h"
 #include "tools/samplebuilder/Placeholders.h"
 #include "tools/samplebuilder/SampleFolder.h"
 #include "tools/samplebuilder/SynthSounds.h"
@@ -95,15 +97,18 @@ int main(int argc, char** argv) {
   GlyphRenderer text;
   if (!text.Ok()) return Fail(text.Error());
 
-  std::string settings, meta, volumes;
+  std::string settings, meta, volumes, nameList;
   if (!ReadText(sources + "/settings.ini", &settings)) return Fail("cannot read " + sources + "/settings.ini");
   if (!ReadText(sources + "/meta.txt", &meta)) return Fail("cannot read " + sources + "/meta.txt");
   if (!ReadText(sources + "/Vol.cfg", &volumes)) return Fail("cannot read " + sources + "/Vol.cfg");
+  if (!ReadText(sources + "/names.txt", &nameList)) return Fail("cannot read " + sources + "/names.txt");
   const std::string metaName = ParamFileName(settings);
   if (metaName.empty()) return Fail("settings.ini names no parameter file (\"Met\")");
   MetaSource::Table table;
   std::string error;
   if (!MetaSource::Parse(meta, &table, &error)) return Fail("meta.txt " + error);
+  std::map<std::string, std::u32string> pictureNames;
+  if (!PictureNames(table, nameList, &pictureNames, &error)) return Fail(error);
 
   folder.Write("settings.ini", settings);
   folder.Write("properties/resources.xml", MakeManifest());
@@ -113,7 +118,9 @@ int main(int argc, char** argv) {
   for (const SampleResource& r : SampleResources()) {
     const std::string kind = r.kind;
     if (kind == "IMAGE") {
-      folder.Write(std::string(r.file) + ".png", MakePlaceholder(text, r));
+      const auto name = pictureNames.find(r.name);
+      folder.Write(std::string(r.file) + ".png",
+                   MakePlaceholder(text, r, name == pictureNames.end() ? std::u32string() : name->second));
     } else if (kind == "FONT") {
       // The glyph picture beside its descriptor, under the same base name.
       const fs::path descriptor = r.file;

@@ -77,6 +77,7 @@ class ResourceBinding : public TestFolder {
     for (const auto& entry : fs::recursive_directory_iterator(sample)) {
       if (!entry.is_regular_file()) continue;
       const std::string name = fs::relative(entry.path(), sample).generic_string();
+      if (name == "alembra") continue;  // the installation's program, not data
       const bool fromDisk = name == "main.pak" || name == "settings.ini" ||
                             (name.rfind("fonts/", 0) == 0 && entry.path().extension() == ".txt");
       if (packed ? !fromDisk : name == "main.pak") continue;

@@ -79,11 +79,24 @@ void CopySample(const fs::path& folder, Install install) {
   for (const auto& entry : fs::recursive_directory_iterator(sample)) {
     if (!entry.is_regular_file()) continue;
     const fs::path relative = fs::relative(entry.path(), sample);
+    // The program that makes the folder a whole installation is not data:
+    // the tests run their own.
+    if (relative == "alembra") continue;
     const bool pak = relative == "main.pak";
     if (install == Install::Loose ? pak : (!pak && !ReadFromDisk(relative))) continue;
     fs::create_directories((folder / relative).parent_path());
     fs::copy_file(entry.path(), folder / relative);
   }
+}
+
+void ExpectWholeOnScreen(const Vireo::Widget* w, const char* what) {
+  ASSERT_NE(w, nullptr) << what;
+  EXPECT_TRUE(w->mVisible) << what;
+  EXPECT_GE(w->mX, 0) << what;
+  EXPECT_GE(w->mY, 0) << what;
+  EXPECT_GT(w->mWidth, 0) << what;
+  EXPECT_LE(w->mX + w->mWidth, 1024) << what;
+  EXPECT_LE(w->mY + w->mHeight, 768) << what;
 }
 
 fs::path OutputFolder() {

@@ -118,6 +118,9 @@ std::filesystem::path ScreenshotFolder();
 
 // A click at the middle of a widget, which must exist, as a user makes it.
 void ClickWidget(GameRun& app, Vireo::Widget* w);
+// A widget a player must reach whole: shown, and inside the 1024 x 768 screen.
+void ExpectWholeOnScreen(const Vireo::Widget* w, const char* what);
+
 // A player looks before clicking: the first call moves the mouse to (x, y)
 // and notes the update in seenAt, a call 30 updates later clicks there and
 // says so. seenAt is the script's own, 0 between clicks.

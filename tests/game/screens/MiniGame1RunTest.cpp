@@ -105,8 +105,10 @@ class MiniGame1Run : public ::testing::Test {
       if (m.mState == 4 && now == mShotStateSince + 100) shoot("mg1-run-5-door.png");
       return;
     }
-    if (m.mState == 1 && m.mDialogCloud && m.mDialogCloud->AllowsInput() && m.mFoundCount == 0)
+    if (m.mState == 1 && m.mDialogCloud && m.mDialogCloud->AllowsInput() && m.mFoundCount == 0) {
+      if (mShot.count("mg1-run-1-search.png") == 0) ExpectWholeOnScreen(app.mBoard->mMenuButton, "the menu button");
       shoot("mg1-run-1-search.png");
+    }
     // A found object on its way, half way between its place and the
     // cauldron's opening.
     for (int s = 0; s < m.SlotCount(); ++s) {

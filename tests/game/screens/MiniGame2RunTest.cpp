@@ -116,6 +116,7 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
     player.Then([&] { return mg2.mPhase == MG2Manager::PHASE_PLAY; });
     player.Wait(120);  // the pieces fade in
     ASSERT_TRUE(app.PumpUntil([&] { return player.Done(); }, 100000));
+    ExpectWholeOnScreen(app.mBoard->mMenuButton, "the menu button");
     EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "mg2-1-reveal.png").string()));
 
     // A hint: a free piece glows, halfway through its glow.

@@ -77,6 +77,8 @@ TEST(PlayRun, APlaceholderLevelWonInDeveloperModeAndOneLeftForTheMenu) {
     EXPECT_EQ(GetLevelManager().level, 1);
     EXPECT_EQ(GetLevelManager().episode, 1);
     app.PumpUpdates(150);  // past the fade-in
+    ExpectWholeOnScreen(board->mMenuButton, "the menu button");
+    ExpectWholeOnScreen(board->mStartButton, "the start button");
     EXPECT_TRUE(app.Screenshot((ScreenshotFolder() / "play-1-level.png").string()));
 
     // Paused, the game dims under the pause line; a click resumes it.

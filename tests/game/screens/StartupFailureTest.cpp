@@ -53,11 +53,11 @@ TEST(StartupFailure, EachDamagedInstallationIsToldAndExitsNonZero) {
   struct Row {
     const char* name;
     std::function<void(const fs::path&)> damage;
-    const char* message;  // the popup's text, on stderr after its caption
+    const char* message;  // the popup's text, on stderr after its caption; {folder} the installation
   };
   const Row rows[] = {
       {"no manifest", [](const fs::path& f) { fs::remove(f / "properties/resources.xml"); },
-       "Resource file not found: properties\\resources.xml"},
+       "Resource file not found: properties\\resources.xml (searched in {folder})"},
       {"no settings.ini", [](const fs::path& f) { fs::remove(f / "settings.ini"); },
        "Some files were not found. Please reinstall the game"},
       {"no parameter file named",
@@ -78,9 +78,33 @@ TEST(StartupFailure, EachDamagedInstallationIsToldAndExitsNonZero) {
     CopySample(folder, Install::Loose);
     row.damage(folder);
     const Result result = RunProgram(folder);
+    std::string message = row.message;
+    if (const auto at = message.find("{folder}"); at != std::string::npos) message.replace(at, 8, folder.string());
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(result.err.find(std::string("FATAL ERROR: ") + row.message + "\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("FATAL ERROR: " + message + "\n"), std::string::npos) << result.err;
   }
+}
+
+TEST(StartupFailure, WithoutADisplayItSaysSoInOneLineAndExitsNonZero) {
+  // No display and no driver asked for: SDL would fall back to one that
+  // shows nothing, and the game would run unseen until killed (the guard's
+  // 124 then).
+  const fs::path folder = OutputFolder() / "no-display";
+  CopySample(folder, Install::Loose);
+  // A short runtime folder of its own: the display libraries look for their
+  // sockets in it, and complain of a path too long for one.
+  std::string runtime = (fs::temp_directory_path() / "alembra-XXXXXX").string();
+  ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+  const std::string command = "XDG_RUNTIME_DIR='" + runtime +
+                              "' timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ALEMBRA_DEBUG_OUTPUT '" +
+                              ALEMBRA_PROGRAM + "' -changedir='" + folder.string() + "' 2> '" +
+                              (folder / "err.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadText(folder / "err.txt"),
+            "FATAL ERROR: Cannot open the game's window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+  fs::remove_all(runtime);
 }
 
 TEST(StartupFailure, WithoutAParameterFileTheMenuIsReachedTitledUnknown) {
