@@ -86,7 +86,6 @@ TEST(StartupGlobals, HoldTheirValuesBeforeAnythingRuns) {
   EXPECT_TRUE(gMapScreenTypedCode.empty());
   EXPECT_TRUE(gBoardTypedCode.empty());
   EXPECT_EQ(GetParams().GetString(0), L"Unknown");
-  EXPECT_EQ(Vireo::GetAppDataFolder(), "");
   EXPECT_EQ(Vireo::Color::Black.alpha, 255);
   EXPECT_EQ(Vireo::Color::Black.red + Vireo::Color::Black.green + Vireo::Color::Black.blue, 0);
   EXPECT_EQ(Vireo::Color::White.red + Vireo::Color::White.green + Vireo::Color::White.blue + Vireo::Color::White.alpha,

@@ -8,6 +8,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
+#include "framework/resources/PakInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/ProfileManager.h"
@@ -20,6 +21,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
+#include "tests/support/TestHome.h"
 
 namespace alembra::test {
 
@@ -67,12 +69,7 @@ void RecordingMusic::Clear() {
 void CopySample(const fs::path& folder, Install install) {
   // A first start: saved players and settings in folders of this test's own,
   // empty (the program's runs it starts inherit them).
-  const fs::path home = OutputFolder() / "home";
-  fs::remove_all(home);
-  fs::create_directories(home / "data");
-  fs::create_directories(home / "config");
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  Vireo::test::FreshTestHome();
   const fs::path sample = VIREO_SAMPLE_DIR;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -86,18 +83,7 @@ void CopySample(const fs::path& folder, Install install) {
   }
 }
 
-fs::path OutputFolder() {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const fs::path base = out ? fs::path(out) : fs::temp_directory_path();
-  // The tests of this program share its output folder and run in parallel:
-  // each keeps to a folder named after itself.
-  std::string name = "run";
-  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-    name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return base / name;
-}
+fs::path OutputFolder() { return Vireo::test::TestOutputFolder(); }
 
 fs::path ScreenshotFolder() {
   const char* keep = std::getenv("ALEMBRA_SCREENSHOTS");
@@ -120,6 +106,8 @@ GameRun::~GameRun() {
   if (GetMG2Manager().mApp == this) GetMG2Manager().mApp = nullptr;
   // The named resources were this application's pictures, fonts and sounds.
   for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+  // And the archive it added was its folder's.
+  if (PakInterface* pak = GetPakInstance()) pak->RemovePakFiles();
 }
 
 void GameRun::ParseCommandLine() {
