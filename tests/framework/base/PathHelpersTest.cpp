@@ -63,12 +63,14 @@ TEST(PathHelpers, CurrentFolder) {
 TEST(SystemHelpers, AppDataFolderAndVersion) {
   EXPECT_FALSE(Vireo::IsWin9x());
   EXPECT_TRUE(Vireo::IsVistaOrLater());
+  const std::string own = Vireo::GetAppDataFolder();  // the test's, given back at the end
   Vireo::SetAppDataFolder("/data/Alembra");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "/data/Alembra\\");
   Vireo::SetAppDataFolder("/data/Alembra/");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "/data/Alembra/");
   Vireo::SetAppDataFolder("");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "");
+  Vireo::SetAppDataFolder(own);
 }
 
 class FileHelpers : public ::testing::Test {
