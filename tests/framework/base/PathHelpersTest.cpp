@@ -7,6 +7,7 @@
 #include "framework/base/FileHelpers.h"
 #include "framework/base/PathHelpers.h"
 #include "framework/base/SystemHelpers.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ TEST(SystemHelpers, AppDataFolderAndVersion) {
 class FileHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    root = std::string(out ? out : "/tmp") + "/file-helpers-" + std::to_string(::getpid());
+    root = Vireo::test::TestOutputFolder().string() + "/file-helpers";
   }
   void TearDown() override { Vireo::Deltree(root); }
   static void Touch(const std::string& path) { std::ofstream(path) << "x"; }

@@ -14,6 +14,7 @@
 #include "framework/app/HTTPTransfer.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/Exceptions.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
@@ -106,9 +107,7 @@ TEST(CrashReport, HexText) {
 // Runs the map-file pass in a folder of its own holding only this map.
 std::string WithMap(const std::string& map, std::string report) {
   static int n = 0;
-  const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string folder =
-      std::string(base != nullptr ? base : "/tmp") + "/map-" + std::to_string(getpid()) + "-" + std::to_string(n++);
+  const std::string folder = Vireo::test::TestOutputFolder().string() + "/map-" + std::to_string(n++);
   mkdir(folder.c_str(), 0755);
   char previous[4096];
   EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -229,9 +228,7 @@ TEST_F(ReportRequest, ByteForByte) {
 }
 
 TEST_F(ReportRequest, TheDemoTravelsAsTindraDmo) {
-  const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string demo =
-      std::string(base != nullptr ? base : "/tmp") + "/upload-" + std::to_string(getpid()) + ".dmo";
+  const std::string demo = Vireo::test::TestOutputFolder().string() + "/upload.dmo";
   std::ofstream(demo, std::ios::binary) << std::string("\x78\xEF\xBE\x42\0\x01", 6);
   CrashHandler::sAttachDemo = true;
   CrashHandler::sAttachmentPath = demo;
