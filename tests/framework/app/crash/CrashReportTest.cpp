@@ -12,6 +12,7 @@
 
 #include "framework/app/CrashHandler.h"
 #include "framework/app/HTTPTransfer.h"
+#include "framework/app/VireoAppBase.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/Exceptions.h"
 #include "tests/support/TestHome.h"
@@ -23,6 +24,14 @@ std::string NameOf(DWORD code) {
   for (const CrashHandler::ExceptionName* e = CrashHandler::ExceptionNames; e->code != 0xFFFFFFFF; ++e)
     if (e->code == code) return e->name;
   return "";
+}
+
+TEST(CrashReport, TheApplicationIsTheHandlersUntilItGoes) {
+  {
+    VireoAppBase app;
+    EXPECT_EQ(CrashHandler::sApplication, &app);
+  }
+  EXPECT_EQ(CrashHandler::sApplication, nullptr);
 }
 
 TEST(CrashReport, ExceptionNames) {
