@@ -11,8 +11,11 @@
 #include "framework/resources/PakInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/MusicTrackFiles.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/ResourceId.h"
+#include "game/bar/GameHelpers.h"
+#include "game/bar/LevelManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
@@ -68,8 +71,15 @@ void RecordingMusic::Clear() {
 
 void CopySample(const fs::path& folder, Install install) {
   // A first start: saved players and settings in folders of this test's own,
-  // empty (the program's runs it starts inherit them).
+  // empty (the program's runs it starts inherit them), and what lasts for the
+  // whole program (developer mode, the letters of its code typed so far, the
+  // game's own generator) as a program's start has it, whichever run came
+  // before in this process.
   Vireo::test::FreshTestHome();
+  GetLevelManager() = LevelManager();
+  GameRandomState() = 1;
+  gMapScreenTypedCode.clear();
+  gBoardTypedCode.clear();
   const fs::path sample = VIREO_SAMPLE_DIR;
   fs::remove_all(folder);
   fs::create_directories(folder);
