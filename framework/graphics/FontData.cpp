@@ -9,6 +9,7 @@
 #include "framework/graphics/Image.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -29,21 +30,9 @@ std::string Narrow256(const std::wstring& text) {
 constexpr long kMaxWidthFileSize = 1 << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, long limit) {
-  std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "rb");
-  if (file == nullptr) return false;
-  unsigned char chunk[4096];
-  std::size_t n;
-  bool ok = true;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes->insert(bytes->end(), chunk, chunk + n);
-    if (static_cast<long>(bytes->size()) > limit) {
-      ok = false;
-      break;
-    }
-  }
-  ok = ok && std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+  // Regular files only: a FIFO would block the open.
+  return win32::ReadRegularFile(win32::NativePath(path), static_cast<std::size_t>(limit), *bytes) ==
+         win32::FileOpenResult::Ok;
 }
 
 // The width file's reader: white-space separated whole numbers and characters,

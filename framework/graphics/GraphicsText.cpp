@@ -11,6 +11,8 @@ namespace Vireo {
 
 namespace {
 
+int HeldInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+
 int HexDigit(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
   if (c >= L'a' && c <= L'f') return c - L'a' + 10;
@@ -102,7 +104,10 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
   const int length = static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
   if (charLimit < 0) charLimit = length;
   if (lineSpacing == -1) lineSpacing = mFont->GetLineSpacing();
-  int baseline = mFont->GetAscent() - mFont->GetAscentPadding();
+  // Wide, as the widths: a font's ascent and line spacing are the font
+  // file's numbers, and lines add up. Positions handed on are held to int.
+  long long baseline = static_cast<long long>(mFont->GetAscent()) - mFont->GetAscentPadding();
+  const auto lineTop = [&] { return HeldInt(static_cast<long long>(box.y) + baseline); };
   int indent = lastLineWidth ? *lastLineWidth : 0;
   long long running = indent;  // wide: widths and box sizes come from callers and fonts
   int lineStart = 0;
@@ -139,15 +144,18 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
     int lineWidth;
     if (breakPos == -1) {
       if (i == lineStart) ++i;  // every line holds at least one character
-      lineWidth = WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true,
+      lineWidth = WriteStringClamped(this, text, box.x + indent, lineTop(), box.width, justification, true,
                                      lineStart, i - lineStart, oldColor, charLimit, &lineRect);
       if (lineWidth < 0) break;
       if (lastLineWidth) *lastLineWidth = lineWidth;
     } else {
-      const int lineY = static_cast<int>(static_cast<float>(box.y + baseline) + mTransY);
-      if (lineY >= mClipRect.y &&
+      const float lineYF = static_cast<float>(lineTop()) + mTransY;
+      // A line beyond the int range lies outside any clip rectangle.
+      const bool inRange = lineYF > -2147483520.0f && lineYF < 2147483520.0f;
+      const int lineY = inRange ? static_cast<int>(lineYF) : INT32_MIN;
+      if (inRange && lineY >= mClipRect.y &&
           static_cast<long long>(lineY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
-        WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true, lineStart,
+        WriteStringClamped(this, text, box.x + indent, lineTop(), box.width, justification, true, lineStart,
                            breakPos - lineStart, oldColor, charLimit, &lineRect);
       lineWidth = static_cast<int>(std::clamp<long long>(running + indent, INT32_MIN, INT32_MAX));
       i = breakPos + 1;
@@ -165,7 +173,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
   }
 
   if (lineStart < length) {
-    const int lineWidth = WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification,
+    const int lineWidth = WriteStringClamped(this, text, box.x + indent, lineTop(), box.width, justification,
                                              true, lineStart, length - lineStart, oldColor, charLimit, &lineRect);
     if (lineWidth >= 0) {
       widestWidth = std::max(widestWidth, lineWidth);
@@ -180,7 +188,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
 
   SetColor(savedColor);
   if (widest) *widest = widestWidth;
-  return mFont->GetDescent() + baseline - lineSpacing;
+  return HeldInt(mFont->GetDescent() + baseline - lineSpacing);
 }
 
 int Graphics::DrawStringWordWrapped(const std::wstring& text, int x, int y, int wrapWidth, int lineSpacing,

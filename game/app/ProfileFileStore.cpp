@@ -1,13 +1,13 @@
 #include "game/app/ProfileFileStore.h"
 
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "framework/base/Buffer.h"
 #include "framework/base/FileHelpers.h"
 #include "game/app/GameApp.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace ProfileFileStore {
 
@@ -16,10 +16,10 @@ bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& bu
 }
 
 bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  std::ifstream in(win32::NativePath(path), std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // A regular file only (a FIFO would block the open), and no larger than
+  // the application's whole-file reads take.
+  constexpr std::size_t kMaxProfilesBytes = std::size_t{64} << 20;
+  return win32::ReadRegularFile(win32::NativePath(path), kMaxProfilesBytes, *bytes) == win32::FileOpenResult::Ok;
 }
 
 bool ExistsOnDisk(const std::string& path) { return Vireo::FileExists(path); }
