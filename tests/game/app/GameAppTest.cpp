@@ -9,6 +9,9 @@
 #include "game/app/GameParams.h"
 #include "game/app/MusicTrackFiles.h"
 #include "game/app/ParamTestHook.h"
+#include "game/app/ProfileManager.h"
+#include "game/minigames/MG1Manager.h"
+#include "game/minigames/MG2Manager.h"
 #include "tests/game/app/GameTestSupport.h"
 
 namespace alembra::test {
@@ -76,6 +79,18 @@ TEST(GameApp, DestructionClearsTheParameterTable) {
     GetParams().GetTestHook().Reset();
   }
   EXPECT_EQ(GetParams().GetCount(0), 0);
+}
+
+TEST(GameApp, DestructionLeavesNoManagerHoldingIt) {
+  {
+    TestGameApp app;
+    GetProfileManager().app = &app;
+    GetMG1Manager().mApp = &app;
+    GetMG2Manager().mApp = &app;
+  }
+  EXPECT_EQ(GetProfileManager().app, nullptr);
+  EXPECT_EQ(GetMG1Manager().mApp, nullptr);
+  EXPECT_EQ(GetMG2Manager().mApp, nullptr);
 }
 
 TEST(StartupGlobals, HoldTheirValuesBeforeAnythingRuns) {
