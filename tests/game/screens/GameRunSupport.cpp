@@ -78,6 +78,12 @@ void CopySample(const fs::path& folder, Install install) {
   Vireo::test::FreshTestHome();
   GetLevelManager() = LevelManager();
   GameRandomState() = 1;
+  ProfileManager& profiles = GetProfileManager();
+  profiles.profiles.clear();
+  profiles.currentIndex = 0;
+  profiles.takeIndexFromFile = true;
+  profiles.app = nullptr;
+  profiles.SetSaveStepHook(nullptr);
   gMapScreenTypedCode.clear();
   gBoardTypedCode.clear();
   const fs::path sample = VIREO_SAMPLE_DIR;
