@@ -113,6 +113,8 @@ fs::path FreshTestHome() {
 }
 
 void InstallTestFolders() {
+  // Listing the tests runs none: nothing to make folders for.
+  if (GTEST_FLAG_GET(list_tests)) return;
   gStart = fs::current_path();
   if (const char* inherited = std::getenv(kInherited); inherited != nullptr && inherited[0] == '/') {
     // A child of a running test: its folders, home and working folder are
