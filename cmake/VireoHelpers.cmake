@@ -74,6 +74,18 @@ function(vireo_library name)
   endif()
 endfunction()
 
+# vireo_test_home(<out_var> <folder>): the environment of a test program
+# run by CTest: its output folder, and a home with configuration, data and
+# runtime folders below it, so that nothing reaches the user's own files,
+# settings or single-instance lock. (The program's main gives each of its
+# tests folders of their own below the output folder as well.)
+function(vireo_test_home out_var folder)
+  file(MAKE_DIRECTORY "${folder}/home/config" "${folder}/home/data" "${folder}/home/runtime")
+  file(CHMOD "${folder}/home/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out_var} "VIREO_TEST_OUTPUT=${folder}" "HOME=${folder}/home" "XDG_CONFIG_HOME=${folder}/home/config"
+    "XDG_DATA_HOME=${folder}/home/data" "XDG_RUNTIME_DIR=${folder}/home/runtime" PARENT_SCOPE)
+endfunction()
+
 # vireo_test(<name> [SERIAL] [SOURCES files...] DEPS targets...): a GoogleTest
 # program of its folder (all its .cpp files unless SOURCES are given). SERIAL
 # runs each of its tests with no other test beside it (runs paced by real
@@ -92,49 +104,44 @@ function(vireo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vireo_test_main)
   vireo_warnings(${name})
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
-  file(MAKE_DIRECTORY "${home}")
+  vireo_test_home(home_env "${home}")
   # The environment goes through env as the test launcher: a list given as the
   # ENVIRONMENT property of discovered tests keeps only its first entry. The
   # debugger output is on: tests read what the frame writes there.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env
-    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ALEMBRA_DEBUG_OUTPUT=1" "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
-    "XDG_DATA_HOME=${home}/data" "VIREO_TEST_OUTPUT=${home}"
+    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ALEMBRA_DEBUG_OUTPUT=1" ${home_env}
     "LSAN_OPTIONS=suppressions=${VIREO_SOURCE_ROOT}/tools/lsan.supp")
   set(serial)
   if(ARG_SERIAL)
     set(serial PROPERTIES RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    WORKING_DIRECTORY "${home}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     ${serial})
 endfunction()
 
-# vireo_xvfb_test(<name> <program> [HOME] [TIMEOUT s] [ENV vars...] [ARGS args...]):
+# vireo_xvfb_test(<name> <program> [TIMEOUT s] [ENV vars...] [ARGS args...]):
 # <program> once more on a real X server, when xvfb-run is there, writing to
-# test-home/<name> (with HOME also its home, configuration and data
-# folders). Every such test takes the one lock: two "xvfb-run -a" started
-# together can pick the same display. The server never resets: by default it
+# test-home/<name>, in a home of its own there. Every such test takes the one
+# lock: two "xvfb-run -a" started together can pick the same display. The server never resets: by default it
 # resets when its last client leaves, and a test that opens the display again
 # at that moment is turned away.
 function(vireo_xvfb_test name program)
-  cmake_parse_arguments(ARG "HOME" "TIMEOUT" "ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENV;ARGS" ${ARGN})
   find_program(VIREO_XVFB_RUN xvfb-run)
   if(NOT VIREO_XVFB_RUN OR NOT TARGET ${program})
     return()
   endif()
   set(out "${CMAKE_BINARY_DIR}/test-home/${name}")
-  file(MAKE_DIRECTORY "${out}")
+  vireo_test_home(home_env "${out}")
   # The X libraries keep allocations until exit, which is no leak of ours.
-  set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ALEMBRA_DEBUG_OUTPUT=1 "VIREO_TEST_OUTPUT=${out}")
-  if(ARG_HOME)
-    list(APPEND env "HOME=${out}" "XDG_CONFIG_HOME=${out}/config" "XDG_DATA_HOME=${out}/data")
-  endif()
+  set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ALEMBRA_DEBUG_OUTPUT=1 ${home_env})
   add_test(NAME ${name}
     COMMAND ${VIREO_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset"
       env ${env} ${ARG_ENV} $<TARGET_FILE:${program}> ${ARG_ARGS}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    WORKING_DIRECTORY "${out}")
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})

@@ -164,6 +164,8 @@ VireoAppBase::~VireoAppBase() {
   if (mDraggingCursor) DestroyCursor(mDraggingCursor);
 
   gAppBase = nullptr;
+  // A crash after this must not ask a gone application for its details.
+  if (CrashHandler::sApplication == this) CrashHandler::SetApplication(nullptr);
   if (ImageRegistry::GetDefault() == this) ImageRegistry::SetDefault(nullptr);
   if (DisplayHost::GetDefault() == this) DisplayHost::SetDefault(nullptr);
   if (GetSharedImageKeeper() == this) SetSharedImageKeeper(nullptr);

@@ -129,6 +129,11 @@ bool PakInterface::AddPakFile(const std::string& path) {
   return ReadDirectory(&h, a);
 }
 
+void PakInterface::RemovePakFiles() {
+  mEntries.clear();
+  mArchives.clear();
+}
+
 bool PakInterface::ReadDirectory(PakFileHandle* h, PakArchive* archive) {
   std::uint8_t word[8];
   if (FRead(word, 1, 8, h) != 8 || ReadU32(word) != kPakMagic || ReadU32(word + 4) != kPakVersion) return false;

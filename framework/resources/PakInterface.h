@@ -91,6 +91,10 @@ class PakInterface : public PakInterfaceBase {
   PakInterface& operator=(const PakInterface&) = delete;
 
   bool AddPakFile(const std::string& path);
+  // Forgets every archive added, none of whose files may be open: a program
+  // that starts again in the same process (a test's next run) reads only
+  // the archives it adds then, not those of a folder since gone.
+  void RemovePakFiles();
 
   PakFileHandle* FOpen(const char* name, const char* mode) override;
   int FClose(PakFileHandle* handle) override;

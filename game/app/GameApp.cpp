@@ -92,6 +92,11 @@ GameApp::~GameApp() {
   // released now rather than left for the next update to read.
   GetAudioManager().StopAllSounds();
   ClipCursor(nullptr);
+  // The program-wide managers outlive the application: none keeps it for a
+  // later save or a later application to reach.
+  if (GetProfileManager().app == this) GetProfileManager().app = nullptr;
+  if (GetMG1Manager().mApp == this) GetMG1Manager().mApp = nullptr;
+  if (GetMG2Manager().mApp == this) GetMG2Manager().mApp = nullptr;
 }
 
 void GameApp::ReadFromRegistry() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -569,6 +570,13 @@ bool Initialised() {
 DWORD ConfigValue(DWORD option) {
   std::lock_guard guard(Lock());
   return option < kConfigOptions ? Lib().config[option] : 0;
+}
+
+void ResetSettings() {
+  std::lock_guard guard(Lock());
+  const Library fresh;
+  std::copy(std::begin(fresh.config), std::end(fresh.config), std::begin(Lib().config));
+  Lib().outputVolume = fresh.outputVolume;
 }
 
 int ChannelCount() {

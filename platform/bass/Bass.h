@@ -135,6 +135,10 @@ std::vector<std::string> TakeCalls();
 // and the global volumes.
 bool Initialised();
 DWORD ConfigValue(DWORD option);
+// Gives the configuration values and volumes back the values of a fresh
+// process: they outlive BASS_Free, as the library's own do, and a test
+// that sets them must not leave them to the next.
+void ResetSettings();
 // How many channels exist, and the handle of the n-th made since BASS_Init
 // (0 when it is gone).
 int ChannelCount();

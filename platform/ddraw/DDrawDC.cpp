@@ -1,7 +1,7 @@
 #include "platform/ddraw/DDrawDC.h"
 
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "platform/ddraw/DDrawSurface.h"
 
@@ -9,19 +9,20 @@
 // contexts before use, so a stale or made-up handle is refused.
 namespace {
 std::mutex gMutex;
-std::set<DDrawSurface*> gOpen;
+std::map<DDrawSurface*, unsigned> gOpen;  // the open contexts and their GetDC's number
+unsigned gOpenings = 0;
 }  // namespace
 
 HDC DDrawMakeDC(DDrawSurface* surface) {
   std::lock_guard lock(gMutex);
-  gOpen.insert(surface);
+  gOpen[surface] = ++gOpenings;
   return reinterpret_cast<HDC>(surface);
 }
 
 DDrawSurface* DDrawDCOwner(HDC dc) {
   std::lock_guard lock(gMutex);
   auto it = gOpen.find(reinterpret_cast<DDrawSurface*>(dc));
-  return it == gOpen.end() ? nullptr : *it;
+  return it == gOpen.end() ? nullptr : it->first;
 }
 
 void DDrawForgetDC(DDrawSurface* surface) {
@@ -30,8 +31,17 @@ void DDrawForgetDC(DDrawSurface* surface) {
 }
 
 bool DDrawDCSurface(HDC dc, DDrawDCInfo* info) {
-  DDrawSurface* surface = DDrawDCOwner(dc);
-  if (surface == nullptr || info == nullptr) return false;
-  *info = DDrawDCInfo{surface->Bits(), surface->Pitch(), surface->Width(), surface->Height(), surface->Format()};
+  if (info == nullptr) return false;
+  unsigned opening = 0;
+  DDrawSurface* surface = nullptr;
+  {
+    std::lock_guard lock(gMutex);
+    auto it = gOpen.find(reinterpret_cast<DDrawSurface*>(dc));
+    if (it == gOpen.end()) return false;
+    surface = it->first;
+    opening = it->second;
+  }
+  *info = DDrawDCInfo{surface->Bits(), surface->Pitch(), surface->Width(), surface->Height(), surface->Format(),
+                      opening};
   return true;
 }

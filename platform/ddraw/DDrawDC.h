@@ -11,6 +11,9 @@ struct DDrawDCInfo {
   int width;
   int height;
   DDPIXELFORMAT format;
+  // Which GetDC the context came from: each begins with no state of its own
+  // (clip, colours, font), also when a new surface has a freed one's address.
+  unsigned opening;
 };
 
 // False for a handle that is not a surface's open context.

@@ -130,7 +130,11 @@ DcObject* FindDc(HDC hdc) {
     return nullptr;
   }
   DcObject& dc = t.surfaceDcs[hdc];
-  dc.kind = DcObject::Kind::Surface;
+  // Each GetDC gives a context as new: no clip or colours of an earlier one.
+  if (dc.kind != DcObject::Kind::Surface || dc.opening != info.opening) {
+    dc = DcObject{DcObject::Kind::Surface};
+    dc.opening = info.opening;
+  }
   return &dc;
 }
 

@@ -76,6 +76,7 @@ struct DcObject {
   int bkMode = OPAQUE;
   bool clipped = false;
   RECT clip{};
+  unsigned opening = 0;  // a surface's context: the GetDC it belongs to
 };
 
 std::recursive_mutex& GdiLock();

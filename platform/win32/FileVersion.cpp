@@ -81,4 +81,10 @@ void SetProgramProductVersion(const std::string& version) {
   gHasVersion = true;
 }
 
+void ForgetProgramProductVersion() {
+  std::lock_guard guard(gLock);
+  gProductVersion.clear();
+  gHasVersion = false;
+}
+
 }  // namespace win32

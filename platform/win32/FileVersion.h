@@ -21,5 +21,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length
 namespace win32 {
 
 void SetProgramProductVersion(const std::string& version);
+// As before the program gave one: no version block (tests).
+void ForgetProgramProductVersion();
 
 }  // namespace win32

@@ -57,10 +57,15 @@ void RemoveDeadSockets(const std::string& folder) {
 }
 
 bool OpenLocked() {
-  if (gSocket >= 0 && gOwner == getpid()) return true;
-  if (gSocket >= 0) close(gSocket);  // inherited from the parent: not ours
-  gSocket = -1;
   const std::string folder = RuntimeFolder();
+  if (gSocket >= 0 && gOwner == getpid()) {
+    if (gPath.rfind(folder + "/", 0) == 0) return true;
+    // The runtime folder is another since the socket was bound (each test
+    // has its own): the others look for it in the new one.
+    unlink(gPath.c_str());
+  }
+  if (gSocket >= 0) close(gSocket);  // or inherited from the parent: not ours
+  gSocket = -1;
   if (folder.empty()) return false;
   const std::string path = folder + "/" + kPrefix + std::to_string(getpid()) + kSuffix;
   sockaddr_un addr;

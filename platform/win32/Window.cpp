@@ -451,6 +451,12 @@ BOOL DestroyWindow(HWND window) {
   if (win32::gActive == window) win32::ActivateNext(window);
   if (win32::gFocus == window) win32::gFocus = nullptr;
   win32::CallWindowProcedure(window, WM_DESTROY, 0, 0);
+  // Its children go with it once it has heard of its end; left behind, they
+  // would stay on show with nothing to paint them into.
+  std::vector<HWND> children;
+  for (HWND h : win32::gOrder)
+    if (WindowObject* c = FindWindowObject(h); c != nullptr && c->parent == window) children.push_back(h);
+  for (HWND child : children) DestroyWindow(child);
   win32::CallWindowProcedure(window, WM_NCDESTROY, 0, 0);
   win32::ForgetWindowMessages(window);
   w = FindWindowObject(window);

@@ -9,6 +9,7 @@
 
 #include "framework/app/DemoStream.h"
 #include "platform/win32/WinMessages.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo {
 namespace {
@@ -218,8 +219,7 @@ TEST(DemoStreamTest, WrittenFileReadsBack) {
   demo.Markers().push_back({"Level 2", 1234});
   demo.Markers().push_back({"", 5});
   demo.WriteDisplayState(0, false, 75);
-  const std::string path =
-      std::string(std::getenv("VIREO_TEST_OUTPUT") ? std::getenv("VIREO_TEST_OUTPUT") : ".") + "/written.dmo";
+  const std::string path = (Vireo::test::TestOutputFolder() / "written.dmo").string();
   ASSERT_TRUE(demo.WriteFile(path, "v", 2000));
   DemoStream replay;
   std::string error;

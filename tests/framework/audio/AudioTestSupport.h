@@ -18,6 +18,7 @@
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/SoundFrame.h"
 #include "platform/dsound/AudioMixer.h"
+#include "tests/support/TestHome.h"
 
 namespace audiotest {
 
@@ -130,10 +131,7 @@ class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Vireo::AudioMixer::Instance().SetOffline(true);
-    const char* base = std::getenv("VIREO_TEST_OUTPUT");
-    std::string pattern = std::string(base ? base : "/tmp") + "/audio-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = Vireo::test::TestOutputFolder().string();
     ASSERT_EQ(::chdir(dir.c_str()), 0);
     frame.appData = dir + "/appdata/";
   }

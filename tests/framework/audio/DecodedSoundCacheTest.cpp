@@ -48,6 +48,10 @@ class DecodedSoundCacheTest : public AudioTest {
     WriteFile("sounds/click.ogg", ReadFile(FixturePath("tone_stereo.ogg")));
     cachePath = dir + "/appdata/cached/sounds/click.wav";
   }
+  void TearDown() override {
+    GetPakInstance()->RemovePakFiles();
+    AudioTest::TearDown();
+  }
   Bytes Loaded(unsigned id) { return BufferBytes(Manager().GetSourceBuffer(id), Manager().GetSoundByteSize(id)); }
   void Touch(const char* path, long seconds) {
     timespec times[2] = {{seconds, 0}, {seconds, 0}};

@@ -7,6 +7,7 @@
 #include "framework/base/FileHelpers.h"
 #include "framework/base/PathHelpers.h"
 #include "framework/base/SystemHelpers.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -63,19 +64,20 @@ TEST(PathHelpers, CurrentFolder) {
 TEST(SystemHelpers, AppDataFolderAndVersion) {
   EXPECT_FALSE(Vireo::IsWin9x());
   EXPECT_TRUE(Vireo::IsVistaOrLater());
+  const std::string own = Vireo::GetAppDataFolder();  // the test's, given back at the end
   Vireo::SetAppDataFolder("/data/Alembra");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "/data/Alembra\\");
   Vireo::SetAppDataFolder("/data/Alembra/");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "/data/Alembra/");
   Vireo::SetAppDataFolder("");
   EXPECT_EQ(Vireo::GetAppDataFolder(), "");
+  Vireo::SetAppDataFolder(own);
 }
 
 class FileHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    root = std::string(out ? out : "/tmp") + "/file-helpers-" + std::to_string(::getpid());
+    root = Vireo::test::TestOutputFolder().string() + "/file-helpers";
   }
   void TearDown() override { Vireo::Deltree(root); }
   static void Touch(const std::string& path) { std::ofstream(path) << "x"; }

@@ -7,6 +7,7 @@
 #include "framework/base/StringHelpers.h"
 #include "framework/graphics/DescParserW.h"
 #include "tests/platform/win32/HostileFiles.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -156,23 +157,21 @@ TEST(DescParserW, ByteOrderSignatures) {
 }
 
 TEST(DescParserW, LoadDescriptorReadsAFile) {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string dir = std::string(out ? out : "/tmp") + "/desc-" + std::to_string(::getpid());
+  const std::string dir = Vireo::test::TestOutputFolder().string() + "/desc";
   const std::string path = dir + "_Font.txt";
   std::ofstream(path) << "Define X (1 2);\nUse X";
   RecordingParser parser;
   EXPECT_TRUE(parser.LoadDescriptor(dir + "_font.TXT"));  // letter case of the name does not matter
   EXPECT_EQ(parser.commands.size(), 2u);
   EXPECT_FALSE(parser.LoadDescriptor(dir + "_missing.txt"));
-  EXPECT_FALSE(parser.LoadDescriptor(out ? out : "/tmp"));  // a folder
+  EXPECT_FALSE(parser.LoadDescriptor(Vireo::test::TestOutputFolder().string()));  // a folder
   ::unlink(path.c_str());
 }
 
 // A FIFO or a file past the descriptor cap fails like a missing one: at
 // once, and without reading the huge file whole.
 TEST(DescParserW, FifosAndOversizedFilesAreNotRead) {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string base = std::string(out ? out : "/tmp") + "/desc-hostile-" + std::to_string(::getpid());
+  const std::string base = Vireo::test::TestOutputFolder().string() + "/desc-hostile";
   const std::string text = "Define X (1 2);\nUse X\n";
   {
     // Blank lines up to the cap still load.

@@ -7,6 +7,7 @@
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/ImageFont.h"
 #include "tests/framework/graphics/FontTestSupport.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -262,8 +263,7 @@ class WidthFileTest : public ::testing::Test {
  protected:
   std::string dir;
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    dir = out ? out : ".";
+    dir = Vireo::test::TestOutputFolder().string();
   }
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = dir + "/" + name;

@@ -10,6 +10,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "tests/framework/graphics/FontTestSupport.h"
 #include "tests/framework/graphics/RecordingImage.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ using Vireo::test::LoadText;
 using Vireo::test::TestFontHost;
 
 std::string OutputPath(const std::string& name) {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  return std::string(out ? out : ".") + "/" + name;
+  return (Vireo::test::TestOutputFolder() / name).string();
 }
 
 ImageFont* FontFromText(TestFontHost* host, const std::string& text) {

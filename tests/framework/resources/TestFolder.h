@@ -13,17 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestHome.h"
+
 class TestFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
     mOld = fs::current_path();
-    const char* home = std::getenv("VIREO_TEST_OUTPUT");
-    fs::path base = home ? fs::path(home) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    mDir = base / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(mDir);
-    fs::create_directories(mDir);
+    mDir = Vireo::test::TestOutputFolder();
     fs::current_path(mDir);
   }
   void TearDown() override { std::filesystem::current_path(mOld); }

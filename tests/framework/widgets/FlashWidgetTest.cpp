@@ -47,13 +47,8 @@ class FlashWidgetTest : public DisplayFixture {
     DisplayFixture::SetUp();
     ASSERT_EQ(Display().Init(TestWindow(), true), 0) << Display().mErrorString;
     app.mDisplay = &Display();
-    // A registry of this test's own, so that tests running beside it keep theirs.
-    char folder[] = "/tmp/flashtest-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    registryHome = folder;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig = old ? old : "";
-    setenv("XDG_CONFIG_HOME", folder, 1);
+    // The test's own registry, which a case empties to start again.
+    registryHome = std::getenv("XDG_CONFIG_HOME");
     win32::RegisterModule("flash.ocx", &ModuleLookup);
     factory = new FakeFlashFactory(&log);
     gModuleFactory = factory;
@@ -66,11 +61,6 @@ class FlashWidgetTest : public DisplayFixture {
     win32::ForgetComClasses();
     win32::ShowAllModules();
     win32::HideModule("flash.ocx", true);
-    if (oldConfig.empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-    std::filesystem::remove_all(registryHome);
     DisplayFixture::TearDown();
   }
 
@@ -99,7 +89,7 @@ class FlashWidgetTest : public DisplayFixture {
 
   Log log;
   FakeFlashFactory* factory = nullptr;
-  std::string registryHome, oldConfig;
+  std::string registryHome;
   ManagerFixture mf;
   TestApp& app = mf.app;
 };

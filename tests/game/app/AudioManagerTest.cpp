@@ -25,6 +25,12 @@ class AudioManagerTest : public TestFolder {
     SOUND_UI_CANT_USE = 6;
     SOUND_UI_LEVEL_BEGIN = 7;
   }
+  // The sound numbers the test gave are no other test's.
+  void TearDown() override {
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+    TestFolder::TearDown();
+  }
+
   void Load(const std::string& text) {
     WriteText("Sounds/Vol.cfg", text);
     ASSERT_TRUE(mAudio.LoadVolumeConfig());

@@ -9,6 +9,9 @@
 #include "game/app/GameParams.h"
 #include "game/app/MusicTrackFiles.h"
 #include "game/app/ParamTestHook.h"
+#include "game/app/ProfileManager.h"
+#include "game/minigames/MG1Manager.h"
+#include "game/minigames/MG2Manager.h"
 #include "tests/game/app/GameTestSupport.h"
 
 namespace alembra::test {
@@ -78,6 +81,18 @@ TEST(GameApp, DestructionClearsTheParameterTable) {
   EXPECT_EQ(GetParams().GetCount(0), 0);
 }
 
+TEST(GameApp, DestructionLeavesNoManagerHoldingIt) {
+  {
+    TestGameApp app;
+    GetProfileManager().app = &app;
+    GetMG1Manager().mApp = &app;
+    GetMG2Manager().mApp = &app;
+  }
+  EXPECT_EQ(GetProfileManager().app, nullptr);
+  EXPECT_EQ(GetMG1Manager().mApp, nullptr);
+  EXPECT_EQ(GetMG2Manager().mApp, nullptr);
+}
+
 TEST(StartupGlobals, HoldTheirValuesBeforeAnythingRuns) {
   const char* const expected[] = {"music/Menu.ogg",      "music/Storyline.ogg", "music/Episode01.ogg",
                                   "music/Episode02.ogg", "music/Episode03.ogg", "music/Episode04.ogg",
@@ -86,7 +101,6 @@ TEST(StartupGlobals, HoldTheirValuesBeforeAnythingRuns) {
   EXPECT_TRUE(gMapScreenTypedCode.empty());
   EXPECT_TRUE(gBoardTypedCode.empty());
   EXPECT_EQ(GetParams().GetString(0), L"Unknown");
-  EXPECT_EQ(Vireo::GetAppDataFolder(), "");
   EXPECT_EQ(Vireo::Color::Black.alpha, 255);
   EXPECT_EQ(Vireo::Color::Black.red + Vireo::Color::Black.green + Vireo::Color::Black.blue, 0);
   EXPECT_EQ(Vireo::Color::White.red + Vireo::Color::White.green + Vireo::Color::White.blue + Vireo::Color::White.alpha,

@@ -15,35 +15,14 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
+#include "tests/framework/resources/TestFolder.h"
 
 namespace alembra::test {
 
-class TestFolder : public ::testing::Test {
+// The framework tests' fixture, with the name these tests give its writer.
+class TestFolder : public ::TestFolder {
  protected:
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    mOld = fs::current_path();
-    const char* home = std::getenv("VIREO_TEST_OUTPUT");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    mDir = fs::path(home ? home : "/tmp") / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(mDir);
-    fs::create_directories(mDir);
-    fs::current_path(mDir);
-  }
-  void TearDown() override { std::filesystem::current_path(mOld); }
-
-  static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static void WriteText(const std::string& path, const std::string& text) {
-    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-  }
-
-  std::filesystem::path mOld;
-  std::filesystem::path mDir;
+  static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) { WriteFile(path, bytes); }
 };
 
 class TestGameApp : public GameApp {

@@ -30,6 +30,12 @@ class MusicPlayerTest : public TestFolder {
         "SOUND_UI_CLICK None 1 x 0 x 5 x 0.5 # c\n";
     mAudio.ParseVolumeConfig(text, sizeof text - 1);
   }
+  // The sound numbers the test gave are no other test's.
+  void TearDown() override {
+    for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+    TestFolder::TearDown();
+  }
+
   // Calls of 0.01 s; the volumes they sent.
   std::vector<double> Run(int calls) {
     mMusic.mVolumes.clear();

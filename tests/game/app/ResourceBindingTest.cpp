@@ -65,6 +65,7 @@ class ResourceBinding : public TestFolder {
   }
   void TearDown() override {
     for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+    GetPakInstance()->RemovePakFiles();
     GetParams().GetTestHook().Reset();
     if (!mOld.empty()) TestFolder::TearDown();
   }

@@ -36,7 +36,7 @@ class StatisticsLogTest : public ProfileTest {
     ProfileTest::TearDown();
   }
   static std::string Golden(const char* name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(VIREO_APP_FIXTURES) / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::string Written() {

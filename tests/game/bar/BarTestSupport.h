@@ -15,6 +15,7 @@
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
+#include "game/bar/GameHelpers.h"
 #include "game/bar/LevelManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/MG1Manager.h"
@@ -68,6 +69,8 @@ class BarTest : public ::testing::Test {
     GetMG2Manager() = MG2Manager();
     GetEffectManager().RemoveAll();
     GetEffectManager().SetFactory(nullptr);
+    // The game's own generator as a program's start has it.
+    GameRandomState() = 1;
   }
   static ParamTestHook& Hook() { return GetParams().GetTestHook(); }
 };

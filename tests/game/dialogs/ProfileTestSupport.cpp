@@ -1,10 +1,8 @@
 #include "tests/game/dialogs/ProfileTestSupport.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "framework/base/Buffer.h"
-#include "framework/base/SystemHelpers.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/ProfileFileStore.h"
 #include "game/app/ProfilesFile.h"
@@ -22,17 +20,6 @@ void FixedFont::DrawString(Vireo::Graphics* g, int x, int y, const std::wstring&
 }
 
 void ProfileTest::SetUp() {
-  // The tests run in parallel processes: each keeps its profiles file and
-  // its registry in folders of its own, empty at the start.
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path home = std::filesystem::path(out ? out : "/tmp") / "profiles" /
-                                     (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home / "data");
-  std::filesystem::create_directories(home / "config");
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  Vireo::SetAppDataFolder((home / "data").string() + "/");
   DialogTest::SetUp();
   FONT_TEXT = &font_;
   FONT_HEADER = &font_;

@@ -32,7 +32,7 @@ TEST_F(EffectSheetDump, EveryLayerOfEveryTypeIsItsSheet) {
     }
   }
 
-  std::ifstream in("data/effect_sheets.golden");
+  std::ifstream in(VIREO_EFFECT_SHEETS_GOLDEN);
   ASSERT_TRUE(in.good());
   std::string line;
   int checked = 0, layersSeen = 0;

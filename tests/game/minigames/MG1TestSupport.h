@@ -24,6 +24,7 @@
 #include "game/minigames/MG1Manager.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/game/bar/BoardTestSupport.h"
+#include "tests/support/TestHome.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace alembra::test {
@@ -44,10 +45,7 @@ class MG1Test : public BoardTest {
     BoardTest::SetUp();
     GetMG1Manager().mLog.mOn = false;
     Vireo::InitTriangleRasterTable();
-    mFolder = std::filesystem::temp_directory_path() /
-              ("mg1-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mFolder);
+    mFolder = Vireo::test::TestOutputFolder() / "appdata";
     std::filesystem::create_directories(mFolder);
     Vireo::SetAppDataFolder(mFolder.string() + "/");
     mParams = SampleParameterFile();

@@ -147,10 +147,7 @@ class ComicsTest : public ::testing::Test {
   void SetUp() override {
     start_ = fs::current_path();
     folder_ = OutputFolder() / "comics";
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "config");
     fs::create_directories(folder_ / "story");
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     fs::current_path(folder_);
     std::ifstream meta(fs::path(VIREO_SAMPLE_DIR) / "properties" / "META", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());

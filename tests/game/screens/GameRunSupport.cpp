@@ -8,10 +8,14 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
+#include "framework/resources/PakInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/MusicTrackFiles.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/ResourceId.h"
+#include "game/bar/GameHelpers.h"
+#include "game/bar/LevelManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
@@ -20,6 +24,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
+#include "tests/support/TestHome.h"
 
 namespace alembra::test {
 
@@ -66,13 +71,21 @@ void RecordingMusic::Clear() {
 
 void CopySample(const fs::path& folder, Install install) {
   // A first start: saved players and settings in folders of this test's own,
-  // empty (the program's runs it starts inherit them).
-  const fs::path home = OutputFolder() / "home";
-  fs::remove_all(home);
-  fs::create_directories(home / "data");
-  fs::create_directories(home / "config");
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  // empty (the program's runs it starts inherit them), and what lasts for the
+  // whole program (developer mode, the letters of its code typed so far, the
+  // game's own generator) as a program's start has it, whichever run came
+  // before in this process.
+  Vireo::test::FreshTestHome();
+  GetLevelManager() = LevelManager();
+  GameRandomState() = 1;
+  ProfileManager& profiles = GetProfileManager();
+  profiles.profiles.clear();
+  profiles.currentIndex = 0;
+  profiles.takeIndexFromFile = true;
+  profiles.app = nullptr;
+  profiles.SetSaveStepHook(nullptr);
+  gMapScreenTypedCode.clear();
+  gBoardTypedCode.clear();
   const fs::path sample = VIREO_SAMPLE_DIR;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -99,18 +112,7 @@ void ExpectWholeOnScreen(const Vireo::Widget* w, const char* what) {
   EXPECT_LE(w->mY + w->mHeight, 768) << what;
 }
 
-fs::path OutputFolder() {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const fs::path base = out ? fs::path(out) : fs::temp_directory_path();
-  // The tests of this program share its output folder and run in parallel:
-  // each keeps to a folder named after itself.
-  std::string name = "run";
-  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-    name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return base / name;
-}
+fs::path OutputFolder() { return Vireo::test::TestOutputFolder(); }
 
 fs::path ScreenshotFolder() {
   const char* keep = std::getenv("ALEMBRA_SCREENSHOTS");
@@ -133,6 +135,8 @@ GameRun::~GameRun() {
   if (GetMG2Manager().mApp == this) GetMG2Manager().mApp = nullptr;
   // The named resources were this application's pictures, fonts and sounds.
   for (int id = 0; id < RESOURCE_ID_MAX; ++id) ClearResourceVariable(id);
+  // And the archive it added was its folder's.
+  if (PakInterface* pak = GetPakInstance()) pak->RemovePakFiles();
 }
 
 void GameRun::ParseCommandLine() {

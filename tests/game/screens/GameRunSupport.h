@@ -111,7 +111,7 @@ class GameRun : public GameApp {
   int mFractionsSinceUpdate = 0;
 };
 
-// The test's own output folder (the CTest HOME) below which runs keep their files.
+// The test's own output folder below which runs keep their files.
 std::filesystem::path OutputFolder();
 // Where the screenshots of the runs go: kept for a reader to look at.
 std::filesystem::path ScreenshotFolder();

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/SystemHelpers.h"
 #include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/SysFont.h"
@@ -38,14 +37,6 @@ namespace {
 class Menu : public DialogTest {
  protected:
   void SetUp() override {
-    // The tests run in parallel processes: each keeps its profiles file and
-    // registry in folders of its own.
-    const std::filesystem::path home = OutputFolder();
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home / "data");
-    std::filesystem::create_directories(home / "config");
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    Vireo::SetAppDataFolder((home / "data").string() + "/");
     DialogTest::SetUp();
     for (Vireo::Image** p : {&IMAGE_MAIN_BTN_NORMAL, &IMAGE_MAIN_BTN_OVER, &IMAGE_MAIN_BTN_DOWN,
                              &IMAGE_MAIN_PLAY_BTN_NORMAL, &IMAGE_MAIN_PLAY_BTN_OVER, &IMAGE_MAIN_PLAY_BTN_DOWN})

@@ -75,12 +75,6 @@ struct Progress {
 class MapScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    folder_ = OutputFolder();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "config");
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    fs::current_path(folder_);
     app_ = std::make_unique<MapApp>();
     ParamTestHook& hook = Hook();
     hook.SetInt(66, 40);
@@ -138,7 +132,6 @@ class MapScreenTest : public ::testing::Test {
     Hook().Reset();
     GetProfileManager().profiles.clear();
     GetLevelManager() = LevelManager();
-    fs::current_path(start_);
   }
   static ParamTestHook& Hook() { return GetParams().GetTestHook(); }
 
@@ -248,7 +241,6 @@ class MapScreenTest : public ::testing::Test {
     return it == photoTags_.end() ? "" : it->second;
   }
 
-  fs::path start_, folder_;
   std::unique_ptr<MapApp> app_;
   MapScreen* map_ = nullptr;
   RecordingImage screen_{1024, 768};

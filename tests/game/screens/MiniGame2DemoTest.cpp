@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,7 +51,8 @@ void SaveProgress(int level, int episode) {
   profile.introSeen = true;
   Vireo::Buffer buffer;
   ProfilesFile::Write(buffer, {profile}, 0);
-  const fs::path path = OutputFolder() / "home" / "data" / "BrinMoor" / "Alembra" / "Save" / "Profiles.dat";
+  // In the test's own data home, where the game looks for its players.
+  const fs::path path = fs::path(std::getenv("XDG_DATA_HOME")) / "BrinMoor" / "Alembra" / "Save" / "Profiles.dat";
   fs::create_directories(path.parent_path());
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);

@@ -61,13 +61,6 @@ struct ProfileState {
 class ScreenSwitch : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    folder_ = OutputFolder();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "config");
-    // The registry of this test's own: the tests run in parallel.
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    fs::current_path(folder_);
     app_ = std::make_unique<SwitchApp>();
     GetParams().GetTestHook().SetInt(66, 40);
     GetParams().GetTestHook().SetInt(109, 7);
@@ -76,7 +69,6 @@ class ScreenSwitch : public ::testing::Test {
     app_.reset();
     GetParams().GetTestHook().Reset();
     GetProfileManager().profiles.clear();
-    fs::current_path(start_);
   }
   // One saved profile, so that the reloads the changes make read it back.
   void Profile(const ProfileState& s) {
@@ -116,8 +108,6 @@ class ScreenSwitch : public ::testing::Test {
   }
   void Settle() { app_->ProcessSafeDeleteList(); }
 
-  fs::path start_;
-  fs::path folder_;
   std::unique_ptr<SwitchApp> app_;
 };
 

@@ -225,6 +225,24 @@ TEST(GdiSurfaceTest, TextDrawsThroughASurfacesDeviceContext) {
   // The next use of the context starts without the earlier clip.
   draw(40);
   EXPECT_GT(greenColumns(), 20);
+  // So does that of a user who never selects a font, as a control painting
+  // with a brush does.
+  auto fill = [&](int clipRight, int brush) {
+    HDC dc = nullptr;
+    EXPECT_EQ(surface->GetDC(&dc), DD_OK);
+    IntersectClipRect(dc, 0, 0, clipRight, 24);
+    const RECT all{0, 0, 40, 24};
+    EXPECT_TRUE(FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(brush))));
+    surface->ReleaseDC(dc);
+  };
+  fill(40, BLACK_BRUSH);
+  fill(5, WHITE_BRUSH);
+  fill(40, WHITE_BRUSH);
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof(l);
+  ASSERT_EQ(surface->Lock(nullptr, &l, DDLOCK_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(static_cast<DWORD*>(l.lpSurface)[39] & 0xFFFFFF, 0xFFFFFFu);
+  surface->Unlock(nullptr);
   // A released context is refused.
   HDC stale = nullptr;
   surface->GetDC(&stale);

@@ -12,6 +12,7 @@
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/NativePath.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ TEST(FileFind, WildcardMatches) {
 class FileFindTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    root = std::string(out ? out : "/tmp") + "/find-" + std::to_string(::getpid());
+    root = Vireo::test::TestOutputFolder().string() + "/find";
     ::mkdir(root.c_str(), 0777);
     ::mkdir((root + "/Images").c_str(), 0777);
     ::mkdir((root + "/Images/Splash").c_str(), 0777);

@@ -264,13 +264,15 @@ TEST_F(InputTranslation, KeyMessagesCarryVirtualKeyScanCodeAndStateBits) {
 TEST_F(InputTranslation, KeyStateFollowsTheKeys) {
   SDL_Event events[] = {Key(true, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT), Key(true, SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK),
                         Key(false, SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)};
+  // A lock key's state outlives the keys held, as the system's does.
+  const int capsBefore = GetKeyState(VK_CAPITAL) & 1;
   for (SDL_Event& e : events) SDL_PushEvent(&e);
   Pump();
   EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
   EXPECT_NE(GetKeyState(VK_RSHIFT) & 0x8000, 0);
   EXPECT_EQ(GetKeyState(VK_LSHIFT) & 0x8000, 0);
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 0x8000, 0);
-  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);  // toggled on
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, capsBefore ^ 1);  // toggled
   SDL_Event up = Key(false, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT);
   SDL_PushEvent(&up);
   Pump();

@@ -12,12 +12,12 @@
 #include "platform/win32/IniReader.h"
 #include "platform/win32/ProfileString.h"
 #include "tests/platform/win32/HostileFiles.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
 std::string WriteIni(const std::string& name, const std::string& text) {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string path = std::string(out ? out : "/tmp") + "/" + name;
+  const std::string path = Vireo::test::TestOutputFolder().string() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

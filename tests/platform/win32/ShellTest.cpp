@@ -18,13 +18,11 @@
 #include "platform/win32/ProcessInfo.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/SystemModules.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
-std::string OutputFolder() {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  return out != nullptr ? out : "/tmp";
-}
+std::string OutputFolder() { return Vireo::test::TestOutputFolder().string(); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
@@ -81,7 +79,6 @@ TEST(Shell, OnlyHttpAddressesAreOpenedAndThenAsOneArgumentWithoutAShell) {
 
 TEST(Shell, TheApplicationDataFolderIsTheDataHome) {
   char path[MAX_PATH];
-  if (std::getenv("XDG_DATA_HOME") == nullptr) setenv("XDG_DATA_HOME", (OutputFolder() + "/data").c_str(), 1);
   const char* data = std::getenv("XDG_DATA_HOME");
   ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
   EXPECT_EQ(std::string(path), std::string(data));
@@ -126,6 +123,7 @@ TEST(Shell, SystemLibrariesAreReachedThroughTheModuleTable) {
   char self[1024];
   ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
   DWORD handle = 0;
+  win32::ForgetProgramProductVersion();  // a run before this one gave it
   EXPECT_EQ(size(self, &handle), 0u);
   win32::SetProgramProductVersion("1.0.2.7");
   const DWORD n = size(self, &handle);

@@ -39,6 +39,24 @@ LRESULT InvisibleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
+// A program whose runtime folder changes (a test's own after another's) is
+// found in the new one: its socket moves there.
+TEST(SingleInstance, TheProgramsSocketFollowsTheRuntimeFolder) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string socket = "/vireo-msg-" + std::to_string(getpid()) + ".sock";
+  for (const char* name : {"/a", "/b"}) {
+    const std::string folder = runtime + name;
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ASSERT_TRUE(win32::OpenInstanceChannel());
+    EXPECT_TRUE(std::filesystem::exists(folder + socket)) << folder;
+  }
+  EXPECT_FALSE(std::filesystem::exists(runtime + "/a" + socket));
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ASSERT_TRUE(win32::OpenInstanceChannel());
+}
+
 TEST(SingleInstance, ASecondCreateInTheSameProgramFindsTheMutexUntilItIsClosed) {
   const std::wstring name = L"VireoTestSameProgramMutex";
   HANDLE first = CreateMutexW(nullptr, TRUE, name.c_str());

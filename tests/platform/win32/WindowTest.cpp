@@ -249,6 +249,24 @@ TEST_F(Windows, DefaultProcessingClosesOnAltF4AndDestroyReportsAndForgets) {
   EXPECT_TRUE(gSeen.empty());  // the window's messages and timers went with it
 }
 
+TEST_F(Windows, DestroyingAWindowDestroysItsChildrenAfterIt) {
+  MakeBoth();
+  HWND child = CreateWindowExW(0, L"InvisWindow", L"child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main_, nullptr,
+                               nullptr, nullptr);
+  HWND grandchild = CreateWindowExW(0, L"InvisWindow", L"grandchild", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, child,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(grandchild, nullptr);
+  gSeen.clear();
+  ASSERT_TRUE(DestroyWindow(main_));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(grandchild));
+  std::vector<HWND> destroyed;
+  for (const Seen& s : gSeen)
+    if (s.message == WM_DESTROY) destroyed.push_back(s.window);
+  EXPECT_EQ(destroyed, (std::vector<HWND>{main_, child, grandchild}));
+  EXPECT_TRUE(IsWindow(invisible_));
+}
+
 TEST(Cursors, StandardCursorsAreSharedAndPlanesDecode) {
   ASSERT_TRUE(win32::EnsureVideo());
   EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_ARROW));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/app/DemoStream.h"
+#include "tests/support/TestHome.h"
 
 extern char** environ;
 
@@ -44,8 +45,7 @@ struct ChildRun {
 };
 
 std::string NewFolder(const std::string& tag) {
-  const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  std::string folder = std::string(base != nullptr ? base : "/tmp") + "/crash-" + tag;
+  std::string folder = Vireo::test::TestOutputFolder().string() + "/crash-" + tag;
   mkdir(folder.c_str(), 0755);
   unlink((folder + "/crash.txt").c_str());
   return folder;

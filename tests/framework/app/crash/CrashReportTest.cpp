@@ -12,8 +12,10 @@
 
 #include "framework/app/CrashHandler.h"
 #include "framework/app/HTTPTransfer.h"
+#include "framework/app/VireoAppBase.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/Exceptions.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
@@ -22,6 +24,14 @@ std::string NameOf(DWORD code) {
   for (const CrashHandler::ExceptionName* e = CrashHandler::ExceptionNames; e->code != 0xFFFFFFFF; ++e)
     if (e->code == code) return e->name;
   return "";
+}
+
+TEST(CrashReport, TheApplicationIsTheHandlersUntilItGoes) {
+  {
+    VireoAppBase app;
+    EXPECT_EQ(CrashHandler::sApplication, &app);
+  }
+  EXPECT_EQ(CrashHandler::sApplication, nullptr);
 }
 
 TEST(CrashReport, ExceptionNames) {
@@ -106,9 +116,7 @@ TEST(CrashReport, HexText) {
 // Runs the map-file pass in a folder of its own holding only this map.
 std::string WithMap(const std::string& map, std::string report) {
   static int n = 0;
-  const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string folder =
-      std::string(base != nullptr ? base : "/tmp") + "/map-" + std::to_string(getpid()) + "-" + std::to_string(n++);
+  const std::string folder = Vireo::test::TestOutputFolder().string() + "/map-" + std::to_string(n++);
   mkdir(folder.c_str(), 0755);
   char previous[4096];
   EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -229,9 +237,7 @@ TEST_F(ReportRequest, ByteForByte) {
 }
 
 TEST_F(ReportRequest, TheDemoTravelsAsTindraDmo) {
-  const char* base = std::getenv("VIREO_TEST_OUTPUT");
-  const std::string demo =
-      std::string(base != nullptr ? base : "/tmp") + "/upload-" + std::to_string(getpid()) + ".dmo";
+  const std::string demo = Vireo::test::TestOutputFolder().string() + "/upload.dmo";
   std::ofstream(demo, std::ios::binary) << std::string("\x78\xEF\xBE\x42\0\x01", 6);
   CrashHandler::sAttachDemo = true;
   CrashHandler::sAttachmentPath = demo;

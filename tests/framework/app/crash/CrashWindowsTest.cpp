@@ -45,6 +45,9 @@ class CrashWindows : public ::testing::Test {
     CrashHandler::sApplication = nullptr;
     CrashHandler::sTransfer.Reset();
     unsetenv("ALEMBRA_MSGBOX_ANSWER");
+    // What the closed window left queued (the click that closed it) is no
+    // next window's.
+    win32::ResetMessageQueue();
   }
 
  public:
@@ -179,8 +182,7 @@ void PaintedCrashWindow(CrashWindows& fixture, const char* shotName) {
     ASSERT_TRUE(image.Allocate(width, height));
     SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
                       image.bits, width * 4);
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    ImageLib::WritePNGImage(std::string(out != nullptr ? out : "/tmp") + "/" + shotName, &image);
+    ImageLib::WritePNGImage(std::string(std::getenv("VIREO_TEST_OUTPUT")) + "/" + shotName, &image);
     const std::uint32_t face = image.bits[2 * width + 2] & 0xFFFFFF;
     for (int y = 8; y < 8 + 84; ++y)
       for (int x = 8; x < 8 + 384; ++x) differing += (image.bits[y * width + x] & 0xFFFFFF) != face;

@@ -58,8 +58,19 @@ bool Reparse(std::string* boxes) {
 
 std::string Mark(const std::string& value) { return std::string("M") + "(" + value + ")"; }
 
+// Gives this file's live constants their records as the program started
+// with them, unhooked and unread, so that the test runs again in one process.
+void UnhookThisFile() {
+  auto& files = GetModValueFiles();
+  const auto it = files.find(VIREO_MODVAL_FILE);
+  if (it == files.end()) return;
+  for (const auto& [sequence, record] : it->second.mRecords) const_cast<std::uint8_t*>(record.first)[0] = 1;
+  files.erase(it);
+}
+
 TEST(LiveConstants, OfThisProgram) {
   std::string boxes;
+  UnhookThisFile();
   ResetModValueBaseline();
   // Nothing hooked yet: no file is parsed.
   EXPECT_FALSE(Reparse(&boxes));

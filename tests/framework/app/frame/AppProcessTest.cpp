@@ -18,13 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestHome.h"
+
 extern char** environ;
 
 namespace {
 
 std::string OutputDir() {
-  const char* dir = std::getenv("VIREO_TEST_OUTPUT");
-  return dir ? dir : "/tmp";
+  return Vireo::test::TestOutputFolder().string();
 }
 
 std::string ReadFile(const std::string& path) {

@@ -23,6 +23,7 @@
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 #include "tests/framework/app/frame/TestApp.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
@@ -228,8 +229,7 @@ void ScriptWidget::KeyDown(int key) {
 class DemoReplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    root_ = std::filesystem::path(out ? out : "/tmp") / ("demo-replay-" + std::to_string(getpid()));
+    root_ = Vireo::test::TestOutputFolder() / "demo-replay";
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "recorded");
     start_ = std::filesystem::current_path();

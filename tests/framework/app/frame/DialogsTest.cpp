@@ -16,6 +16,7 @@
 #include "platform/win32/CRuntimeRandom.h"
 #include "platform/win32/Shell.h"
 #include "tests/framework/app/frame/TestApp.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
@@ -79,7 +80,7 @@ TEST(Popups, ScreenSaverLogsInsteadOfShowing) {
 // Addresses from data files open in the browser only when they are web
 // addresses; the same address is not opened twice while pending.
 TEST(OpenURL, OnlyWebAddressesAndOnlyOnce) {
-  std::string log = std::string(std::getenv("VIREO_TEST_OUTPUT") ? std::getenv("VIREO_TEST_OUTPUT") : "/tmp") +
+  std::string log = Vireo::test::TestOutputFolder().string() +
                     "/opened-" + std::to_string(getpid()) + ".txt";
   std::string recorder = log + ".sh";
   {

@@ -8,13 +8,13 @@
 #include <iterator>
 
 #include "tests/framework/app/frame/TestApp.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
 
 TEST(FileAccess, WritesWhatItIsGivenAndRefusesCountsTooLargeToHold) {
-  const char* out = std::getenv("VIREO_TEST_OUTPUT");
-  const auto dir = std::filesystem::path(out ? out : "/tmp") / ("file-access-" + std::to_string(getpid()));
+  const auto dir = Vireo::test::TestOutputFolder() / "file-access";
   std::filesystem::create_directories(dir);
   TestApp app;
   const std::string small = (dir / "small.dat").string();

@@ -23,6 +23,7 @@
 #include "platform/win32/Registry.h"
 #include "tests/framework/app/frame/TestApp.h"
 #include "tools/pakwriter/PakWriter.h"
+#include "tests/support/TestHome.h"
 
 namespace Vireo::test {
 namespace {
@@ -129,8 +130,7 @@ bool WriteUnderSizeLimit(const Writer& writer, const std::string& path, rlim_t l
 class WriteFailure : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("VIREO_TEST_OUTPUT");
-    folder = fs::path(out ? out : "/tmp") / ("write-failure-" + std::to_string(getpid()));
+    folder = Vireo::test::TestOutputFolder() / "write-failure";
     fs::create_directories(folder);
   }
   void TearDown() override {

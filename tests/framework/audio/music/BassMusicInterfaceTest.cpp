@@ -28,6 +28,7 @@ class BassMusicTest : public ::testing::Test {
   void TearDown() override {
     bass::RecordCalls(false);
     bass::SetOlderForm(false);
+    bass::ResetSettings();
     win32::ShowAllModules();
   }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dsound/AudioMixer.h"
+#include "tests/support/TestHome.h"
 
 namespace musictest {
 
@@ -124,10 +125,7 @@ inline double RenderRms(double seconds) {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    const char* base = std::getenv("VIREO_TEST_OUTPUT");
-    mPath = std::string(base ? base : "/tmp") + "/music-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(mPath);
+    mPath = (Vireo::test::TestOutputFolder() / "scratch").string();
     std::filesystem::create_directories(mPath + "/music");
     std::filesystem::copy_file(std::string(VIREO_MUSIC_FIXTURES) + "/Menu.ogg", mPath + "/music/Menu.ogg");
     mOld = std::filesystem::current_path();
