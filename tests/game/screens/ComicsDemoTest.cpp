@@ -184,9 +184,7 @@ TEST(ComicsDemo, TheEndingWithItsCreditsRollReplaysInAFreshProcessWithTheSameFra
   int step = 0, clicks = 0, rollClicks = 0, menuAt = -1;
   bool ended = false, endingSeen = false, completed = false;
   Player player;
-  run.configure = [&](GameRun& app) {
-    app.mEachUpdate = [&app, &ended] { EndTheLastMiniGame(app, &ended); };
-  };
+  run.configure = [&](GameRun& app) { app.mEachUpdate = [&app, &ended] { EndTheLastMiniGame(app, &ended); }; };
   run.script = [&](GameRun& app) {
     player.mApp = &app;
     if (step < 3) {
