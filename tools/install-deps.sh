@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xclip x11-apps xdotool
 )
 
 missing=()

@@ -7,9 +7,11 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/base/FileHelpers.h"
 #include "framework/base/FormatString.h"
+#include "framework/base/SystemHelpers.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ModuleTable.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/ProcessInfo.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Version.h"
@@ -54,7 +56,13 @@ const CrashHandler::ExceptionName CrashHandler::ExceptionNames[] = {
     {0xFFFFFFFF, nullptr},
 };
 
-std::string CrashHandler::ReportHost = VIREO_CRASH_REPORT_HOST;
+namespace {
+constexpr char kBuildReportHost[] = VIREO_CRASH_REPORT_HOST;
+// Constant: false until the statics below have been made.
+bool gStaticsMade = false;
+}  // namespace
+
+std::string CrashHandler::ReportHost = kBuildReportHost;
 VireoAppBase* CrashHandler::sApplication = nullptr;
 bool CrashHandler::sAttachDemo = false;
 std::string CrashHandler::sAttachmentPath;
@@ -69,6 +77,9 @@ std::string CrashHandler::sProductName;
 std::string CrashHandler::sProductVersion;
 std::map<std::string, std::string> CrashHandler::sReportFields;
 std::string CrashHandler::sClipboardText;
+std::uint64_t CrashHandler::sGameWindow = 0;
+// Made last of this file's statics.
+static const bool gMarkStaticsMade = (gStaticsMade = true);
 
 namespace {
 
@@ -171,15 +182,27 @@ std::string CrashHandler::BuildReport(EXCEPTION_POINTERS* pointers, std::string*
   return report;
 }
 
+bool CrashHandler::StaticsMade() { return gStaticsMade; }
+
 void CrashHandler::HandleCrash(EXCEPTION_POINTERS* pointers) {
   MarkFaultingProcess();
   const bool helpOk = LoadImageHelp();
-  std::string title;
-  std::string report = BuildReport(pointers, &title);
+  // Only locals until the statics are known to be made: the fault may have
+  // come while the program's statics were being made.
+  ReportState state;
+  std::string report = BuildReport(pointers, &state.title);
   // The clipboard gets the report before the map file names its addresses;
   // the report window's process puts it there (this one calls no display).
-  const std::string clipboardReport = sApplication != nullptr && !sApplication->mPlayingDemoBuffer ? report : "";
+  if (sApplication != nullptr && !sApplication->mPlayingDemoBuffer) state.clipboardText = report;
   if (helpOk) ApplyMapFile(&report);
+  if (InReportProcess()) {
+    // The report's own process faulted: crash.txt keeps the first fault's
+    // report, no further report process is started (a fault that recurs
+    // there would start them without end), and this one ends by its signal.
+    std::fprintf(stderr, "Fault while showing a crash report:\n%s\n", report.c_str());
+    UnloadImageHelp();
+    return;
+  }
   WriteCrashFile(report);
 
   if (VireoAppBase* app = sApplication) {
@@ -189,26 +212,27 @@ void CrashHandler::HandleCrash(EXCEPTION_POINTERS* pointers) {
       demo.WriteBits(0, 1);
       demo.WriteBits(DEMO_IDLE, 5);
       app->WriteDemoFile();
-      sAttachmentPath = app->mDemoFileName;
+      state.attachmentPath = app->mDemoFileName;
     }
-    sAttachDemo = app->mRecordingDemoBuffer;
+    state.attachDemo = app->mRecordingDemoBuffer;
     const std::string gameInfo = app->GetGameCrashInfo();
     if (!gameInfo.empty()) {
-      sAttachmentPath = gameInfo;
-      sAttachDemo = true;
+      state.attachmentPath = gameInfo;
+      state.attachDemo = true;
     }
     app->mRecordingDemoBuffer = false;
     app->mPlayingDemoBuffer = false;
     app->mDemo.SetRecording(false);
     app->mDemo.SetPlaying(false);
-    sHasApplication = true;
-    sProductName = app->mProdName;
-    sProductVersion = app->mProductVersion;
-    sReportFields.clear();
-    app->GetCrashReportFields(sReportFields);
+    state.hasApplication = true;
+    state.productName = app->mProdName;
+    state.productVersion = app->mProductVersion;
+    app->GetCrashReportFields(state.fields);
+    state.gameWindow = win32::NativeWindowId(app->mHWnd);
   }
-  sClipboardText = clipboardReport;
-  ShowCrashWindow(title, report);
+  state.reportHost = StaticsMade() ? ReportHost : std::string(kBuildReportHost);
+  state.text = report;
+  ShowInReportProcess(state);
   UnloadImageHelp();
 }
 
@@ -367,9 +391,15 @@ std::string CrashHandler::GetSysInfoText() {
 
 void CrashHandler::WriteCrashFile(const std::string& report) {
   // The report's lines already end with CR LF: it is stored as it stands,
-  // beside the old report and then put in its place.
+  // beside the old report and then put in its place. A current folder that
+  // takes no file leaves it in the data folder, which exists only once the
+  // application object has made it.
   const std::string text = report + "\r\n";
-  ReplaceFileBytes("crash.txt", text.data(), text.size());
+  if (ReplaceFileBytes("crash.txt", text.data(), text.size()) || sApplication == nullptr) return;
+  const std::string folder = GetAppDataFolder();
+  if (folder.empty()) return;
+  MakeDirectories(folder);
+  ReplaceFileBytes(folder + "crash.txt", text.data(), text.size());
 }
 
 }  // namespace Vireo

@@ -15,6 +15,7 @@
 // Its one instance is a static object of the program (the game's and the
 // crash tests'); everything it keeps is process-wide.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -61,6 +62,9 @@ class CrashHandler {
   static std::map<std::string, std::string> sReportFields;
   // The report as the clipboard gets it (empty: none, as during a replay).
   static std::string sClipboardText;
+  // The faulting process's main window on the window system (0: none),
+  // hidden by the report's own process.
+  static std::uint64_t sGameWindow;
 
   // Windows and controls (read by tests that drive the windows).
   static HWND sCrashWindow, sSubmitInfoWindow, sProgressWindow;
@@ -78,6 +82,9 @@ class CrashHandler {
   // Registered by the application object's constructor. In the report
   // window's process this runs the crash windows and ends the process.
   static void SetApplication(VireoAppBase* app);
+  // This process was started to show a crash (its environment says so). A
+  // fault in it starts no further report process.
+  static bool InReportProcess();
 
   static LONG UnhandledExceptionFilter(EXCEPTION_POINTERS* pointers);
   static void HandleCrash(EXCEPTION_POINTERS* pointers);
@@ -112,12 +119,28 @@ class CrashHandler {
   static int CrashButtonWidth(int buttons) { return (392 - 8 * buttons) / buttons; }
   static std::string ProgressText(int seconds);
 
+  // What the report's own process is handed: made from locals on the
+  // faulting thread, since a fault while the program's statics are made
+  // meets this class's statics not made yet.
+  struct ReportState {
+    bool hasApplication = false;
+    bool attachDemo = false;
+    std::string attachmentPath, title, text, productName, productVersion, clipboardText, reportHost;
+    std::map<std::string, std::string> fields;
+    std::uint64_t gameWindow = 0;
+  };
+  static std::string SaveState(const ReportState& state);
+  // Into the statics the windows read; false for bytes that are not a state.
+  static bool LoadState(const std::string& bytes);
+
  private:
-  static void RunReportWindows(const std::string& stateFile);
+  static void RunReportWindows(const char* handle);
+  // The report's own process shows the windows for this one.
+  static void ShowInReportProcess(const ReportState& state);
   // From here on the crash windows go to the report's own process.
   static void MarkFaultingProcess();
-  static bool SaveState(const std::string& path);
-  static bool LoadState(const std::string& path);
+  // The statics of the handler's own file have been made.
+  static bool StaticsMade();
 
   LPTOP_LEVEL_EXCEPTION_FILTER mPreviousFilter = nullptr;
 };

@@ -1,8 +1,9 @@
 // The crash windows ("Fatal Error!", "Error Details", "Submitting Report")
 // and the report upload. They run in the report's own process: the faulting
-// one saves the state they need and starts the program again in crash-report
-// mode, which shows them and ends.
+// one hands it the state they need in a memory file and starts the program
+// again in crash-report mode, which shows them and ends.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +13,6 @@
 #include "framework/app/CrashHandler.h"
 #include "framework/app/HTTPTransfer.h"
 #include "framework/app/VireoAppBase.h"
-#include "framework/base/Buffer.h"
 #include "framework/base/FileHelpers.h"
 #include "framework/base/FormatString.h"
 #include "platform/gdi/DialogPainter.h"
@@ -21,6 +21,7 @@
 #include "platform/win32/DialogBox.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/NativePath.h"
 #include "platform/win32/Version.h"
 #include "platform/win32/WinMessages.h"
@@ -44,7 +45,6 @@ std::function<void()> CrashHandler::sLoopHook;
 namespace {
 
 constexpr char kReportModeVariable[] = "VIREO_CRASH_REPORT";
-constexpr char kStateFile[] = "crashreport.dat";
 constexpr char kBoundary[] = "---------------------------7d3e1f30eec";
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kColorBtnFace = 15;
@@ -154,19 +154,24 @@ std::string CrashHandler::BuildReportRequest() {
 
 void CrashHandler::SubmitReportThread(void*) { sTransfer.SendRequest(ReportHost, BuildReportRequest()); }
 
+bool CrashHandler::InReportProcess() {
+  const char* handle = std::getenv(kReportModeVariable);
+  return handle != nullptr && *handle != 0;
+}
+
 void CrashHandler::SetApplication(VireoAppBase* app) {
   sApplication = app;
-  const char* state = std::getenv(kReportModeVariable);
-  if (app == nullptr || state == nullptr || *state == 0) return;
+  if (app == nullptr || !InReportProcess()) return;
   // This process was started to show a crash: the windows, then the end.
-  RunReportWindows(state);
+  RunReportWindows(std::getenv(kReportModeVariable));
   std::fflush(nullptr);
   std::_Exit(0);
 }
 
-void CrashHandler::RunReportWindows(const std::string& stateFile) {
+void CrashHandler::RunReportWindows(const char* handle) {
   VireoAppBase* app = sApplication;
-  if (!LoadState(stateFile)) return;
+  std::string bytes;
+  if (!win32::ReadSelfData(handle, &bytes) || !LoadState(bytes)) return;
   // Only the windows' own fields belong to this process's application object.
   sApplication = sHasApplication ? app : nullptr;
   if (!win32::DisplayAvailable() && !sLoopHook) {
@@ -175,61 +180,84 @@ void CrashHandler::RunReportWindows(const std::string& stateFile) {
     std::fprintf(stderr, "Fatal Error!\n%s\n%s\n", sErrorTitle.c_str(), sErrorText.c_str());
     return;
   }
-  if (app != nullptr && !sClipboardText.empty()) app->CopyToClipboard(sClipboardText);
   gdi::InstallDialogRenderer();  // the controls are painted as a dialog's
   ShowCrashWindow(sErrorTitle, sErrorText);
 }
 
-bool CrashHandler::SaveState(const std::string& path) {
-  Buffer b;
-  b.WriteBool(sHasApplication);
-  b.WriteBool(sAttachDemo);
-  for (const std::string* s :
-       {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion, &sClipboardText, &ReportHost})
-    b.WriteInt32(static_cast<int>(s->size())),
-        b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()), static_cast<int>(s->size()));
-  b.WriteInt32(static_cast<int>(sReportFields.size()));
-  for (const auto& [key, value] : sReportFields)
-    for (const std::string* s : {&key, &value})
-      b.WriteInt32(static_cast<int>(s->size())),
-          b.WriteBytes(reinterpret_cast<const std::uint8_t*>(s->data()), static_cast<int>(s->size()));
-  return ReplaceFileBytes(path, b.GetDataPtr(), static_cast<std::size_t>(b.GetDataLen()));
+void CrashHandler::ShowInReportProcess(const ReportState& state) {
+  const std::string bytes = SaveState(state);
+  win32::RunSelfAndWait(kReportModeVariable, bytes.data(), bytes.size());
 }
 
-bool CrashHandler::LoadState(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
-  Buffer b;
-  b.WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-  auto readString = [&](std::string* s) {
-    const int n = b.ReadInt32();
-    if (n < 0 || n > b.GetDataLen() - b.GetReadBitPos() / 8) return false;
-    s->resize(static_cast<std::size_t>(n));
-    b.ReadBytes(reinterpret_cast<std::uint8_t*>(s->data()), n);
-    return true;
-  };
-  sHasApplication = b.ReadBool();
-  sAttachDemo = b.ReadBool();
-  for (std::string* s :
-       {&sAttachmentPath, &sErrorTitle, &sErrorText, &sProductName, &sProductVersion, &sClipboardText, &ReportHost})
-    if (!readString(s)) return false;
-  const int count = b.ReadInt32();
-  sReportFields.clear();
-  for (int i = 0; i < count; ++i) {
+namespace {
+
+void PutString(std::string* out, const std::string& s) {
+  const auto n = static_cast<std::uint32_t>(s.size());
+  for (int i = 0; i < 4; ++i) *out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  *out += s;
+}
+
+bool TakeString(const std::string& in, std::size_t* at, std::string* s) {
+  if (in.size() - *at < 4) return false;
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[*at + i])) << (8 * i);
+  *at += 4;
+  if (in.size() - *at < n) return false;
+  s->assign(in, *at, n);
+  *at += n;
+  return true;
+}
+
+}  // namespace
+
+std::string CrashHandler::SaveState(const ReportState& state) {
+  std::string out;
+  out += static_cast<char>(state.hasApplication);
+  out += static_cast<char>(state.attachDemo);
+  for (const std::string* s : {&state.attachmentPath, &state.title, &state.text, &state.productName,
+                               &state.productVersion, &state.clipboardText, &state.reportHost})
+    PutString(&out, *s);
+  PutString(&out, std::to_string(state.gameWindow));
+  PutString(&out, std::to_string(state.fields.size()));
+  for (const auto& [key, value] : state.fields) PutString(&out, key), PutString(&out, value);
+  return out;
+}
+
+bool CrashHandler::LoadState(const std::string& bytes) {
+  if (bytes.size() < 2) return false;
+  std::size_t at = 2;
+  ReportState state;
+  for (std::string* s : {&state.attachmentPath, &state.title, &state.text, &state.productName, &state.productVersion,
+                         &state.clipboardText, &state.reportHost})
+    if (!TakeString(bytes, &at, s)) return false;
+  std::string window, count;
+  if (!TakeString(bytes, &at, &window) || !TakeString(bytes, &at, &count)) return false;
+  char* end = nullptr;
+  state.gameWindow = std::strtoull(window.c_str(), &end, 10);
+  if (window.empty() || *end != 0) return false;
+  const unsigned long n = std::strtoul(count.c_str(), &end, 10);
+  if (count.empty() || *end != 0 || n > bytes.size()) return false;
+  for (unsigned long i = 0; i < n; ++i) {
     std::string key, value;
-    if (!readString(&key) || !readString(&value)) return false;
-    sReportFields[key] = value;
+    if (!TakeString(bytes, &at, &key) || !TakeString(bytes, &at, &value)) return false;
+    state.fields[key] = value;
   }
+  if (at != bytes.size()) return false;
+  sHasApplication = bytes[0] != 0;
+  sAttachDemo = bytes[1] != 0;
+  sAttachmentPath = state.attachmentPath;
+  sErrorTitle = state.title;
+  sErrorText = state.text;
+  sProductName = state.productName;
+  sProductVersion = state.productVersion;
+  sClipboardText = state.clipboardText;
+  ReportHost = state.reportHost;
+  sReportFields = state.fields;
+  sGameWindow = state.gameWindow;
   return true;
 }
 
 void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& report) {
-  if (gInFaultingProcess) {
-    sErrorTitle = title;
-    sErrorText = report;
-    if (SaveState(kStateFile)) win32::RunSelfAndWait(kReportModeVariable, kStateFile);
-    std::remove(kStateFile);
-    return;
-  }
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
   GetVersionExA(&version);
@@ -265,6 +293,11 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
   sCloseButton = Control(L"BUTTON", L"Close Now", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, x, 268, width, 24,
                          sCrashWindow, gArialFont);
   ShowWindow(sCrashWindow, SW_SHOWNORMAL);
+  // Only now is this process's window system up: the desktop's clipboard
+  // takes the report from it (earlier the platform keeps it in-process).
+  if (sApplication != nullptr && !sClipboardText.empty()) sApplication->CopyToClipboard(sClipboardText);
+  // The frozen game window goes out of sight behind the crash window.
+  win32::HideNativeWindow(sGameWindow);
   if (sLoopHook) SetTimer(sCrashWindow, kLoopTimer, 20, nullptr);
 
   MSG msg;

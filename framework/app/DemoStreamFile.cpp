@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "framework/app/DemoStream.h"
 #include "framework/base/FileHelpers.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -191,19 +193,18 @@ bool DemoStream::ReadHeader(const std::uint8_t* data, std::size_t size, const st
     }
   }
   // The replay controls count in updates up to the total: a total beyond the
-  // signed 32-bit range, or a marker outside 0..total, is no recording.
+  // signed 32-bit range is no recording.
   std::uint32_t total = 0;
   if (!in.U32(&total) || total > static_cast<std::uint32_t>(INT32_MAX) || in.Left() < 1 ||
       in.Left() > static_cast<std::size_t>(INT32_MAX / 8)) {
     error = kInvalid;
     return false;
   }
-  for (const DemoMarker& marker : markers) {
-    if (marker.mUpdateCount < 0 || static_cast<std::uint32_t>(marker.mUpdateCount) > total) {
-      error = kInvalid;
-      return false;
-    }
-  }
+  // A marker outside 0..total points at no moment of the recording: the file
+  // still plays, and the marker list and its jumps never see that marker.
+  std::erase_if(markers, [total](const DemoMarker& marker) {
+    return marker.mUpdateCount < 0 || static_cast<std::uint32_t>(marker.mUpdateCount) > total;
+  });
   const std::size_t streamSize = in.Left();
   const std::uint8_t* stream = in.Take(streamSize);
   if (!StreamIsWhole(stream, streamSize)) {
@@ -221,7 +222,7 @@ bool DemoStream::ReadHeader(const std::uint8_t* data, std::size_t size, const st
 }
 
 bool DemoStream::ReadFile(const std::string& path, const std::string& productVersion, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(win32::NativePath(path).c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(win32::OpenRegularFileStream(win32::NativePath(path)), std::fclose);
   if (!file) {
     error = "Demo file not found: " + path;
     return false;

@@ -470,6 +470,7 @@ class VireoAppBase : public ButtonListener,
   void SharedImagesReleased() override { mCleanupSharedImages = true; }
   void GetSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant,
                       bool* created) override;
+  void DiscardSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant) override;
   int GetFreeSoundId() override;
   bool LoadSoundInto(int id, const std::string& path) override;
   bool SetSoundBaseVolume(int id, double volume) override;
@@ -495,6 +496,15 @@ class VireoAppBase : public ButtonListener,
     bool PumpStep(bool* updated) override { return mApp->PumpStep(updated); }
     void KillDialog(int id) override { mApp->KillDialog(id); }
     bool Is3DAccelerated() override { return mApp->Is3DAccelerated(); }
+    // One lock for the whole drawing pass instead of one per draw; the draws
+    // that need the surface unlocked (blits, system text) drop and retake it.
+    bool LockScreenImage(Image* screen) override {
+      DDImage* surfaceImage = dynamic_cast<DDImage*>(screen);
+      return surfaceImage && surfaceImage->LockSurface();
+    }
+    void UnlockScreenImage(Image* screen) override {
+      if (DDImage* surfaceImage = dynamic_cast<DDImage*>(screen)) surfaceImage->UnlockSurface();
+    }
     void CopyToClipboard(const std::string& text) override { mApp->CopyToClipboard(text); }
     std::string GetClipboard() override { return mApp->GetClipboard(); }
     bool AllowWideChars() override { return mApp->mWideTextInput; }

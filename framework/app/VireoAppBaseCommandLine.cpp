@@ -7,6 +7,7 @@
 
 #include "framework/app/DemoNavigation.h"
 #include "framework/app/VireoAppBase.h"
+#include "framework/base/FileHelpers.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/base/SystemHelpers.h"
 #include "platform/win32/FileFind.h"
@@ -90,8 +91,20 @@ void VireoAppBase::HandleCommandLineParam(const std::string& name, const std::st
   } else if (name == "-recnum") {
     int keep = ParseCount(value);
     if (keep <= 0) keep = 5;
-    int highest = RotateDemoFiles(mDemoPrefix, keep, true);
-    mDemoFileName = demoFolder + mDemoPrefix + std::to_string(highest + 1) + ".dmo";
+    // The next number must name a new file: past the last number that has
+    // a successor (a file there is no numbered demo) nothing is recorded
+    // and nothing is rotated away.
+    const int highest = RotateDemoFiles(mDemoPrefix, keep, false);
+    const std::string next = demoFolder + mDemoPrefix + std::to_string(highest + 1) + ".dmo";
+    if (FileExists(next)) {
+      mRecordingDemoBuffer = false;
+      Popup(GetString("DEMO_NUMBERS_USED_UP", L"No demo number is left for a new recording; the demo is not "
+                                              L"recorded. Move the numbered demo files away: ") +
+            StringToWString(next));
+      return;
+    }
+    RotateDemoFiles(mDemoPrefix, keep, true);
+    mDemoFileName = next;
     mRecordingDemoBuffer = true;
     mPlayingDemoBuffer = false;
   } else if (name == "-playnum") {

@@ -10,8 +10,9 @@ void VireoAppBase::OnCrash() {
   SetMusicVolume(0.0);
   // From here on queued mouse and timer messages are dropped and the window
   // neither paints nor applies cursors. The window is not hidden from this
-  // thread: the faulting process makes no call into the display, the crash
-  // window of the report's own process comes up over it.
+  // thread: the faulting process makes no call into the display (its main
+  // thread may be inside it); the report's own process hides it when its
+  // crash window is up. The cursor is left to that process's window too.
   mSEHOccured = true;
 }
 

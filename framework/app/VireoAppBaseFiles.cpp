@@ -16,6 +16,8 @@ namespace Vireo {
 
 namespace {
 
+constexpr std::int32_t kMaxWholeFileBytes = 64 << 20;
+
 class PakFiles : public DemoFileSystem {
  public:
   bool Exists(const std::string& path) override {
@@ -31,11 +33,23 @@ class PakFiles : public DemoFileSystem {
     PakFSeek(file, 0, SEEK_END);
     const std::int32_t length = PakFTell(file);
     PakFSeek(file, 0, SEEK_SET);
-    bytes.assign(length > 0 ? static_cast<std::size_t>(length) : 0, 0);
-    // A file that shrank meanwhile gives what could be read.
-    bytes.resize(bytes.empty() ? 0 : PakFRead(bytes.data(), 1, bytes.size(), file));
+    // The files read whole this way (the parameter file, the volume table,
+    // the profiles) are small; a larger one is refused before any of it is
+    // held, as a file of 2 GB or more, whose length the handle cannot give
+    // (nor a folder by the name).
+    if (length < 0 || length > kMaxWholeFileBytes) {
+      PakFClose(file);
+      return false;
+    }
+    bytes.assign(static_cast<std::size_t>(length), 0);
+    // A file that shrank meanwhile gives what could be read; a read that
+    // stops short of the end is an error (no permission, the disk), never a
+    // shorter file.
+    const std::size_t got = bytes.empty() ? 0 : PakFRead(bytes.data(), 1, bytes.size(), file);
+    const bool whole = got == bytes.size() || PakFEof(file) != 0;
+    bytes.resize(got);
     PakFClose(file);
-    return true;
+    return whole;
   }
 
   bool Write(const std::string& path, const std::uint8_t* data, int count) override {

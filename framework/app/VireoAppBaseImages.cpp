@@ -97,6 +97,17 @@ void VireoAppBase::GetSharedImage(SharedImageHandle& handle, const std::string& 
   handle = GetSharedImage(path, variant, created);
 }
 
+void VireoAppBase::DiscardSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant) {
+  SharedImage* record = handle.GetSharedRecord();
+  handle.Release();
+  if (record == nullptr) return;
+  AutoCriticalSection lock(ImageLock());
+  const auto it = mSharedImageMap.find(std::make_pair(UpperCase(path), UpperCase(variant)));
+  if (it == mSharedImageMap.end() || &it->second != record || record->mRefCount != 0) return;
+  delete record->mImage;
+  mSharedImageMap.erase(it);
+}
+
 void VireoAppBase::CleanSharedImages() {
   if (!mCleanupSharedImages) return;
   AutoCriticalSection lock(ImageLock());

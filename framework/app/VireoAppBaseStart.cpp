@@ -139,6 +139,12 @@ void VireoAppBase::Init() {
   mNotifyGameMessage = RegisterWindowMessageW((L"Notify" + StringToWString(mProdName)).c_str());
   mMutex = CreateMutexW(nullptr, TRUE, (StringToWString(mProdName) + L"Mutex").c_str());
   if (mMutex && GetLastError() == kErrorAlreadyExists) HandleAlreadyRunning();
+  if (mMutex == nullptr && mOnlyAllowOneCopyToRun) {
+    // Without the guard a second copy would run beside this one, each
+    // saving over what the other saved.
+    Popup("Could not make sure that " + mProdName + " is not already running.");
+    DoExit(1);
+  }
 
   mRandSeed = ::GetTickCount();
   SRand(mRandSeed);

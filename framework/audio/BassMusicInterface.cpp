@@ -160,16 +160,9 @@ bool BassMusicInterface::LoadMusic(MusicTrackId id, const std::string& fileName)
   if (!track.mHMusic && !track.mHStream) return false;
 
   std::lock_guard guard(mLock);
-  auto it = mMusicMap.find(id);
-  if (it != mMusicMap.end()) {
-    // A second load under an id replaces the first track, whose channel
-    // and bytes would otherwise be lost.
-    gBassDLL->BASS_ChannelStop(it->second.Channel());
-    FreeChannel(it->second);
-    it->second = std::move(track);
-  } else {
-    mMusicMap.emplace(id, std::move(track));
-  }
+  // A second load under an id keeps the first track, as the other back end
+  // does; the channel and bytes this load made are freed, not lost.
+  if (!mMusicMap.try_emplace(id, std::move(track)).second) FreeChannel(track);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/base/StringHelpers.h"
 #include "framework/directx/D3DTester.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -86,12 +87,14 @@ bool D3DTester::ListFileMatches(std::FILE* file, const char* description) {
 }
 
 bool D3DTester::IsSupportedCard(const char* description) {
-  if (std::FILE* refused = std::fopen("vhwb.dat", "r")) {
+  // The lists lie in the installation folder: only regular files are read,
+  // so a FIFO in their place cannot block the start.
+  if (std::FILE* refused = win32::OpenRegularFileStream("vhwb.dat")) {
     const bool match = ListFileMatches(refused, description);
     std::fclose(refused);
     if (match) return false;
   }
-  if (std::FILE* accepted = std::fopen("vhw.dat", "r")) {
+  if (std::FILE* accepted = win32::OpenRegularFileStream("vhw.dat")) {
     const bool match = ListFileMatches(accepted, description);
     std::fclose(accepted);
     return match;

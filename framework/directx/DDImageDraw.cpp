@@ -104,16 +104,20 @@ bool DDImage::PolyFill(const Point* points, int count, const Rect* clip, const C
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
   if (IsD3DTarget()) return D3D()->FillRect(rect, color, drawMode);
+  // The fills write every pixel they are given, as the lines keep to the
+  // image: only the part of the rectangle on the image is filled.
+  const Rect inside = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+  if (inside.width <= 0 || inside.height <= 0) return;
   CommitBits();
   DrawRouted(
       IsSurfaceDrawable(),
       [&] {
         if (drawMode == 0)
-          NormalFillRect(rect, color);
+          NormalFillRect(inside, color);
         else if (drawMode == 1)
-          AdditiveFillRect(rect, color);
+          AdditiveFillRect(inside, color);
       },
-      [&] { MemoryImage::FillRect(rect, color, drawMode); });
+      [&] { MemoryImage::FillRect(inside, color, drawMode); });
 }
 
 // A horizontal or vertical line drawn on the surface is a one-pixel-wide fill

@@ -84,6 +84,13 @@ void TextureData::ChoosePieceSize(int* width, int* height, bool edgePiece, std::
 
 void TextureData::LayOutPieces(MemoryImage* image) {
   const int iw = image->GetWidth(), ih = image->GetHeight();
+  if (iw <= 0 || ih <= 0) {
+    // An image without pixels has no pieces and draws nothing.
+    mTextures.clear();
+    mTexVecWidth = mTexVecHeight = 0;
+    mMaxTotalU = mMaxTotalV = 0;
+    return;
+  }
   int pw = iw, ph = ih;
   ChoosePieceSize(&pw, &ph, false, mImageFlags);
   int rw = pw, rh = ph;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/directx/D3DInterface.h"
 #include "framework/directx/PolygonClipper.h"
@@ -35,6 +36,15 @@ int PieceIndex(float value, bool up, int limit) {
   return static_cast<int>(d);
 }
 
+// The part of a source rectangle that lies on the image; empty when none.
+Rect OnImage(const Rect& src, int width, int height) {
+  const Rect cut = src.Intersection(Rect(0, 0, width, height));
+  return cut.width > 0 && cut.height > 0 ? cut : Rect();
+}
+
+// How far into the whole rectangle its part on the image begins.
+float Inset(int part, int whole) { return static_cast<float>(std::int64_t{part} - whole); }
+
 }  // namespace
 
 void DrawClippedPolygon(D3DInterface* d3d, const Rect& clip, const TLVertexList& polygon) {
@@ -56,6 +66,7 @@ void ClipToPiece(TLVertexList* vertices) {
 
 PieceRegion TextureData::GetPiece(int x, int y, int width, int height) const {
   PieceRegion r;
+  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || mTextures.empty()) return r;
   const int col = x / mTexPieceWidth, row = y / mTexPieceHeight;
   const TexturePiece& piece = mTextures[static_cast<size_t>(row * mTexVecWidth + col)];
   const int ox = x % mTexPieceWidth, oy = y % mTexPieceHeight;
@@ -70,8 +81,14 @@ PieceRegion TextureData::GetPiece(int x, int y, int width, int height) const {
   return r;
 }
 
-void TextureData::Blt(D3DInterface* d3d, float x, float y, const Rect& src, DWORD color) {
+// The tile walks cover only the part of the source on the image (the
+// drawing context hands in rectangles reaching past it, with a clip that
+// hides what lies outside), placed where it falls in the whole rectangle.
+void TextureData::Blt(D3DInterface* d3d, float x, float y, const Rect& whole, DWORD color) {
+  const Rect src = OnImage(whole, mWidth, mHeight);
   if (src.width <= 0 || src.height <= 0) return;
+  x += Inset(src.x, whole.x);
+  y += Inset(src.y, whole.y);
   float dy = y;
   for (int sy = src.y; sy < src.y + src.height;) {
     float dx = x;
@@ -95,11 +112,12 @@ void TextureData::Blt(D3DInterface* d3d, float x, float y, const Rect& src, DWOR
   }
 }
 
-void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Rect& src, DWORD color, const Rect* clip,
-                                 float x, float y, bool centred) {
+void TextureData::BltTransformed(D3DInterface* d3d, const Matrix3x3& m, const Rect& whole, DWORD color,
+                                 const Rect* clip, float x, float y, bool centred) {
+  const Rect src = OnImage(whole, mWidth, mHeight);
   if (src.width <= 0 || src.height <= 0) return;
-  const float originX = centred ? -static_cast<float>(src.width) / 2 : 0.0f;
-  const float originY = centred ? -static_cast<float>(src.height) / 2 : 0.0f;
+  const float originX = (centred ? -static_cast<float>(whole.width) / 2 : 0.0f) + Inset(src.x, whole.x);
+  const float originY = (centred ? -static_cast<float>(whole.height) / 2 : 0.0f) + Inset(src.y, whole.y);
   const float offset = centred ? 0.0f : 0.5f;
   auto place = [&](float lx, float ly, float u, float v) {
     const Vector2f p = m.TransformPoint(Vector2f{lx, ly});

@@ -5,6 +5,7 @@
 
 #include "framework/base/StringHelpers.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -51,15 +52,11 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
   mCurrentLine = 0;
   mError.clear();
   mErrorLine = 0;
-  std::FILE* file = std::fopen(win32::NativePath(fileName).c_str(), "rb");
-  if (file == nullptr) return false;
+  // A FIFO, a folder or a file beyond the cap cannot be opened as a
+  // descriptor: the load fails as for a missing file.
   std::vector<unsigned char> bytes;
-  unsigned char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool readFailed = std::ferror(file) != 0;  // a folder opens here but cannot be read
-  std::fclose(file);
-  if (readFailed) return false;
+  if (win32::ReadRegularFile(win32::NativePath(fileName), kMaxDescriptorBytes, bytes) != win32::FileOpenResult::Ok)
+    return false;
   return ParseDescriptorBytes(bytes.data(), bytes.size());
 }
 

@@ -11,6 +11,7 @@
 // A file over either limit fails with an error naming the limit; the line of
 // the failing command is kept in GetErrorLine.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class DescParserW {
  public:
   static constexpr int kMaxListDepth = 32;
   static constexpr long long kMaxExpandedElements = 1 << 20;
+  // A descriptor is a page or two of text; a larger file is not read.
+  static constexpr std::size_t kMaxDescriptorBytes = std::size_t{4} << 20;
 
   enum { CMDSEP_SEMICOLON = 1 };
 

@@ -9,6 +9,7 @@
 #include "framework/graphics/Image.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace Vireo {
 
@@ -29,30 +30,15 @@ std::string Narrow256(const std::wstring& text) {
 constexpr long kMaxWidthFileSize = 1 << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, long limit) {
-  std::FILE* file = std::fopen(win32::NativePath(path).c_str(), "rb");
-  if (file == nullptr) return false;
-  unsigned char chunk[4096];
-  std::size_t n;
-  bool ok = true;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes->insert(bytes->end(), chunk, chunk + n);
-    if (static_cast<long>(bytes->size()) > limit) {
-      ok = false;
-      break;
-    }
-  }
-  ok = ok && std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+  // Regular files only: a FIFO would block the open.
+  return win32::ReadRegularFile(win32::NativePath(path), static_cast<std::size_t>(limit), *bytes) ==
+         win32::FileOpenResult::Ok;
 }
 
-// The width file's reader: white-space separated whole numbers and characters,
-// with the line of the current position for error reports.
+// The width file's reader: white-space separated whole numbers and characters.
 class WidthReader {
  public:
   WidthReader(const unsigned char* data, std::size_t size) : mData(data), mSize(size) {}
-
-  int Line() const { return mLine; }
 
   bool ReadChar(unsigned char* c) {
     SkipBlanks();
@@ -82,7 +68,6 @@ class WidthReader {
     while (mPos < mSize) {
       const unsigned char c = mData[mPos];
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
-      if (c == '\n') ++mLine;
       ++mPos;
     }
   }
@@ -90,7 +75,6 @@ class WidthReader {
   const unsigned char* mData;
   std::size_t mSize;
   std::size_t mPos = 0;
-  int mLine = 1;
 };
 
 }  // namespace
@@ -163,14 +147,8 @@ bool FontData::ParseWidths(Image* image, const unsigned char* data, std::size_t 
   layer.mAscent = image->GetHeight();
 
   WidthReader reader(data, size);
-  // A width that does not fit the image would place glyphs outside it.
-  auto outOfRange = [&](int line) {
-    if (mApp) mApp->Popup(mFontErrorHeader + "Width Out of Range" + FormatString(" on Line %d", line));
-    return false;
-  };
   long long spaceWidth = 0, ascent = 0;
   if (reader.ReadInt(&spaceWidth)) {
-    if (spaceWidth < 0) return outOfRange(reader.Line());
     layer.GetCharDataForWrite(L' ').mWidth = static_cast<int>(spaceWidth);
     if (reader.ReadInt(&ascent)) {
       layer.mAscent = static_cast<int>(ascent);
@@ -179,10 +157,13 @@ bool FontData::ParseWidths(Image* image, const unsigned char* data, std::size_t 
       while (reader.ReadChar(&c)) {
         long long w = 0;
         const bool read = reader.ReadInt(&w);
-        if (read && (w < 0 || x + w > image->GetWidth())) return outOfRange(reader.Line());
-        CharData& d = layer.GetCharDataForWrite(static_cast<wchar_t>(c));
-        d.mImageRect = Rect(static_cast<int>(x), 0, static_cast<int>(w), image->GetHeight());
-        d.mWidth = static_cast<int>(w);
+        // A glyph that would not lie inside the image is left out, so that no
+        // draw reads past it; the characters after it keep their places.
+        if (w >= 0 && x >= 0 && x + w <= image->GetWidth()) {
+          CharData& d = layer.GetCharDataForWrite(static_cast<wchar_t>(c));
+          d.mImageRect = Rect(static_cast<int>(x), 0, static_cast<int>(w), image->GetHeight());
+          d.mWidth = static_cast<int>(w);
+        }
         x += w;
         if (!read) break;
       }

@@ -470,14 +470,21 @@ bool FontData::CmdLayerSetKerningPairs(ListDataElement* line, CommandState& stat
   if (!DataToIntVector(line->mElementVector[3], &offsets)) state.Record(kTypeError);
   if (!ReadCharCommand(line, state, &layer, &pairs, offsets.size())) return true;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    // Kerning values are signed bytes: a value that does not fit is an error,
-    // not silently cut to its low 8 bits.
-    if (pairs[i].size() != 2 || offsets[i] < -128 || offsets[i] > 127) {
+    if (pairs[i].size() != 2) {
       state.Record(kTypeError);
       continue;
     }
+    // Kerning belongs to characters the layer already has: the first pair
+    // whose first character has no page ends the command, as a success that
+    // stores nothing more and reports nothing recorded before.
+    if (!layer->mCharData[(static_cast<unsigned>(pairs[i][0]) & 0xFFFF) >> 8]) {
+      state.recorded = kNone;
+      return true;
+    }
     if (!Reserve(KerningBytes(*layer, pairs[i][0], pairs[i][1]))) return false;
-    layer->GetCharDataForWrite(pairs[i][0]).SetKerning(pairs[i][1], static_cast<std::int8_t>(offsets[i]));
+    // A kerning value is a signed byte: a larger number keeps its low 8 bits.
+    const auto low = static_cast<std::int8_t>(static_cast<std::uint8_t>(offsets[i] & 0xFF));
+    layer->GetCharDataForWrite(pairs[i][0]).SetKerning(pairs[i][1], low);
   }
   return true;
 }

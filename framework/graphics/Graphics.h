@@ -9,6 +9,7 @@
 // destination. Source rectangles are cut to the source image before any
 // drawing call, so the images never read outside their pixels.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -159,8 +160,16 @@ class Graphics : public GraphicsState {
   static bool Check3D(Image* image);
 
  private:
-  int MapX(int x) const { return static_cast<int>(mTransX + static_cast<float>(x)); }
-  int MapY(int y) const { return static_cast<int>(mTransY + static_cast<float>(y)); }
+  // A position translated past the int range (a font at a huge size places
+  // its glyphs near the ends) stays at the range's end instead of a cast that
+  // does not fit.
+  static int ToPosition(float v) {
+    if (!(v < 2147483648.0f)) return v != v ? 0 : INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return static_cast<int>(v);
+  }
+  int MapX(int x) const { return ToPosition(mTransX + static_cast<float>(x)); }
+  int MapY(int y) const { return ToPosition(mTransY + static_cast<float>(y)); }
   const Color& GetImageColor() const;
   Rect DestBounds() const;
   void ClippedBlt(Image* image, int tx, int ty, const Rect& srcRect);

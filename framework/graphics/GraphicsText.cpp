@@ -102,7 +102,10 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
   const int length = static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
   if (charLimit < 0) charLimit = length;
   if (lineSpacing == -1) lineSpacing = mFont->GetLineSpacing();
-  int baseline = mFont->GetAscent() - mFont->GetAscentPadding();
+  // Wide, as the running width: a font's metrics may lie near the int range's
+  // ends, and each line adds its spacing.
+  long long baseline = static_cast<long long>(mFont->GetAscent()) - mFont->GetAscentPadding();
+  const auto lineY = [&] { return static_cast<int>(std::clamp<long long>(box.y + baseline, INT32_MIN, INT32_MAX)); };
   int indent = lastLineWidth ? *lastLineWidth : 0;
   long long running = indent;  // wide: widths and box sizes come from callers and fonts
   int lineStart = 0;
@@ -139,15 +142,15 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
     int lineWidth;
     if (breakPos == -1) {
       if (i == lineStart) ++i;  // every line holds at least one character
-      lineWidth = WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true,
-                                     lineStart, i - lineStart, oldColor, charLimit, &lineRect);
+      lineWidth = WriteStringClamped(this, text, box.x + indent, lineY(), box.width, justification, true, lineStart,
+                                     i - lineStart, oldColor, charLimit, &lineRect);
       if (lineWidth < 0) break;
       if (lastLineWidth) *lastLineWidth = lineWidth;
     } else {
-      const int lineY = static_cast<int>(static_cast<float>(box.y + baseline) + mTransY);
-      if (lineY >= mClipRect.y &&
-          static_cast<long long>(lineY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
-        WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification, true, lineStart,
+      const int screenY = ToPosition(static_cast<float>(lineY()) + mTransY);
+      if (screenY >= mClipRect.y &&
+          static_cast<long long>(screenY) < static_cast<long long>(mClipRect.y) + mClipRect.height + lineSpacing)
+        WriteStringClamped(this, text, box.x + indent, lineY(), box.width, justification, true, lineStart,
                            breakPos - lineStart, oldColor, charLimit, &lineRect);
       lineWidth = static_cast<int>(std::clamp<long long>(running + indent, INT32_MIN, INT32_MAX));
       i = breakPos + 1;
@@ -165,8 +168,8 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
   }
 
   if (lineStart < length) {
-    const int lineWidth = WriteStringClamped(this, text, box.x + indent, box.y + baseline, box.width, justification,
-                                             true, lineStart, length - lineStart, oldColor, charLimit, &lineRect);
+    const int lineWidth = WriteStringClamped(this, text, box.x + indent, lineY(), box.width, justification, true,
+                                             lineStart, length - lineStart, oldColor, charLimit, &lineRect);
     if (lineWidth >= 0) {
       widestWidth = std::max(widestWidth, lineWidth);
       if (lastLineWidth) *lastLineWidth = lineWidth;
@@ -180,7 +183,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const std::wstring& text, int li
 
   SetColor(savedColor);
   if (widest) *widest = widestWidth;
-  return mFont->GetDescent() + baseline - lineSpacing;
+  return static_cast<int>(std::clamp<long long>(mFont->GetDescent() + baseline - lineSpacing, INT32_MIN, INT32_MAX));
 }
 
 int Graphics::DrawStringWordWrapped(const std::wstring& text, int x, int y, int wrapWidth, int lineSpacing,

@@ -1,8 +1,19 @@
 #include "framework/graphics/ImageAnimation.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 
 namespace Vireo {
+
+namespace {
+
+// Delays come from the manifest: a pass longer than an int holds is held at
+// the largest one instead of wrapping to a negative time.
+int HeldTotal(std::int64_t total) { return static_cast<int>(std::min<std::int64_t>(total, INT_MAX)); }
+
+}  // namespace
 
 void ImageAnimation::SetPerFrameDelay(int frame, int delay) {
   if (frame < 0) return;
@@ -30,9 +41,9 @@ void ImageAnimation::Compute(int celCount, int beginDelay, int endDelay) {
     mPerFrameDelay.resize(mFrameCount, 0);
     for (int& d : mPerFrameDelay)
       if (d < 1) d = mFrameDelay;
-    mTotalTime = std::accumulate(mPerFrameDelay.begin(), mPerFrameDelay.end(), 0);
+    mTotalTime = HeldTotal(std::accumulate(mPerFrameDelay.begin(), mPerFrameDelay.end(), std::int64_t{0}));
   } else {
-    mTotalTime = mFrameDelay * mFrameCount;
+    mTotalTime = HeldTotal(std::int64_t{mFrameDelay} * mFrameCount);
   }
   if (!mFrameMap.empty()) mFrameMap.resize(mFrameCount);
 }

@@ -159,7 +159,9 @@ void ImageFont::GenerateActiveFontLayers() {
         }
         active.mScaledCharImageRects[p] = std::move(page);
       }
-      if (x > 0 && maxHeight > 0 && x * maxHeight <= kMaxScaledImagePixels &&
+      // Divided, not multiplied: a huge size makes both sides near the int
+      // range, and their product would not fit 64 bits.
+      if (x > 0 && maxHeight > 0 && x <= kMaxScaledImagePixels / maxHeight &&
           image->Create(static_cast<int>(x), maxHeight)) {
         if (layer.mImage) {
           Graphics g(image);

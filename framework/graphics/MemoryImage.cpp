@@ -147,8 +147,9 @@ std::uint32_t* MemoryImage::GetBits() {
     const std::uint32_t* native = mNativeAlphaData.get();
     for (std::size_t i = 0; i < n; ++i) bits[i] = FromNative(native[i], d);
   } else if (mTextureData && mApp) {
-    // What the textures give back stands; otherwise the pixels stay 0.
-    mApp->RecoverBits(this);
+    // What the textures give back stands; a read-back that fails part-way
+    // leaves no half picture: every pixel is 0 again.
+    if (!mApp->RecoverBits(this)) std::fill(bits, bits + n, 0u);
   }
   return bits;
 }

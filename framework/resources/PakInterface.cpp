@@ -26,12 +26,23 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// A position past what the 32-bit answer holds is an error (-1), as the
+// runtime's own answer is, never a wrapped number that looks like a size.
+std::int32_t DiskTell(std::FILE* file) {
+  const long pos = std::ftell(file);
+  return pos < 0 || pos > INT32_MAX ? -1 : static_cast<std::int32_t>(pos);
+}
+
 }  // namespace
 
 PakFileHandle* PakInterfaceBase::FOpenW(const wchar_t*, const wchar_t*) { return nullptr; }
 wchar_t* PakInterfaceBase::FGetSW(wchar_t* buffer, int, PakFileHandle*) { return buffer; }
 
 std::FILE* PakOpenDiskFile(const char* name, const char* mode) {
+  // Installation files are read only when they are regular files: a FIFO put
+  // in a picture's or a sound's place would block the open, and the loading
+  // thread with it, until a writer came.
+  if (IsReadMode(mode)) return win32::OpenRegularFileStream(win32::NativePath(name));
   return std::fopen(win32::NativePath(name).c_str(), mode);
 }
 
@@ -259,7 +270,7 @@ int PakInterface::FSeek(PakFileHandle* h, std::int32_t offset, int origin) {
 }
 
 std::int32_t PakInterface::FTell(PakFileHandle* h) {
-  if (!h->entry) return static_cast<std::int32_t>(std::ftell(h->file));
+  if (!h->entry) return DiskTell(h->file);
   return h->pos;
 }
 
@@ -445,7 +456,7 @@ int PakFSeek(PakFileHandle* h, std::int32_t offset, int origin) {
 
 std::int32_t PakFTell(PakFileHandle* h) {
   if (PakInterfaceBase* p = GetPakInterface()) return p->FTell(h);
-  return static_cast<std::int32_t>(std::ftell(h->file));
+  return DiskTell(h->file);
 }
 
 std::size_t PakFRead(void* dest, std::size_t elemSize, std::size_t count, PakFileHandle* h) {

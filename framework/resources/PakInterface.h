@@ -145,7 +145,8 @@ PakInterface* GetPakInstance();
 
 // Disk open used when no archive entry matches: "\" becomes "/" and a name
 // that does not exist as written is resolved component by component without
-// regard to case, as the data is named on Windows.
+// regard to case, as the data is named on Windows. A read opens only a
+// regular file and never waits (a FIFO or a device gives null).
 std::FILE* PakOpenDiskFile(const char* name, const char* mode);
 
 PakFileHandle* PakFOpen(const char* name, const char* mode);

@@ -26,6 +26,13 @@ class ResourceHost {
   // file cannot be loaded.
   virtual void GetSharedImage(SharedImageHandle& handle, const std::string& path, const std::string& variant,
                               bool* created) = 0;
+  // Takes back an image the handle's request has just made (its alpha merge
+  // failed): the handle lets go, and an image nobody else holds leaves the
+  // store, so the next request loads the file and merges again.
+  virtual void DiscardSharedImage(SharedImageHandle& handle, const std::string& /*path*/,
+                                  const std::string& /*variant*/) {
+    handle.Release();
+  }
   // A new image of the file (alpha companions merged), owned by the caller;
   // null when it cannot be loaded.
   virtual MemoryImage* GetImage(const std::string& path, bool commitBits) = 0;

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "framework/base/PathHelpers.h"
 #include "framework/base/StringHelpers.h"
+#include "framework/resources/ImageLib.h"
 #include "framework/resources/TextHelpers.h"
 
 namespace Vireo {
@@ -17,6 +19,10 @@ namespace {
 
 // Decimal with leading blanks and a sign, up to the first other character;
 // no digits gives 0 and values beyond int are held at its limits.
+// The longest strip there and back again: a ping-pong over the most cels a
+// picture's side holds.
+constexpr std::size_t kMaxAnimationFrames = 2 * static_cast<std::size_t>(ImageLib::kMaxDimension);
+
 int ReadInt(const std::string& text) {
   errno = 0;
   long v = std::strtol(text.c_str(), nullptr, 10);
@@ -197,6 +203,11 @@ bool ResourceManager::ParseImageResource(XMLItem* item) {
   }
   if (HasAttribute(item, L"rows")) res->mRows = ReadInt(Attribute(item, L"rows"));
   if (HasAttribute(item, L"cols")) res->mCols = ReadInt(Attribute(item, L"cols"));
+  // A cel is at least one pixel: a picture cannot hold more of them than
+  // that, and the animation would make a frame of each.
+  if (res->mRows > ImageLib::kMaxDimension || res->mCols > ImageLib::kMaxDimension ||
+      std::int64_t{res->mRows} * res->mCols > ImageLib::kMaxPixels)
+    return Fail("Too many rows or columns.");
 
   ImageAnimation& anim = res->mAnimInfo;
   if (HasAttribute(item, L"anim")) {
@@ -219,6 +230,8 @@ bool ResourceManager::ParseImageResource(XMLItem* item) {
     if (HasAttribute(item, L"enddelay")) endDelay = ReadInt(Attribute(item, L"enddelay"));
     if (HasAttribute(item, L"perframedelay")) anim.mPerFrameDelay = ReadIntList(Attribute(item, L"perframedelay"));
     if (HasAttribute(item, L"framemap")) anim.mFrameMap = ReadIntList(Attribute(item, L"framemap"));
+    if (anim.mPerFrameDelay.size() > kMaxAnimationFrames || anim.mFrameMap.size() > kMaxAnimationFrames)
+      return Fail("Too many frames.");
     anim.Compute(std::max(res->mRows, res->mCols), beginDelay, endDelay);
   }
   return true;

@@ -42,8 +42,29 @@ class ResourceManager {
     virtual void DeleteResource() {}
   };
 
+  // The pixel memory of the pictures the managers have loaded is held to a
+  // total (kMaxHeldPictureBytes): a picture past it fails to load like a
+  // damaged one, so a folder of huge pictures cannot take all memory.
+  static constexpr std::int64_t kMaxHeldPictureBytes = std::int64_t{1} << 30;
+  // The pixel bytes one loaded picture counts against the total, given back
+  // when the resource is deleted.
+  struct PictureCharge {
+    std::int64_t bytes = 0;
+    PictureCharge() = default;
+    PictureCharge(const PictureCharge&) = delete;
+    PictureCharge& operator=(const PictureCharge&) = delete;
+    ~PictureCharge() { Release(); }
+    // False (nothing counted) when the total would pass its limit.
+    bool Take(std::int64_t amount);
+    void Release();
+  };
+  // The total counted now; tests lower the limit to reach it (0 restores it).
+  static std::int64_t HeldPictureBytes();
+  static void SetHeldPictureLimitForTests(std::int64_t limit);
+
   struct ImageRes : BaseRes {
     SharedImageHandle mImage;
+    PictureCharge mCharge;
     std::string mAlphaImage;
     std::string mAlphaGridImage;
     std::string mVariant;

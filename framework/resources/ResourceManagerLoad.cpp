@@ -1,5 +1,7 @@
 // Loading groups, handing resources out by id, releasing them again.
+#include <atomic>
 #include <memory>
+#include <new>
 
 #include "framework/base/FormatString.h"
 #include "framework/graphics/MemoryImage.h"
@@ -8,7 +10,39 @@
 
 namespace Vireo {
 
-void ResourceManager::ImageRes::DeleteResource() { mImage.Release(); }
+namespace {
+
+std::atomic<std::int64_t> gHeldPictureBytes{0};
+std::atomic<std::int64_t> gHeldPictureLimit{ResourceManager::kMaxHeldPictureBytes};
+
+}  // namespace
+
+bool ResourceManager::PictureCharge::Take(std::int64_t amount) {
+  Release();
+  const std::int64_t limit = gHeldPictureLimit.load();
+  std::int64_t held = gHeldPictureBytes.load();
+  do {
+    if (amount > limit - held) return false;
+  } while (!gHeldPictureBytes.compare_exchange_weak(held, held + amount));
+  bytes = amount;
+  return true;
+}
+
+void ResourceManager::PictureCharge::Release() {
+  gHeldPictureBytes -= bytes;
+  bytes = 0;
+}
+
+std::int64_t ResourceManager::HeldPictureBytes() { return gHeldPictureBytes.load(); }
+
+void ResourceManager::SetHeldPictureLimitForTests(std::int64_t limit) {
+  gHeldPictureLimit = limit > 0 ? limit : kMaxHeldPictureBytes;
+}
+
+void ResourceManager::ImageRes::DeleteResource() {
+  mImage.Release();
+  mCharge.Release();
+}
 
 void ResourceManager::SoundRes::DeleteResource() {
   if (mSoundId >= 0 && mHost) mHost->ReleaseSound(mSoundId);
@@ -63,11 +97,19 @@ bool ResourceManager::LoadNextResource() {
   while (mCurResGroupListItr != mCurResGroupList->end()) {
     BaseRes* res = *mCurResGroupListItr++;
     if (res->mFromProgram || IsLoaded(res)) continue;
-    switch (res->mType) {
-      case RESTYPE_IMAGE: return LoadImageResource(static_cast<ImageRes*>(res));
-      case RESTYPE_SOUND: return LoadSoundResource(static_cast<SoundRes*>(res));
-      case RESTYPE_FONT: return LoadFontResource(static_cast<FontRes*>(res));
-      default: continue;
+    // Memory running out while a resource loads is that resource's load
+    // failure, with its usual text, not an end of the program.
+    try {
+      switch (res->mType) {
+        case RESTYPE_IMAGE: return LoadImageResource(static_cast<ImageRes*>(res));
+        case RESTYPE_SOUND: return LoadSoundResource(static_cast<SoundRes*>(res));
+        case RESTYPE_FONT: return LoadFontResource(static_cast<FontRes*>(res));
+        default: continue;
+      }
+    } catch (const std::bad_alloc&) {
+      res->DeleteResource();
+      const char* kind = res->mType == RESTYPE_SOUND ? "sound" : res->mType == RESTYPE_FONT ? "font" : "image";
+      return Fail(FormatString("Failed to load %s: %s", kind, res->mPath.c_str()));
     }
   }
   return false;
@@ -92,9 +134,20 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
   ImageLib::gAlphaComposeColor = 0xFFFFFF;
   auto* image = dynamic_cast<MemoryImage*>(handle.GetImage());
   if (!image) return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
+  // Every resource holding a picture counts it, so a picture shared by two
+  // counts twice: the total may overstate what is held, never understate it.
+  if (!res->mCharge.Take(std::int64_t{image->GetWidth()} * image->GetHeight() * 4)) {
+    handle.Release();
+    return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
+  }
   if (created) {
-    if (!res->mAlphaImage.empty() && !MergeAlphaImage(res, image)) return false;
-    if (!res->mAlphaGridImage.empty() && !MergeAlphaGrid(res, image)) return false;
+    // A picture whose merge failed must not stay in the store: a later load
+    // would find it there, skip the merge and succeed without the alpha.
+    if ((!res->mAlphaImage.empty() && !MergeAlphaImage(res, image)) ||
+        (!res->mAlphaGridImage.empty() && !MergeAlphaGrid(res, image))) {
+      mHost->DiscardSharedImage(handle, res->mPath, res->mVariant);
+      return false;
+    }
   }
   image->CommitBits();
   res->mImage = handle;

@@ -101,12 +101,18 @@ void GameApp::ReadFromRegistry() {
     mFirstRun = true;
   }
   if (!RegistryReadBoolean("SystemCursor", &mSystemCursor)) mSystemCursor = false;
+  mHasBackupChecksum = RegistryReadInteger("CRC32Backup", &mBackupChecksum);
 }
 
-void GameApp::WriteRegistryValues() {
-  RegistryWriteInteger("CRC32", mProfilesChecksum);
+bool GameApp::WriteRegistryValues() {
+  // A checksum that was not stored fails the save: the next start would
+  // refuse the file it does not name.
+  const bool stored = RegistryWriteInteger("CRC32", mProfilesChecksum);
   RegistryWriteBoolean("SystemCursor", mSystemCursor);
+  return stored;
 }
+
+bool GameApp::WriteBackupChecksum() { return RegistryWriteInteger("CRC32Backup", mBackupChecksum); }
 
 void GameApp::ReadSettings(IniFile& settings) {
   std::vector<std::string> sections;

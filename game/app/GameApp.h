@@ -54,6 +54,12 @@ class GameApp : public Vireo::VireoAppBase {
   std::string mParamFileName;
   IniFile* mIniFile = nullptr;
   int mProfilesChecksum = 0;
+  // The checksum of the profiles' other copy (the previous save, kept as
+  // the .bak), in a value of our own ("CRC32Backup") beside "CRC32", so a
+  // damaged current file falls back to the previous save. Installations
+  // from before it have none: the .bak is then checked against "CRC32".
+  int mBackupChecksum = 0;
+  bool mHasBackupChecksum = false;
   bool mLoadingFailed = false;  // a resource group could not be loaded or bound
   int mExitCode = 0;            // what WinMain returns: non-zero after a failed start
   bool mFontsChanged = false;   // the menu's fonts have had their metrics changed
@@ -104,7 +110,10 @@ class GameApp : public Vireo::VireoAppBase {
   bool IsSystemCursor() const { return mSystemCursor; }
 
   void ReadFromRegistry() override;
-  void WriteRegistryValues();
+  // Writes "CRC32" and "SystemCursor"; true when "CRC32" was stored.
+  bool WriteRegistryValues();
+  // Writes "CRC32Backup"; true when stored.
+  bool WriteBackupChecksum();
 
   // Every frame's draw-time picks start from the frame's moment (see
   // FrameDrawSeed), so a replay draws the same frame at the same moment.

@@ -4,11 +4,15 @@
 // file's CRC-32 in the registry value "CRC32". The profiles are the player's
 // whole progress, so a save never leaves the disk without a file that loads:
 // the new file is written beside the old one and checked, the old one is
-// kept as "Profiles.dat.bak", and only then is the new one renamed into
-// place and its checksum stored. A load that refuses "Profiles.dat" (read
-// error or checksum mismatch) tries the .bak against the same checksum; a
-// refused file is moved aside ("Profiles.dat.refused", ".refused.1", ...),
-// never overwritten or deleted. During demo replay nothing touches the disk.
+// kept as "Profiles.dat.bak" under a checksum of its own ("CRC32Backup"),
+// and only then is the new one renamed into place and its checksum stored.
+// A save whose checksum cannot be stored has failed and is undone. A load
+// takes "Profiles.dat" when either checksum names it, else the .bak; a
+// refused file (checksum mismatch) is moved aside ("Profiles.dat.refused",
+// ".refused.1", ..., the newest few kept), a file that cannot be read stays
+// where it is. During demo replay nothing touches the disk, and a save's
+// registry writes are the same in number whatever the disk holds, so that
+// a replay takes their recorded results in step.
 
 #include <functional>
 #include <string>
@@ -23,7 +27,14 @@ class ProfileManager {
   // The moments of a save, in order, at which a test may stop it as a
   // crash would (the hook returns false: the save ends there, leaving the
   // disk as it stands).
-  enum class SaveStep { NewFileWritten, OldFileKept, NewFileInPlace, ChecksumStored };
+  enum class SaveStep {
+    NewFileWritten,        // "Profiles.dat.new" is on the disk
+    NewChecksumNoted,      // the new file's checksum is in the value that guards nothing
+    OldFileKept,           // the previous save is the .bak (or the refused file moved aside)
+    NewFileInPlace,        // the new file is "Profiles.dat"
+    ChecksumStored,        // "CRC32" names it
+    BackupChecksumStored,  // "CRC32Backup" names the .bak
+  };
   using SaveStepHook = std::function<bool(SaveStep)>;
 
   std::vector<PlayerProfile> profiles;
@@ -51,9 +62,14 @@ class ProfileManager {
   void SetSaveStepHook(SaveStepHook hook) { mSaveStepHook = std::move(hook); }
 
  private:
-  enum class FileState { Missing, Refused, Accepted };
+  enum class FileState { Missing, Unreadable, Refused, Accepted };
+  // Which of the two stored checksums names a file's bytes.
+  enum class Guard { None, Main, Backup };
   FileState ReadAccepted(const std::string& path, std::vector<std::uint8_t>* bytes);
-  bool Accepts(const std::uint8_t* data, std::size_t size) const;
+  Guard GuardOf(const std::uint8_t* data, std::size_t size) const;
+  Guard GuardOfDiskFile(const std::string& path, std::uint32_t* checksum) const;
+  bool Accepts(const std::uint8_t* data, std::size_t size) const { return GuardOf(data, size) != Guard::None; }
+  void Undo(const std::string& path, bool oldFileKept, bool newFileInPlace);
   bool Step(SaveStep step) { return !mSaveStepHook || mSaveStepHook(step); }
   bool WriteFailed(const std::string& path);
 

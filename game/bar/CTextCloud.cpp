@@ -131,7 +131,7 @@ void CTextCloud::ShowScriptLine(int index) {
   mPendingBlink = mg1.mNumber == 1 && index == count - 2;
 }
 
-void CTextCloud::UpdateF(float dt, int phaseArgument) {
+void CTextCloud::UpdateF(float dt, int /*phaseArgument*/) {
   if (!std::isfinite(dt) || dt < 0.0f) return;
   const float speed = std::max(0.0f, GetParams().GetFloat(kFadeSpeed));
   switch (mPhase) {
@@ -153,7 +153,7 @@ void CTextCloud::UpdateF(float dt, int phaseArgument) {
       const bool counts =
           !(mPlayingScript && InMiniGame1Script()) || GetMG1Manager().mState == 0 || GetMG1Manager().mState == 6;
       if (counts) mShownTime += dt;
-      if (phaseArgument >= 0 && mShownTime >= mLifetime) mPhase = PHASE_FADE_OUT;
+      if (mShownTime >= mLifetime) mPhase = PHASE_FADE_OUT;
       break;
     }
     case PHASE_FADE_OUT: {

@@ -49,8 +49,10 @@ class CTextCloud {
   // last line while the manager is in state 6); otherwise only the render
   // cache is prepared. Always true.
   bool ShowScriptedText(int trigger);
-  // One fractional update of the display phase. A negative phase argument
-  // holds the shown line until its owner ends it (mini-game 2's intro).
+  // One fractional update of the display phase: every line ends by its
+  // lifetime, or earlier when its owner sets phase 2. The phase argument
+  // (0 from mini-game 1 and the gate, -1 from mini-game 2's intro) changes
+  // nothing.
   void UpdateF(float dt, int phaseArgument);
 
  private:

@@ -41,6 +41,12 @@ void NaturalCubicSpline::AddPoint(double x, double y) {
   Recompute();
 }
 
+void NaturalCubicSpline::Clear() {
+  mPointsX.clear();
+  mPointsY.clear();
+  Recompute();
+}
+
 void NaturalCubicSpline::Recompute() {
   mSamples.clear();
   mSampleLengths.clear();

@@ -16,6 +16,8 @@ class NaturalCubicSpline {
   void SetStepsPerSegment(int steps);
   // Appends a control point (kept as floats) and recomputes the curve.
   void AddPoint(double x, double y);
+  // Forgets every control point, keeping the samples per segment.
+  void Clear();
   float GetLength() const { return mLength; }
   // The point at that arc length along the samples: below 0 the first
   // control point, beyond the length the last, with one point that point.

@@ -135,7 +135,6 @@ void Whirlwind::UpdateF(float) {
 
 void Whirlwind::Draw(Vireo::Graphics* g) {
   if (!g || !mImage || SmallDisplay()) return;
-  const bool colorize = g->GetColorizeImages();
   g->SetColorizeImages(true);
   for (auto it = mParticles.rbegin(); it != mParticles.rend(); ++it) {
     const WhirlParticle& p = *it;
@@ -147,5 +146,7 @@ void Whirlwind::Draw(Vireo::Graphics* g) {
     g->SetColor(Vireo::Color(mColor.red, mColor.green, mColor.blue, static_cast<int>(std::min(p.alpha, 255.0f))));
     g->DrawImageTransform(mImage, transform, static_cast<float>(p.x), static_cast<float>(p.y));
   }
-  g->SetColorizeImages(colorize);
+  // Off, not the caller's state: what a caller draws next (the gate's door
+  // mask) comes out plain instead of in the last particle's colour.
+  g->SetColorizeImages(false);
 }

@@ -22,6 +22,10 @@ class Graphics;
 class CLayerStandart {
  public:
   static constexpr int kMaxParticles = 3072;
+  // What one layer may cover in one frame, in screens (the clip rectangle's
+  // area): particles past it are left out of that frame, so damaged scales
+  // or counts cannot make a frame take seconds.
+  static constexpr int kMaxDrawnScreens = 16;
 
   EmitterDesc* mDesc = nullptr;  // owned; null until SetDesc
   std::unique_ptr<Particle[]> mParticles;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/LazyTransform.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EffectMath.h"
@@ -16,6 +18,8 @@ void CLayerStandart::Draw(Vireo::Graphics* g) {
   const bool picture = mode >= 0 && mode <= 5;
   // The 3D modes need the 3D way; a picture mode needs its picture.
   const bool drawing = (mode >= 0 && mode <= 6) && !((mode == 4 || mode == 5) && !in3D) && !(picture && !d.mImage);
+  const double screen = std::max(1.0, static_cast<double>(g->mClipRect.width) * g->mClipRect.height);
+  double budget = screen * kMaxDrawnScreens;
   for (int i = drawing ? LiveCount() - 1 : -1; i >= 0; --i) {
     const Particle& p = mParticles[i];
     if (mode == 4 && p.mState == PARTICLE_DEAD) continue;
@@ -24,6 +28,14 @@ void CLayerStandart::Draw(Vireo::Graphics* g) {
     // Positions and scales grown past any screen are not drawn: the
     // conversions to whole pixels would be undefined.
     if (!effects::Drawable(x, y)) continue;
+    if (picture) {
+      // The picture's area as drawn, at most the whole clip rectangle.
+      double area = static_cast<double>(d.mImage->GetWidth()) * d.mImage->GetHeight();
+      if (mode == 4) area *= std::fabs(p.mScaleX) * std::fabs(p.mScaleY);
+      area = std::min(std::isfinite(area) ? area : screen, screen);
+      if (area > budget) continue;
+      budget -= area;
+    }
     g->SetColor(p.mColor);
     switch (mode) {
       case 0: g->DrawImage(d.mImage, static_cast<int>(x), static_cast<int>(y)); break;

@@ -191,6 +191,9 @@ void MG1Manager::Reset() {
   mBubbleSum = 0.0f;
   if (IsFinal() && mSmoke && mSmoke->mPath) {
     mSmoke->SetPosition(static_cast<float>(cauldron.x), static_cast<float>(cauldron.y));
+    // Built afresh: a second reset (a parameter or image reload) would
+    // otherwise append the path again and the smoke loop back to its start.
+    mSmoke->mPath->Clear();
     for (int i = 0; i < std::max(0, p.GetArraySize(kSmokePath)); ++i) {
       const Vireo::FPoint e = p.GetArrayElement<Vireo::FPoint>(kSmokePath, i);
       mSmoke->mPath->AddPoint(mSmoke->mX + e.x, mSmoke->mY + e.y);

@@ -18,7 +18,7 @@
 namespace {
 constexpr int kFieldPlace = 35;    // point: the name field, in the dialog's coordinates
 constexpr int kButtonPlaces = 89;  // int array: OK x y, Cancel x y
-constexpr int kPromptBox = 11;     // rect: the prompt, in the dialog's coordinates
+constexpr int kPromptBox = 11;     // rect: the prompt, offset from the dialog's place where it draws
 constexpr int kPromptColour = 29;  // rect used as a colour
 constexpr int kPrompt = 45;        // string
 constexpr int kCancelLabel = 43;   // string
@@ -130,8 +130,9 @@ void NameDialog::DrawTexts(Vireo::Graphics* g) {
   const Vireo::Rect& box = params.GetRect(kPromptBox);
   g->SetFont(FONT_TEXT);
   g->SetColor(Vireo::Color(ClampAlpha(colour.x), ClampAlpha(colour.y), ClampAlpha(colour.width), mAlpha));
-  // The box is in the dialog's own coordinates, where its drawing starts.
-  g->WriteWordWrapped(Vireo::Rect(box.x, box.y, box.width, box.height), params.GetString(kPrompt), 0, 0);
+  // The dialog draws translated to its place, and the box is offset by that
+  // place once more: the data's rect 11 is written for that reading.
+  g->WriteWordWrapped(Vireo::Rect(mX + box.x, mY + box.y, box.width, box.height), params.GetString(kPrompt), 0, 0);
 }
 
 void NameDialog::ButtonDepress(int id) {

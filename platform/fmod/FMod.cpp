@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "platform/dsound/AudioMixer.h"
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 using Vireo::AudioMixer;
 using Vireo::CallRecorder;
@@ -164,11 +163,12 @@ SampleChannel* Channel(int number) {
   return Lib().channels[static_cast<std::size_t>(number)].get();
 }
 
+// A regular file only (a FIFO would block the open), no larger than the
+// largest sample with room for its headers.
 bool ReadDiskFile(const char* name, std::vector<std::uint8_t>& bytes) {
   if (!name) return false;
-  std::ifstream in(win32::NativePath(name), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  constexpr std::size_t kMaxFileBytes = kMaxSampleBytes + (std::size_t{1} << 20);
+  if (win32::ReadRegularFile(win32::NativePath(name), kMaxFileBytes, bytes) != win32::FileOpenResult::Ok) return false;
   return !bytes.empty();
 }
 

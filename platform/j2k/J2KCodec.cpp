@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/ModuleTable.h"
+#include "platform/win32/ReadOnlyFile.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ void* J2K_OpenCustom(const J2K_Callbacks* callbacks, void* userData) {
 
 void* J2K_OpenFile(const char* fileName) {
   if (!fileName) return SetError(J2K_ERR_ARGUMENT), nullptr;
-  std::FILE* f = std::fopen(fileName, "rb");
+  // A regular file only: a FIFO would block the open.
+  std::FILE* f = win32::OpenRegularFileStream(fileName);
   if (!f) return SetError(J2K_ERR_OPEN), nullptr;
   std::vector<std::uint8_t> data;
   std::uint8_t chunk[65536];

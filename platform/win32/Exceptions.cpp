@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -158,16 +159,29 @@ DWORD ExceptionCodeForSignal(int signal, int code, std::uintptr_t faultAddress, 
   }
 }
 
-int RunSelfAndWait(const char* name, const char* value) {
+int RunSelfAndWait(const char* name, const void* data, std::size_t size) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
   self[n] = 0;
+  // Inherited by the child (no close-on-exec); it reads from offset 0.
+  const int memory = memfd_create("crashreport", 0);
+  if (memory < 0) return -1;
+  const auto* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t w = write(memory, bytes + done, size - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      close(memory);
+      return -1;
+    }
+    done += static_cast<std::size_t>(w);
+  }
   const std::string prefix = std::string(name) + "=";
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e)
     if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
-  env.push_back(prefix + value);
+  env.push_back(prefix + std::to_string(memory));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -182,11 +196,32 @@ int RunSelfAndWait(const char* name, const char* value) {
   pid_t child = 0;
   const int started = posix_spawn(&child, self, nullptr, &attr, argv, envp.data());
   posix_spawnattr_destroy(&attr);
+  close(memory);
   if (started != 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ReadSelfData(const char* value, std::string* out) {
+  char* end = nullptr;
+  const long fd = std::strtol(value, &end, 10);
+  if (end == value || *end != 0 || fd < 3 || fd > 1 << 20) return false;
+  struct stat info {};
+  if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  out->clear();
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t r = pread(static_cast<int>(fd), chunk, sizeof chunk, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) break;
+    out->append(chunk, static_cast<std::size_t>(r));
+    at += r;
+  }
+  close(static_cast<int>(fd));
+  return true;
 }
 
 }  // namespace win32

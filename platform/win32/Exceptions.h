@@ -7,7 +7,9 @@
 // signal that stopped it. A fault inside the filter, or a second thread that
 // faults while the filter runs, ends the process at once by its signal.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/WinTypes.h"
 
@@ -85,8 +87,11 @@ void PrepareThreadForCrashes();
 // address against the stack pointer decide between the kinds).
 DWORD ExceptionCodeForSignal(int signal, int code, std::uintptr_t faultAddress, std::uintptr_t stackPointer);
 
-// Starts this program again with the environment variable name=value added,
-// waits for it and returns its exit code (-1 when it could not be started).
-int RunSelfAndWait(const char* name, const char* value);
+// Starts this program again with the environment variable name set, waits
+// for it and returns its exit code (-1 when it could not be started). The
+// bytes go to it in a memory file of its own (no folder is written), whose
+// descriptor is the variable's value; ReadSelfData gives them back there.
+int RunSelfAndWait(const char* name, const void* data, std::size_t size);
+bool ReadSelfData(const char* value, std::string* out);
 
 }  // namespace win32

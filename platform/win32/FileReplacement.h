@@ -45,6 +45,11 @@ class FileReplacement {
   std::uint64_t mWritten = 0;
 };
 
+// Removes the temporary files that writers of path left when they died
+// before their rename ("<path>.tmp-<pid>-<n>" whose process is gone); those
+// of a living process, this one's included, stay.
+void RemoveDeadWritersFiles(const std::string& path);
+
 // The whole replacement in one call.
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, unsigned mode = 0666);
 

@@ -18,8 +18,16 @@ class IniReader {
   // Parses the bytes of a file; nothing in them is an error.
   void Parse(const char* data, std::size_t size);
   // Reads and parses the file (through NativePath); false when it cannot be
-  // read, leaving no sections.
+  // read, leaving no sections. Only a regular file of at most kMaxFileBytes
+  // is read: a FIFO would block, and a larger file is no settings file.
   bool Load(const std::string& path);
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+  // The file's bytes as Load reads them; false when it cannot be read.
+  static bool ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes);
+  // One key's value straight from a file's bytes, as Parse then Find give it,
+  // in one pass and without keeping the rest.
+  static bool FindInBytes(const char* data, std::size_t size, const std::string& section, const std::string& key,
+                          std::string* value);
 
   // The section names in file order, each once.
   const std::vector<std::string>& SectionNames() const { return mNames; }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,6 +40,22 @@ void RemoveOwnSocket() {
   if (gSocket >= 0 && gOwner == getpid()) unlink(gPath.c_str());
 }
 
+// The process id in a socket name, or 0 for other files.
+pid_t OwnerOf(const char* name);
+
+void RemoveDeadSockets(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    const pid_t pid = OwnerOf(entry->d_name);
+    if (pid == 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid()) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
 bool OpenLocked() {
   if (gSocket >= 0 && gOwner == getpid()) return true;
   if (gSocket >= 0) close(gSocket);  // inherited from the parent: not ours
@@ -51,6 +68,7 @@ bool OpenLocked() {
   int s = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (s < 0) return false;
   unlink(path.c_str());  // a socket left by an earlier process of this id
+  RemoveDeadSockets(folder);
   if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(s);
     return false;
@@ -66,7 +84,6 @@ bool OpenLocked() {
   return true;
 }
 
-// The process id in a socket name, or 0 for other files.
 pid_t OwnerOf(const char* name) {
   const size_t n = std::strlen(name), prefix = std::strlen(kPrefix), suffix = std::strlen(kSuffix);
   if (n <= prefix + suffix || std::strncmp(name, kPrefix, prefix) != 0 || std::strcmp(name + n - suffix, kSuffix) != 0)
@@ -80,6 +97,11 @@ pid_t OwnerOf(const char* name) {
 }
 
 }  // namespace
+
+void RemoveDeadInstanceSockets() {
+  const std::string folder = RuntimeFolder();
+  if (!folder.empty()) RemoveDeadSockets(folder);
+}
 
 bool OpenInstanceChannel() {
   std::lock_guard guard(gLock);

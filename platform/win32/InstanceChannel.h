@@ -16,6 +16,10 @@ namespace win32 {
 // the program then only misses broadcasts.
 bool OpenInstanceChannel();
 void SendBroadcast(const std::string& name);
+// Removes the sockets that programs ended without removing (killed): only
+// names of ours, only sockets of this user, only where the process is gone.
+// Opening the channel does it first.
+void RemoveDeadInstanceSockets();
 // The names received since the last call; never blocks.
 std::vector<std::string> ReceiveBroadcasts();
 

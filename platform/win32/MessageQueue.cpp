@@ -13,6 +13,7 @@
 #include "platform/win32/InstanceChannel.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/SdlInput.h"
+#include "platform/win32/SessionSignals.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/WindowInternal.h"
@@ -69,6 +70,16 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
 
 // Reads what has arrived from SDL and from the other programs into the queue.
 void PumpSources() {
+  // A signal that ends the session: every window hears of the end as when
+  // the user logs off or the system shuts down. It cannot be refused, so
+  // the end follows the question whatever the answer.
+  if (const win32::SessionEnd end = win32::TakeSessionEnd(); end != win32::SessionEnd::None) {
+    const LPARAM how = end == win32::SessionEnd::Logoff ? ENDSESSION_LOGOFF : 0;
+    for (HWND h : win32::TopLevelWindows()) {
+      Post(MakeMessage(h, WM_QUERYENDSESSION, 0, how));
+      Post(MakeMessage(h, WM_ENDSESSION, TRUE, how));
+    }
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_PumpEvents();
     SDL_Event e;

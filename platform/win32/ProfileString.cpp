@@ -42,11 +42,16 @@ win32::IniReader Read(LPCSTR file) {
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
-  const win32::IniReader reader = Read(lpFileName);
-  if (!lpAppName) return WriteList(reader.SectionNames(), lpReturnedString, nSize);
-  if (!lpKeyName) return WriteList(reader.Keys(lpAppName), lpReturnedString, nSize);
+  if (!lpAppName) return WriteList(Read(lpFileName).SectionNames(), lpReturnedString, nSize);
+  if (!lpKeyName) return WriteList(Read(lpFileName).Keys(lpAppName), lpReturnedString, nSize);
+  // One key is looked up in one pass over the bytes: a caller that asks of
+  // every listed section (the game does) stays linear in the file per call.
+  std::vector<unsigned char> bytes;
   std::string value;
-  if (!reader.Find(lpAppName, lpKeyName, &value)) value = lpDefault ? lpDefault : "";
+  if (!lpFileName || !win32::IniReader::ReadFileBytes(lpFileName, bytes) ||
+      !win32::IniReader::FindInBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), lpAppName, lpKeyName,
+                                     &value))
+    value = lpDefault ? lpDefault : "";
   const std::size_t count = value.size() < nSize - 1 ? value.size() : nSize - 1;
   std::memcpy(lpReturnedString, value.data(), count);
   lpReturnedString[count] = '\0';

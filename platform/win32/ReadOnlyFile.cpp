@@ -105,6 +105,22 @@ FileOpenResult ReadOnlyFile::ReadAll(std::size_t maxSize, std::vector<unsigned c
   return FileOpenResult::Ok;
 }
 
+std::FILE* ReadOnlyFile::ReleaseToStream() {
+  if (mFd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(mFd, "rb");
+  if (stream != nullptr) mFd = -1;
+  return stream;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, FileOpenResult* result) {
+  ReadOnlyFile file;
+  FileOpenResult open = file.Open(path);
+  std::FILE* stream = open == FileOpenResult::Ok ? file.ReleaseToStream() : nullptr;
+  if (open == FileOpenResult::Ok && stream == nullptr) open = FileOpenResult::Failed;
+  if (result != nullptr) *result = open;
+  return stream;
+}
+
 FileOpenResult ReadRegularFile(const std::string& path, std::size_t maxSize, std::vector<unsigned char>& out,
                                bool followLinks) {
   out.clear();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class ReadOnlyFile {
   std::size_t ReadAt(std::uint64_t offset, void* dest, std::size_t size) const;
   // The whole file; TooLarge (and nothing read) beyond maxSize bytes.
   FileOpenResult ReadAll(std::size_t maxSize, std::vector<unsigned char>& out) const;
+  // A read stream on the open file, which then belongs to the stream; null
+  // (and the file left open) when none can be made.
+  std::FILE* ReleaseToStream();
 
  private:
   int mFd = -1;
@@ -53,6 +57,9 @@ class ReadOnlyFile {
 // Open and ReadAll in one call.
 FileOpenResult ReadRegularFile(const std::string& path, std::size_t maxSize, std::vector<unsigned char>& out,
                                bool followLinks = true);
+// A binary read stream on a regular file: a FIFO, device or folder is
+// refused at once instead of blocking the open or the first read; null then.
+std::FILE* OpenRegularFileStream(const std::string& path, FileOpenResult* result = nullptr);
 // The state of a regular file by name (links followed); false for anything
 // else or nothing.
 bool GetRegularFileStamp(const std::string& path, FileStamp* out);

@@ -1,8 +1,6 @@
 #include "platform/win32/Registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,20 +224,6 @@ bool KeepDamaged(const std::string& file) {
   return false;
 }
 
-// Temporary files of writers that died before their rename.
-void RemoveDeadWritersFiles(const std::string& folder, const std::string& file) {
-  const std::string prefix = file.substr(folder.size() + 1) + ".tmp-";
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    const long pid = std::strtol(entry->d_name + prefix.size(), nullptr, 10);
-    if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlink((folder + "/" + entry->d_name).c_str());
-  }
-  closedir(dir);
-}
-
 // Runs a change of one key's values under the store's lock file, so that two
 // programs writing at once do not lose each other's values.
 template <typename Change>
@@ -251,7 +235,7 @@ LSTATUS Modify(const KeyObject& key, Change change) {
   int lock = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (lock < 0) return ERROR_ACCESS_DENIED;
   flock(lock, LOCK_EX);
-  RemoveDeadWritersFiles(folder, file);
+  win32::RemoveDeadWritersFiles(file);
   Values values;
   const Load load = ReadStore(file, &values);
   LSTATUS result = ERROR_SUCCESS;

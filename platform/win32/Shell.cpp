@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/NativePath.h"
+#include "platform/win32/ReadOnlyFile.h"
 #include "platform/win32/Time.h"
 
 extern char** environ;
@@ -64,14 +65,10 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 
 // The shortcut file's text, unless it is larger than a shortcut can be.
 bool ReadShortcutAddress(const std::string& file, std::string* url) {
-  std::ifstream in(win32::NativePath(file), std::ios::binary);
-  if (!in) return false;
   constexpr size_t kMaxShortcut = 64 * 1024;
-  std::string text(kMaxShortcut + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  const size_t got = static_cast<size_t>(in.gcount());
-  if (got > kMaxShortcut) return false;
-  return win32::ShortcutAddress(text.data(), got, url);
+  std::vector<unsigned char> text;
+  if (win32::ReadRegularFile(win32::NativePath(file), kMaxShortcut, text) != win32::FileOpenResult::Ok) return false;
+  return win32::ShortcutAddress(reinterpret_cast<const char*>(text.data()), text.size(), url);
 }
 
 }  // namespace

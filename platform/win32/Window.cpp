@@ -11,6 +11,7 @@
 #include "platform/win32/InputState.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/SessionSignals.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
@@ -320,6 +321,8 @@ HWND WindowFromSDLId(unsigned sdlWindowId) {
 bool EnsureVideo() {
   // A closed window is a WM_CLOSE for the program to answer, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A termination signal ends the session, not a window.
+  InstallSessionSignals();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   gVideoThread = std::this_thread::get_id();
   return true;

@@ -55,13 +55,23 @@ inline std::int32_t CeilRow(std::int32_t y) { return static_cast<std::int32_t>((
 // x rounded up to a whole pixel, still 16.16 (64-bit so that it cannot wrap).
 inline std::int64_t CeilFix(std::int32_t x) { return (std::int64_t{x} + 0xFFFF) & ~std::int64_t{0xFFFF}; }
 
+// An edge whose x changes by 32768 or more times its height has a slope that
+// 16.16 cannot hold, and its x on a row would be anywhere. Such an edge is
+// under a pixel tall in any image, so it bounds at most one row, the first it
+// is walked on: its x there is kept between its end points' x, which keeps
+// the row inside the triangle and so inside the front end's clip rectangle.
+// Every other edge is walked exactly as computed, unclamped, so that
+// triangles sharing it cover its pixels once, with no gap.
+inline std::int32_t HoldFlatEdge(std::int32_t x, const TriangleSetupVertex* p, const TriangleSetupVertex* q) {
+  const std::int64_t dx = std::int64_t{q->x} - p->x, dy = std::int64_t{q->y} - p->y;
+  if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy) * 32768) return x;
+  const std::int32_t low = p->x < q->x ? p->x : q->x, high = p->x < q->x ? q->x : p->x;
+  return x < low ? low : x > high ? high : x;
+}
+
 // Walks one triangle. The attributes are the Count set-up fields from First
 // on (alpha..blue = 2..5, u and v = 6..7). op(pixel, attrs) is called once per
 // covered pixel with the attribute values at that pixel as unsigned words.
-//
-// Each span is clamped to the triangle's own bounds: the front end keeps the
-// vertices inside its clip rectangle, so no span of a sliver whose slopes
-// cannot be represented reaches outside it.
 // The span op of a walk without one: every span goes pixel by pixel.
 struct NoSpanOp {
   bool operator()(char*, const std::uint32_t*, const std::uint32_t*, std::int64_t) const { return false; }
@@ -108,7 +118,7 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
 
   // Onto the first row.
   const std::int32_t pre = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(topRow) << 16), a->y);
-  std::int32_t xLong = Add32(Step(slopeX, pre), a->x);
+  std::int32_t xLong = HoldFlatEdge(Add32(Step(slopeX, pre), a->x), a, c);
   std::uint32_t kLong[Count > 0 ? Count : 1];
   for (int i = 0; i < Count; ++i) {
     const auto field = kFields[First + i];
@@ -125,12 +135,6 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   }
 
   const bool longLeft = xMid < b->x;
-  std::int32_t minX = a->x < b->x ? a->x : b->x;
-  minX = c->x < minX ? c->x : minX;
-  std::int32_t maxX = a->x > b->x ? a->x : b->x;
-  maxX = c->x > maxX ? c->x : maxX;
-  const std::int64_t spanMin = CeilFix(minX);
-  const std::int64_t spanMax = CeilFix(maxX);
 
   // Logical shifts drop the pitch's low bits: rows stay pixel-aligned.
   const std::ptrdiff_t rowStep = std::ptrdiff_t{pitch >> (BytesPerPixel == 4 ? 2 : 1)} * BytesPerPixel;
@@ -138,10 +142,8 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
 
   auto drawRows = [&](std::int32_t rows, std::int32_t xShort, std::int32_t slopeS) {
     for (; rows > 0; --rows) {
-      std::int64_t xs = CeilFix(longLeft ? xLong : xShort);
-      std::int64_t xe = CeilFix(longLeft ? xShort : xLong);
-      if (xs < spanMin) xs = spanMin;
-      if (xe > spanMax) xe = spanMax;
+      const std::int64_t xs = CeilFix(longLeft ? xLong : xShort);
+      const std::int64_t xe = CeilFix(longLeft ? xShort : xLong);
       std::int64_t n = (xe - xs) >> 16;
       if (n > 0) {
         // Attributes at the span start, always measured from the long edge.
@@ -168,13 +170,13 @@ template <int First, int Count, int BytesPerPixel, class PixelOp, class SpanOp>
   if (midRow > topRow) {
     const std::int64_t rS = Reciprocal(dyAB);
     const std::int32_t slopeS = Slope(Sub32(b->x, a->x), rS);
-    drawRows(midRow - topRow, Add32(Step(slopeS, pre), a->x), slopeS);
+    drawRows(midRow - topRow, HoldFlatEdge(Add32(Step(slopeS, pre), a->x), a, b), slopeS);
   }
   if (bottomRow > midRow) {
     const std::int64_t rS = Reciprocal(Sub32(c->y, b->y));
     const std::int32_t slopeS = Slope(Sub32(c->x, b->x), rS);
     const std::int32_t pre2 = Sub32(static_cast<std::int32_t>(static_cast<std::uint32_t>(midRow) << 16), b->y);
-    drawRows(bottomRow - midRow, Add32(Step(slopeS, pre2), b->x), slopeS);
+    drawRows(bottomRow - midRow, HoldFlatEdge(Add32(Step(slopeS, pre2), b->x), b, c), slopeS);
   }
 }
 

@@ -626,25 +626,29 @@ namespace Vireo {
 namespace {
 
 // Header numbers the replay controls compute with: a total beyond the
-// signed 32-bit range, or a marker outside 0..total, is refused at load.
-TEST(DemoStreamTest, TotalsAndMarkersOutsideTheirRangeAreRefused) {
+// signed 32-bit range is refused at load; a marker outside 0..total is read
+// past and left out of the markers, the file still loads.
+TEST(DemoStreamTest, TotalsOutsideTheirRangeAreRefusedAndSuchMarkersLeftOut) {
   // clang-format off
-  const struct { const char* what; std::uint32_t total; int marker; bool loads; } cases[] = {
-      {"the largest total", 0x7FFFFFFFu, 5, true},
-      {"a total of 2^31", 0x80000000u, 5, false},
-      {"a total of 2^32 - 1", 0xFFFFFFFFu, 5, false},
-      {"a marker at the end", 100, 100, true},
-      {"a marker at the start", 100, 0, true},
-      {"a marker past the end", 100, 101, false},
-      {"a marker before the start", 100, -1, false},
-      {"a marker at the largest int", 100, INT32_MAX, false},
+  const struct { const char* what; std::uint32_t total; int marker; bool loads; bool kept; } cases[] = {
+      {"the largest total", 0x7FFFFFFFu, 5, true, true},
+      {"a total of 2^31", 0x80000000u, 5, false, false},
+      {"a total of 2^32 - 1", 0xFFFFFFFFu, 5, false, false},
+      {"a marker at the end", 100, 100, true, true},
+      {"a marker at the start", 100, 0, true, true},
+      {"a marker past the end", 100, 101, true, false},
+      {"a marker before the start", 100, -1, true, false},
+      {"a marker at the largest int", 100, INT32_MAX, true, false},
+      {"a marker at the smallest int", 100, INT32_MIN, true, false},
   };
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DemoStream demo;
     demo.SetRecording(true);
+    demo.Markers().push_back({"before", 10});
     demo.Markers().push_back({"m", c.marker});
+    demo.Markers().push_back({"after", 20});
     demo.WriteDisplayState(0, false, 60);
     std::vector<std::uint8_t> bytes = demo.BuildFile("v", 1);
     // magic, version, seed, the version string, then the marker block's size.
@@ -656,6 +660,10 @@ TEST(DemoStreamTest, TotalsAndMarkersOutsideTheirRangeAreRefused) {
     EXPECT_EQ(replay.ReadHeader(bytes.data(), bytes.size(), "v", error), c.loads) << error;
     if (c.loads) {
       EXPECT_EQ(static_cast<std::uint32_t>(replay.GetTotalUpdates()), c.total);
+      std::vector<std::string> names;
+      for (const DemoMarker& marker : replay.Markers()) names.push_back(marker.mName);
+      EXPECT_EQ(names, c.kept ? (std::vector<std::string>{"before", "m", "after"})
+                              : (std::vector<std::string>{"before", "after"}));
     } else {
       EXPECT_EQ(error, "Invalid demo file.");
     }

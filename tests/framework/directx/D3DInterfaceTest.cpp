@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <utility>
+
 #include "framework/directx/TextureData.h"
 #include "framework/directx/TextureFormat.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Point.h"
 #include "framework/graphics/TransformMatrix.h"
 #include "tests/framework/directx/D3DFixture.h"
@@ -147,6 +151,43 @@ TEST_F(D3DInterfaceTest, AWideImageIsDrawnPieceByPiece) {
   ASSERT_EQ(recorder->draws.size(), 2u);
   EXPECT_EQ(recorder->draws[0].type, D3DPT_TRIANGLEFAN);
   EXPECT_NE(recorder->draws[0].texture, recorder->draws[1].texture);
+}
+
+// The drawing context hands a stretch its whole source rectangle, reaching
+// past the image, with a clip that hides the rest: only the image's tiles
+// are drawn, where they fall in the stretch.
+TEST_F(D3DInterfaceTest, AStretchedSourcePastTheImageDrawsTheImageAlone) {
+  DDInterface& dd = Display3D();
+  auto image = Image(64, 64, 0xFFFFFFFF);
+  Graphics g(dd.GetScreenImage());
+  g.DrawImage(image.get(), Rect(0, 0, 512, 512), Rect(0, 0, 256, 256));
+  ASSERT_EQ(recorder->draws.size(), 1u);
+  float right = 0, bottom = 0;
+  for (const D3DTLVERTEX& v : recorder->draws[0].vertices) {
+    EXPECT_GE(v.sx, 0.0f);
+    EXPECT_GE(v.sy, 0.0f);
+    EXPECT_LE(v.tu, 1.0f);
+    EXPECT_LE(v.tv, 1.0f);
+    right = std::max(right, v.sx);
+    bottom = std::max(bottom, v.sy);
+  }
+  // 64 pixels at twice their size, half a pixel up and left as every quad.
+  EXPECT_FLOAT_EQ(right, 127.5f);
+  EXPECT_FLOAT_EQ(bottom, 127.5f);
+}
+
+// An image without pixels has no texture pieces and draws nothing.
+TEST_F(D3DInterfaceTest, ImagesOfNoWidthOrHeightDrawNothing) {
+  DDInterface& dd = Display3D();
+  for (const auto& [w, h] : {std::pair{100, 0}, std::pair{0, 100}}) {
+    auto image = Image(w, h, 0);
+    TriangleVertex tri[1][3] = {{{0, 0, 0, 0, 0}, {50, 0, 1, 0, 0}, {0, 50, 0, 1, 0}}};
+    dd.mD3DInterface->BltTrianglesTex(tri, 1, Color::White, 0, image.get(), 0, 0, false);
+    dd.mD3DInterface->Blt(image.get(), 0, 0, Rect(0, 0, w, h), Color::White, 0, false);
+    Graphics g(dd.GetScreenImage());
+    g.DrawImage(image.get(), Rect(0, 0, 30, 30), Rect(0, 0, 10, 10));
+    EXPECT_TRUE(recorder->draws.empty()) << w << "x" << h;
+  }
 }
 
 TEST_F(D3DInterfaceTest, RotatedTilesOutsideTheClipDrawNothingAndEdgesAreClipped) {

@@ -9,6 +9,7 @@
 #include "framework/directx/D3DTester.h"
 #include "platform/ddraw/DDrawObject.h"
 #include "tests/framework/directx/D3DFixture.h"
+#include "tests/platform/win32/HostileFiles.h"
 
 namespace Vireo::test {
 namespace {
@@ -165,6 +166,13 @@ TEST_F(D3DTesterTest, CardLists) {
     if (c.accepted != nullptr) write("vhw.dat", c.accepted);
     if (c.refused != nullptr) write("vhwb.dat", c.refused);
     EXPECT_EQ(tester.IsSupportedCard(c.description), c.supported);
+  }
+  // A FIFO in a list's place is no list, at once.
+  std::filesystem::remove(folder / "vhw.dat");
+  for (const char* name : {"vhwb.dat", "vhw.dat"}) {
+    EXPECT_TRUE(hostile_files::ReturnsOnAFifo((folder / name).string(),
+                                              [&] { EXPECT_TRUE(tester.IsSupportedCard("Radeon 9600")); }))
+        << name;
   }
   tester.mDriverYear = 2002;
   std::filesystem::remove(folder / "vhw.dat");

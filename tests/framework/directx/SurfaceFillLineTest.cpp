@@ -179,6 +179,32 @@ TEST_F(SurfaceFillLineTest, AntiAliasedWalkStaysInsideTheImage) {
   }
 }
 
+// A rectangle reaching past the image fills only its part on the image:
+// nothing wraps into a neighbouring row or lands outside the rows.
+TEST_F(SurfaceFillLineTest, FillsKeepToTheImage) {
+  struct Case {
+    Rect rect;
+    int x0, y0, x1, y1;  // the pixels filled, x0..x1 - 1 by y0..y1 - 1
+  } cases[] = {
+      {Rect(-3, -3, 14, 14), 0, 0, 8, 8}, {Rect(-3, 2, 5, 3), 0, 2, 2, 5}, {Rect(6, 5, 5, 1), 6, 5, 8, 6},
+      {Rect(2, 6, 3, 9), 2, 6, 5, 8},     {Rect(-9, 0, 4, 8), 0, 0, 0, 0},
+  };
+  for (DDrawFormat f : kFormats) {
+    Start(f);
+    for (int mode = 0; mode < 2; ++mode)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(f)) + " mode " + std::to_string(mode) + " rect x " + std::to_string(c.rect.x) +
+                     " y " + std::to_string(c.rect.y));
+        auto image = OnSurface(8, 8);
+        image->FillRect(c.rect, Color(255, 255, 255), mode);
+        std::set<std::pair<int, int>> want;
+        for (int y = c.y0; y < c.y1; ++y)
+          for (int x = c.x0; x < c.x1; ++x) want.insert({x, y});
+        EXPECT_EQ(Where(*image, 0), want);
+      }
+  }
+}
+
 // Surfaces of 8 and 24 bits are locked and unlocked but not drawn.
 TEST_F(SurfaceFillLineTest, OtherBitCountsAreLeftAlone) {
   Start(DDrawFormat::X8R8G8B8);

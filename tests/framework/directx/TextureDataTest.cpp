@@ -148,6 +148,24 @@ TEST_F(TextureDataTest, TexelsReadBackIntoTheImage) {
   }
 }
 
+TEST_F(TextureDataTest, AReadBackThatFailsPartWayLeavesEveryPixelZero) {
+  D3DDeviceSettings s;
+  s.maxAspect = 8;
+  D3DSetDeviceSettings(s);
+  DDInterface& dd = Display3D(false);
+  auto image = Image(300, 4, 0xFF123456);
+  image->mTextureFlags = TextureFlag_A8R8G8B8;
+  ASSERT_TRUE(dd.mD3DInterface->PrepareImageTextures(image.get()));
+  ASSERT_EQ(image->mTextureData->mTextures.size(), 2u);
+  image->PurgeBits();
+  ASSERT_EQ(image->mBits, nullptr);
+  // The first piece reads back, the second cannot be locked.
+  DDrawFailNext("Surface::Lock", DDERR_SURFACELOST, 1);
+  const std::uint32_t* bits = image->GetBits();
+  for (int i = 0; i < 300 * 4; ++i) ASSERT_EQ(bits[i], 0u) << i;
+  EXPECT_EQ(bits[300 * 4], 0x4BEEFADEu);
+}
+
 TEST_F(TextureDataTest, AFailedFirstUploadKeepsThePixelsOfAPurgedImage) {
   DDInterface& dd = Display3D(false);
   auto image = Image(8, 8, 0xFF336699);

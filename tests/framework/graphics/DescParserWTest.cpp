@@ -6,6 +6,7 @@
 
 #include "framework/base/StringHelpers.h"
 #include "framework/graphics/DescParserW.h"
+#include "tests/platform/win32/HostileFiles.h"
 
 namespace {
 
@@ -165,6 +166,34 @@ TEST(DescParserW, LoadDescriptorReadsAFile) {
   EXPECT_FALSE(parser.LoadDescriptor(dir + "_missing.txt"));
   EXPECT_FALSE(parser.LoadDescriptor(out ? out : "/tmp"));  // a folder
   ::unlink(path.c_str());
+}
+
+// A FIFO or a file past the descriptor cap fails like a missing one: at
+// once, and without reading the huge file whole.
+TEST(DescParserW, FifosAndOversizedFilesAreNotRead) {
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  const std::string base = std::string(out ? out : "/tmp") + "/desc-hostile-" + std::to_string(::getpid());
+  const std::string text = "Define X (1 2);\nUse X\n";
+  {
+    // Blank lines up to the cap still load.
+    std::string full = text;
+    full.resize(DescParserW::kMaxDescriptorBytes, '\n');
+    std::ofstream(base + ".txt", std::ios::binary) << full;
+    RecordingParser parser;
+    EXPECT_TRUE(parser.LoadDescriptor(base + ".txt"));
+    EXPECT_EQ(parser.commands.size(), 2u);
+  }
+  for (std::uint64_t size : {std::uint64_t{DescParserW::kMaxDescriptorBytes} + 1, std::uint64_t{3} << 30}) {
+    ASSERT_TRUE(hostile_files::MakeSparseFile(base + ".txt", text, size));
+    RecordingParser parser;
+    EXPECT_FALSE(parser.LoadDescriptor(base + ".txt")) << size;
+    EXPECT_TRUE(parser.commands.empty());
+  }
+  ::unlink((base + ".txt").c_str());
+  EXPECT_TRUE(hostile_files::ReturnsOnAFifo(base + ".fifo", [&] {
+    RecordingParser parser;
+    EXPECT_FALSE(parser.LoadDescriptor(base + ".fifo"));
+  }));
 }
 
 TEST(DescParserW, DefinesAndConversions) {

@@ -57,9 +57,9 @@ TEST(FontDataTest, ErrorTextsCarryTheLineAndTheCommand) {
       {"CreateLayer M; Define S 12;\nLayerSetPointSize M S",
        {"Invalid Paramater Type on Line 2:\r\n\r\nLayerSetPointSize M S"},
        false},
-      // Mended: kerning values that do not fit a signed byte are errors.
-      {"CreateLayer M;\nLayerSetKerningPairs M ('ab' 'cd') (-129 5)",
-       {"Invalid Paramater Type on Line 2:\r\n\r\nLayerSetKerningPairs M ('ab' 'cd') (-129 5)"},
+      // A malformed pair is a type error while its character has data.
+      {"CreateLayer M; LayerSetCharWidths M ('a') (1);\nLayerSetKerningPairs M ('abc' 'ad') (1 5)",
+       {"Invalid Paramater Type on Line 2:\r\n\r\nLayerSetKerningPairs M ('abc' 'ad') (1 5)"},
        false},
       {"CreateLayer M;\nLayerSetImage M ''", {"Failed to Load Image on Line 2:\r\n\r\nLayerSetImage M ''"}, false},
       // Mended: descriptor image paths stay inside the descriptor's folder.
@@ -155,25 +155,66 @@ TEST(FontDataTest, CommandsLayersAndDefines) {
   EXPECT_FALSE(data.LoadFromBytes(&host, "x", nullptr, 0));
 }
 
-TEST(FontDataTest, KerningPairsCreateTheirPagesAndKeepSignedBytes) {
+// A descriptor in UTF-16LE with its byte-order signature.
+std::string Utf16(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST(FontDataTest, KerningPairsKeepTheLowByteAndEndAtACharacterWithoutData) {
   TestFontHost host;
-  FontData data;
-  // Mended: the first pair's character has no page yet; every pair is stored.
+  auto* owned = new FontData();
+  owned->AddRef();
+  FontData& data = *owned;
   ASSERT_TRUE(LoadText(&data, &host,
-                       "CreateLayer M;\n"
-                       "LayerSetKerningPairs M ('AV' 'V\x01' 'xy') (-128 127 -3)"));
+                       "CreateLayer M; LayerSetCharWidths M ('A' 'V' 'b' 'x') (10 10 10 10);\n"
+                       "LayerSetKerningPairs M ('AV' 'V\x01' 'xy' 'Ab') (-128 127 -3 300);\n"
+                       // The malformed first entry goes unreported: the command
+                       // ends as a success at a pair whose character has no page.
+                       "CreateLayer N; LayerSetKerningPairs N ('x' 'AV') (1 5)"));
+  EXPECT_TRUE(host.popups.empty());
   const FontLayer& m = data.mFontLayerList.front();
   EXPECT_EQ(m.GetKerning(L'A', L'V'), -128);
   EXPECT_EQ(m.GetKerning(L'V', L'\x01'), 127);
   EXPECT_EQ(m.GetKerning(L'x', L'y'), -3);
+  EXPECT_EQ(m.GetKerning(L'A', L'b'), 44);  // 300 keeps its low byte
   EXPECT_EQ(m.GetKerning(L'y', L'x'), 0);
+  EXPECT_EQ(data.mFontLayerList.back().mCharData[0], nullptr);  // nothing stored, no page made
+  {
+    Vireo::ImageFont font(owned);
+    EXPECT_EQ(font.StringWidth(L"Ab") - font.StringWidth(L"A") - font.StringWidth(L"b"), 44);
+  }
+  owned->Release();
 
+  // The pairs after the one without a page are not stored either.
+  FontData wide;
+  ASSERT_TRUE(LoadText(&wide, &host,
+                       Utf16(L"CreateLayer M; LayerSetCharWidths M ('A') (1);\n"
+                             L"LayerSetKerningPairs M ('AV' '\x4E00"
+                             L"a' 'Ab') (1 2 3)")));
+  EXPECT_TRUE(host.popups.empty());
+  const FontLayer& w = wide.mFontLayerList.front();
+  EXPECT_EQ(w.GetKerning(L'A', L'V'), 1);
+  EXPECT_EQ(w.GetKerning(L'A', L'b'), 0);
+  EXPECT_EQ(w.mCharData[0x4E], nullptr);
+}
+
+TEST(FontDataTest, CopiedLayersOwnTheirKerning) {
+  TestFontHost host;
+  FontData data;
+  ASSERT_TRUE(
+      LoadText(&data, &host, "CreateLayer M; LayerSetCharWidths M ('A') (1); LayerSetKerningPairs M ('AV') (-128)"));
+  const FontLayer& m = data.mFontLayerList.front();
   // A copied layer owns its data: changing the copy leaves the original.
   FontLayer copy(m);
   copy.GetCharDataForWrite(L'A').SetKerning(L'V', 5);
   copy.GetCharDataForWrite(L'A').mWidth = 9;
   EXPECT_EQ(m.GetKerning(L'A', L'V'), -128);
-  EXPECT_EQ(m.GetCharData(L'A').mWidth, 0);
+  EXPECT_EQ(m.GetCharData(L'A').mWidth, 1);
 }
 
 TEST(FontDataTest, ImageMapEdgesAndLayerNames) {
@@ -200,7 +241,7 @@ TEST(FontDataTest, ImageMapEdgesAndLayerNames) {
 TEST(FontDataTest, CopiedLayersCannotExhaustMemory) {
   // About a quarter of a megabyte of kerning data, copied until the font's
   // budget runs out.
-  std::string text = "CreateLayer A;\nLayerSetKerningPairs A (";
+  std::string text = "CreateLayer A; LayerSetCharWidths A ('a') (1);\nLayerSetKerningPairs A (";
   std::string values;
   for (int c = 0x21; c < 0x7F; ++c) {
     if (c == '\'' || c == '\\') continue;
@@ -255,19 +296,28 @@ TEST_F(WidthFileTest, GlyphsSitSideBySideAndLettersFallBack) {
   owned->Release();
 }
 
-TEST_F(WidthFileTest, WidthsOutsideTheImageAreRefusedWithTheLine) {
+TEST_F(WidthFileTest, GlyphsOutsideTheImageAreLeftOutWithoutAReport) {
   Vireo::MemoryImage image;
   ASSERT_TRUE(image.Create(10, 10));
   TestFontHost host;
   Vireo::FontHost::SetDefault(&host);
-  const std::string path = Write("wide.txt", "4 8\na 5\nb 6\n");
-  FontData wide;
-  EXPECT_FALSE(wide.LoadLegacy(&image, path));
-  EXPECT_FALSE(wide.mInitialized);
-  ASSERT_EQ(host.popups.size(), 1u);
-  EXPECT_EQ(host.popups[0], "Font Descriptor Error in " + path + "\r\nWidth Out of Range on Line 3");
+  // b reaches past the image and c is given a negative width: both are left
+  // out, and the places of the others follow the widths as written.
+  FontData data;
+  ASSERT_TRUE(data.LoadLegacy(&image, Write("wide.txt", "-4 8\na 5\nb 6\nc -8\nd 4\ne 7\n")));
+  EXPECT_TRUE(data.mInitialized);
+  EXPECT_TRUE(host.popups.empty());
+  const FontLayer& layer = data.mFontLayerList.front();
+  EXPECT_EQ(layer.GetCharData(L' ').mWidth, -4);
+  EXPECT_EQ(layer.GetCharData(L'a').mImageRect, Vireo::Rect(0, 0, 5, 10));
+  EXPECT_EQ(layer.GetCharData(L'b').mImageRect, Vireo::Rect());
+  EXPECT_EQ(layer.GetCharData(L'b').mWidth, 0);
+  EXPECT_EQ(layer.GetCharData(L'c').mWidth, 0);
+  EXPECT_EQ(layer.GetCharData(L'd').mImageRect, Vireo::Rect(3, 0, 4, 10));
+  EXPECT_EQ(layer.GetCharData(L'e').mImageRect, Vireo::Rect());
   FontData negative;
-  EXPECT_FALSE(negative.LoadLegacy(&image, Write("neg.txt", "4 8 a -1")));
+  EXPECT_TRUE(negative.LoadLegacy(&image, Write("neg.txt", "4 8 a -1")));
+  EXPECT_TRUE(host.popups.empty());
   FontData missing;
   EXPECT_FALSE(missing.LoadLegacy(&image, dir + "/no-such-widths.txt"));
   EXPECT_FALSE(missing.mInitialized);

@@ -50,6 +50,17 @@ TEST_F(GraphicsImage, UnscaledBlitIsTranslatedAndClipped) {
                            "Blt src 70,10 [0,10,30,5] ffffffff 0"}));
 }
 
+TEST_F(GraphicsImage, PositionsTranslatedPastTheIntRangeStayAtItsEnds) {
+  // Glyphs of a font at a huge size arrive near the ends of the range; the
+  // translation carries them past it. They are clipped away, not wrapped.
+  g.mTransX = 300.0f;
+  g.mTransY = -300.0f;
+  g.DrawImage(&src, 2147483647, 0);
+  g.DrawImage(&src, 0, -2147483647 - 1);
+  g.DrawImage(&src, -2147483647 - 1, 2147483647);
+  EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(GraphicsImage, SourceRectangleChecks) {
   g.DrawImage(&src, 0, 0, Rect(1, 0, 40, 20));  // one past the right edge
   g.DrawImage(&src, 0, 0, Rect(0, 1, 40, 20));

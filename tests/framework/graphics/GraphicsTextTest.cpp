@@ -183,6 +183,47 @@ TEST_F(GraphicsTextTest, WrappedHeightsAndPlacement) {
   EXPECT_EQ(drawnBaselines, (std::vector<int>{60, 80}));
 }
 
+// A font file's huge ascent or line spacing puts lines past the int range:
+// those broken at a space are out of view (the last line is always handed
+// on, at a held position), and the height is held at the largest int rather
+// than wrapped.
+TEST_F(GraphicsTextTest, HugeAscentsAndSpacingsWrapWithoutOverflow) {
+  struct Case {
+    int ascent, spacing;
+    std::size_t drawn;  // runs drawn on the 300-pixel image
+    int height;
+  };
+  const Case cases[] = {
+      {2000000000, -1, 1, 78},           // the descent is as negative as the ascent is large
+      {2147483000, -1, 1, 78},           // lines whose translated position passes the int range
+      {16, 2000000000, 3, INT32_MAX},    // the second line still within the clip and its spacing
+      {16, -1, 4, 78},  // the ordinary font: four lines of 20
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ascent);
+    FixedFont f;
+    f.mAscent = c.ascent;
+    Graphics g(&image);
+    g.SetFont(&f);
+    g.Translate(0, 100.5f);
+    EXPECT_EQ(g.WriteWordWrapped(Rect(0, 0, 30, 0), L"aa bb cc dd", c.spacing, -1), c.height);
+    EXPECT_EQ(f.draws.size(), c.drawn);
+  }
+}
+
+TEST_F(GraphicsTextTest, HugeLineSpacingsStayInTheIntRange) {
+  // A font at a huge size has metrics near the int range's end: the lines'
+  // baselines and the wrapped height stop there instead of wrapping round.
+  font.mAscent = 2147483647;
+  font.mHeight = 2147483647;
+  font.mAscentPadding = 0;
+  Graphics g(&image);
+  g.SetFont(&font);
+  EXPECT_EQ(g.GetWordWrappedHeight(30, L"aa bb cc"), 2147483647);
+  g.DrawStringWordWrapped(L"aa bb cc", 0, 0, 30);
+  for (const Draw& d : font.draws) EXPECT_GE(d.y, 0) << std::string(d.text.begin(), d.text.end());
+}
+
 TEST_F(GraphicsTextTest, FontInterfaceDefaults) {
   struct Plain : Vireo::Font {
     Font* Duplicate() override { return new Plain(*this); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "framework/graphics/ImageAnimation.h"
@@ -28,6 +29,31 @@ TEST(ImageAnimationTest, PingPongMaps) {
     EXPECT_EQ(a.mFrameMap, c.map) << c.cels;
     EXPECT_EQ(a.mFrameCount, c.frames) << c.cels;
     EXPECT_EQ(a.mTotalTime, c.frames) << c.cels;
+  }
+}
+
+// Delays from a manifest can sum past an int: the pass is held at the
+// largest time instead of wrapping.
+TEST(ImageAnimationTest, HugeDelaysHoldTheTotalAtTheLargestTime) {
+  struct Case {
+    int frameDelay;
+    std::vector<int> perFrame;
+    int begin, end;
+    int total;
+  };
+  const Case cases[] = {
+      {2000000000, {}, 0, 0, INT_MAX},                     // frame delay x count
+      {1, {}, 2000000000, 2000000000, INT_MAX},            // begin and end delays summed
+      {1, {INT_MAX, INT_MAX, INT_MAX}, 0, 0, INT_MAX},     // per-frame delays summed
+      {700000000, {}, 0, 0, 2100000000},                   // just below the limit: exact
+  };
+  for (const Case& c : cases) {
+    ImageAnimation a;
+    a.mType = ImageAnimation::AnimLoop;
+    a.mFrameDelay = c.frameDelay;
+    a.mPerFrameDelay = c.perFrame;
+    a.Compute(3, c.begin, c.end);
+    EXPECT_EQ(a.mTotalTime, c.total) << c.frameDelay << " " << c.begin;
   }
 }
 

@@ -164,6 +164,25 @@ TEST(ImageFontTest, MeasuringMultipliesBeforeDividing) {
   EXPECT_EQ(font->StringWidth(L"ab"), 3);
 }
 
+TEST(ImageFontTest, AHugePointSizeBuildsNoGlyphImage) {
+  // Three glyphs scaled to the int range each: their slot row and height
+  // would make a pixel count beyond 64 bits.
+  TestFontHost host;
+  host.AddSolid("g.png", 12, 4);
+  std::unique_ptr<ImageFont> font(FontFromText(&host,
+                                               "SetDefaultPointSize 2000000000; CreateLayer M; LayerSetPointSize M 1;\n"
+                                               "LayerSetImage M 'g.png';\n"
+                                               "LayerSetImageMap M ('a' 'b' 'c') ((0 0 4 4) (4 0 4 4) (8 0 4 4));\n"
+                                               "LayerSetCharWidths M ('a' 'b' 'c') (4 4 4)"));
+  ASSERT_TRUE(font->mFontData->mInitialized);
+  EXPECT_EQ(font->StringWidth(L"abc"), 2147483647);
+  EXPECT_EQ(font->mActiveLayerList.front().mScaledImage->GetWidth(), 0);
+  MemoryImage dest;
+  dest.Create(8, 8);
+  Graphics g(&dest);
+  font->DrawString(&g, 0, 4, L"abc", Color::White, Rect());
+}
+
 TEST(ImageFontTest, DrawOrderColoursAndModes) {
   TestFontHost host;
   host.AddSolid("g.png", 8, 4);

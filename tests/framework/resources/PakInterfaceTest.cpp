@@ -5,6 +5,7 @@
 #include "framework/resources/PakInterface.h"
 #include "framework/resources/TextHelpers.h"
 #include "tests/framework/resources/TestFolder.h"
+#include "tests/platform/win32/HostileFiles.h"
 #include "tools/pakwriter/PakWriter.h"
 
 namespace {
@@ -89,6 +90,37 @@ TEST_F(PakTest, WritingAndUpdateModesReachTheDisk) {
   ASSERT_NE(h, nullptr);
   EXPECT_NE(h->entry, nullptr);
   pak.FClose(h);
+}
+
+// A FIFO in a file's place is refused at once by both ways of opening, as
+// a folder is; writing modes still reach the disk.
+TEST_F(PakTest, OnlyRegularFilesOpenForReading) {
+  std::filesystem::create_directories("Images");
+  std::filesystem::create_directories("folder.png");
+  PakInterface pak;
+  for (const char* mode : {"rb", "r", "rt"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(hostile_files::ReturnsOnAFifo("Images/pipe.png", [&] { EXPECT_EQ(pak.FOpen("images\\PIPE.png", mode), nullptr); }));
+    EXPECT_TRUE(hostile_files::ReturnsOnAFifo("pipe.ogg", [&] { EXPECT_EQ(PakFOpen("pipe.ogg", mode), nullptr); }));
+    EXPECT_EQ(pak.FOpen("folder.png", mode), nullptr);
+  }
+}
+
+// The disk's position past what 32 bits hold is an error, not a wrapped
+// size: a file of 4 GB and 5 bytes does not read as 5 bytes long.
+TEST_F(PakTest, PositionsPastTwoGigabytesAreErrors) {
+  ASSERT_TRUE(hostile_files::MakeSparseFile("huge.bin", "head", (std::uint64_t{4} << 30) + 5));
+  PakInterface pak;
+  PakFileHandle* h = pak.FOpen("huge.bin", "rb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(pak.FSeek(h, 0, SEEK_END), 0);
+  EXPECT_EQ(pak.FTell(h), -1);
+  pak.FClose(h);
+  h = PakFOpen("huge.bin", "rb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(PakFSeek(h, 0, SEEK_END), 0);
+  EXPECT_EQ(PakFTell(h), -1);
+  PakFClose(h);
 }
 
 TEST_F(PakTest, DiskNamesResolveWithoutRegardToCase) {

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <map>
+#include <new>
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
@@ -38,6 +39,10 @@ class FakeHost : public Vireo::ResourceHost {
     auto& rec = store[key];
     bool isNew = !rec;
     if (isNew) {
+      if (throwOnLoad) {
+        store.erase(key);
+        throw std::bad_alloc();
+      }
       rec = std::make_unique<Vireo::SharedImage>();
       rec->mImage = path[0] == '!' ? new Vireo::MemoryImage() : ToMemoryImage(ImageLib::LoadImageFile(path, true));
       ++imageLoads;
@@ -49,6 +54,16 @@ class FakeHost : public Vireo::ResourceHost {
       return;
     }
     handle = rec.get();
+  }
+  void DiscardSharedImage(Vireo::SharedImageHandle& handle, const std::string& path,
+                          const std::string& variant) override {
+    std::string key = path + "|" + variant;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    handle.Release();
+    const auto it = store.find(key);
+    if (it == store.end() || it->second->mRefCount != 0) return;
+    delete it->second->mImage;
+    store.erase(it);
   }
   Vireo::MemoryImage* GetImage(const std::string& path, bool) override {
     return ToMemoryImage(ImageLib::LoadImageFile(path, true));
@@ -93,6 +108,7 @@ class FakeHost : public Vireo::ResourceHost {
   int maxSounds = 256;
   int imageLoads = 0;
   bool is3D = false;
+  bool throwOnLoad = false;  // a new image's load runs out of memory
 };
 
 class ResourceManagerTest : public TestFolder {
@@ -151,6 +167,19 @@ TEST_F(ResourceManagerTest, ParseErrorsCarryLineAndFile) {
       {head + "<Image path=\"a\"/><Image path=\"b\"/></Resources>\n<Resources id=\"h\"><Sound path=\"a\"/>", ""},
       {head + "<Group>\n<Image path=\"a\"/></Group><Group><Sound path=\"s\"/></Group>", ""},
       {head + "<Group>\n<Group><Image path=\"a\"/>", "Group Inside Group on Line 4 in File 'm.xml'"},
+      // More cels than a picture has pixels, or frames than its longest strip there and back.
+      {head + "<Image path=\"a\" rows=\"2000000000\" anim=\"loop\" enddelay=\"5\"/>",
+       "Too many rows or columns. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" cols=\"400000000\" anim=\"pingpong\"/>",
+       "Too many rows or columns. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" rows=\"32768\"/>", "Too many rows or columns. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" rows=\"5000\" cols=\"5000\"/>", "Too many rows or columns. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" rows=\"32767\" cols=\"512\" anim=\"pingpong\"/>", ""},
+      {head + "<Image path=\"a\" anim=\"once\" framemap=\"" + std::string(2 * 32767, ',') + "\"/>",
+       "Too many frames. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" anim=\"once\" perframedelay=\"" + std::string(2 * 32767, ',') + "\"/>",
+       "Too many frames. on Line 3 in File 'm.xml'"},
+      {head + "<Image path=\"a\" anim=\"once\" framemap=\"" + std::string(2 * 32767 - 1, ',') + "\"/>", ""},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -291,6 +320,46 @@ TEST_F(ResourceManagerTest, GroupsLoadUntilTheFirstFailure) {
   EXPECT_EQ(m.GetErrorText(), "Out of free sound ids");
 }
 
+// Loaded pictures share one total of pixel memory: the picture that would
+// pass it fails as a damaged one does, and deleting a group gives its share
+// back. Memory running out during a load is that load's failure.
+TEST_F(ResourceManagerTest, PicturesPastTheMemoryTotalOrOutOfMemoryFailToLoad) {
+  WritePNG("images/a.png", 16, 16, 0xFF000000);
+  WritePNG("images/b.png", 16, 8, 0xFF000000);
+  WritePNG("images/c.png", 8, 8, 0xFF000000);
+  WritePNG("images/d.png", 8, 8, 0xFF000000);
+  ASSERT_EQ(Parse("<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"images\"/>"
+                  "<Image path=\"a\" id=\"A\"/><Image path=\"a\" id=\"A2\"/><Image path=\"b\" id=\"B\"/>"
+                  "</Resources><Resources id=\"H\"><SetDefaults path=\"images\"/><Image path=\"c\" id=\"C\"/>"
+                  "</Resources><Resources id=\"I\"><SetDefaults path=\"images\"/><Image path=\"d\" id=\"D\"/>"
+                  "</Resources></ResourceManifest>"),
+            "");
+  const std::int64_t before = ResourceManager::HeldPictureBytes();
+  struct LimitGuard {
+    ~LimitGuard() { ResourceManager::SetHeldPictureLimitForTests(0); }
+  } guard;
+  // Room for a (1 KB, counted for each of its two records) and c, not b as well.
+  ResourceManager::SetHeldPictureLimitForTests(before + 2 * 16 * 16 * 4 + 8 * 8 * 4 + 100);
+  EXPECT_FALSE(mManager.LoadResources("G"));
+  EXPECT_EQ(mManager.GetErrorText(), "Failed to load image: images/b");
+  EXPECT_EQ(ResourceManager::HeldPictureBytes(), before + 2 * 16 * 16 * 4);
+  EXPECT_TRUE(mManager.LoadResources("H")) << mManager.GetErrorText();
+  mManager.DeleteResources("G");
+  EXPECT_EQ(ResourceManager::HeldPictureBytes(), before + 8 * 8 * 4);
+  mManager.DeleteResources("H");
+  ResourceManager::SetHeldPictureLimitForTests(0);
+  EXPECT_EQ(ResourceManager::HeldPictureBytes(), before);
+  EXPECT_TRUE(mManager.LoadResources("G")) << mManager.GetErrorText();
+  mManager.DeleteResources("G");
+
+  mHost.throwOnLoad = true;
+  EXPECT_FALSE(mManager.LoadResources("I"));
+  EXPECT_EQ(mManager.GetErrorText(), "Failed to load image: images/d");
+  EXPECT_EQ(ResourceManager::HeldPictureBytes(), before);
+  mHost.throwOnLoad = false;
+  EXPECT_TRUE(mManager.LoadResources("I")) << mManager.GetErrorText();
+}
+
 TEST_F(ResourceManagerTest, AlphaImagesAndGridsMerge) {
   WritePNG("i/pic.png", 4, 2, 0xFF336600);
   WritePNG("i/alpha.png", 4, 2, 0x00000010);
@@ -321,10 +390,14 @@ TEST_F(ResourceManagerTest, AlphaImagesAndGridsMerge) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(bits[y * 6 + x] >> 24, 0x80u + x % 2) << x << "," << y;
   EXPECT_EQ(g->GetNumCols(), 3);
 
-  EXPECT_FALSE(mManager.LoadResources("Bad"));
-  EXPECT_EQ(mManager.GetErrorText(), "AlphaImage size mismatch between i/strip and i/small");
-  EXPECT_FALSE(mManager.LoadResources("Bad2"));
-  EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/small");
+  // A failed merge leaves nothing in the store: loading the group again
+  // fails again rather than finding the picture without its alpha.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(mManager.LoadResources("Bad")) << attempt;
+    EXPECT_EQ(mManager.GetErrorText(), "AlphaImage size mismatch between i/strip and i/small");
+    EXPECT_FALSE(mManager.LoadResources("Bad2")) << attempt;
+    EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/small");
+  }
   EXPECT_FALSE(mManager.LoadResources("Bad3"));  // no cel size: refused, not divided by zero
   EXPECT_EQ(mManager.GetErrorText(), "GridAlphaImage size mismatch between i/strip and i/cel");
 }

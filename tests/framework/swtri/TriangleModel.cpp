@@ -1,6 +1,7 @@
 #include "tests/framework/swtri/TriangleModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -87,20 +88,24 @@ void Walk(const TriangleSetupVertex* in, int bytesPerPixel, i32 pitch, void* des
   const i64 pitchPixels = bytesPerPixel == 4 ? (pitch >> 2) : (pitch >> 1);
   unsigned char* row = static_cast<unsigned char*>(destBits) + topRow * pitchPixels * bytesPerPixel;
   const bool longLeft = xMid < b.x;
-  // Spans never leave the triangle's bounds.
-  const i64 minX = std::min({a.x, b.x, c.x});
-  const i64 maxX = std::max({a.x, b.x, c.x});
+  // An edge whose slope 16.16 cannot hold (x changing by 32768 or more times
+  // its height) keeps its x between its end points'; every other edge is
+  // walked exactly as computed.
+  auto hold = [](const V& p, const V& q, i32 x) {
+    const i64 dx = std::abs(i64{q.x} - p.x), dy = std::abs(i64{q.y} - p.y);
+    if (dx < dy * 32768) return x;
+    return std::clamp(x, std::min(p.x, q.x), std::max(p.x, q.x));
+  };
   auto ceil = [](i64 x) { return (x + 0xFFFF) & ~i64{0xFFFF}; };
 
-  auto span = [&](i32 xShort) {
-    i64 xs = ceil(longLeft ? xLong : xShort);
-    i64 xe = ceil(longLeft ? xShort : xLong);
-    xs = std::max(xs, ceil(minX));
-    xe = std::min(xe, ceil(maxX));
+  auto span = [&](i32 xShort, const V& s0, const V& s1) {
+    const i32 xl = hold(a, c, xLong), xh = hold(s0, s1, xShort);
+    const i64 xs = ceil(longLeft ? xl : xh);
+    const i64 xe = ceil(longLeft ? xh : xl);
     const i64 count = (xe - xs) >> 16;
     if (count <= 0) return;
     unsigned char* p = row + (xs >> 16) * bytesPerPixel;
-    const i64 d = xs - xLong;
+    const i64 d = xs - xl;
     i32 kPix[6];
     for (int i = 0; i < 6; ++i) kPix[i] = Wrap(i64{StepMul(gradK[i], d)} + kLong[i]);
     for (i64 n = 0; n < count; ++n) {
@@ -121,7 +126,7 @@ void Walk(const TriangleSetupVertex* in, int bytesPerPixel, i32 pitch, void* des
     const i32 slopeS = Slope(Wrap(i64{b.x} - a.x), rS);
     i32 xShort = Wrap(i64{StepMul(slopeS, pre)} + a.x);
     for (i64 r = topRow; r < midRow; ++r) {
-      span(xShort);
+      span(xShort, a, b);
       advance(xShort, slopeS);
     }
   }
@@ -132,7 +137,7 @@ void Walk(const TriangleSetupVertex* in, int bytesPerPixel, i32 pitch, void* des
   const i64 pre2 = Wrap(midRow * 65536 - b.y);
   i32 xShort = Wrap(i64{StepMul(slopeS, pre2)} + b.x);
   for (i64 r = midRow; r < bottomRow; ++r) {
-    span(xShort);
+    span(xShort, b, c);
     advance(xShort, slopeS);
   }
 }

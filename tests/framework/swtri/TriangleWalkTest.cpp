@@ -137,6 +137,46 @@ TEST(TriangleWalk, AttributesStepFromTheLongEdge) {
   }
 }
 
+// Two triangles of a strip meet along an edge whose computed x on row 15 has
+// drifted left of the shared vertex's x: the pixel there belongs to the
+// triangle on the edge's right although it lies left of all its vertices.
+// (Units of 1/65536 pixel on top of whole pixels.)
+TEST(TriangleWalk, AStripLosesNoPixelWhereItsTrianglesMeet) {
+  const auto at = [](int x, int ex, int y, int ey) {
+    return TriangleSetupVertex{(x << 16) + ex, (y << 16) + ey, 0, 0, 0, 0, 0, 0};
+  };
+  const TriangleSetupVertex v0 = at(10, 0, 7, 2), v1 = at(19, 2, 15, 2), v2 = at(24, 1, 3, 2), v3 = at(30, 2, 9, 0);
+  Coverage cov;
+  cov.Walk(v0, v1, v2);
+  cov.Walk(v1, v3, v2);
+  for (std::uint32_t n : cov.count) EXPECT_LE(n, 1u);
+  for (int x = 0; x < kGrid; ++x) EXPECT_EQ(cov.At(x, 15), x == 19 ? 1u : 0u) << x;
+}
+
+// Slivers a thousandth of a pixel tall whose edges are far flatter than
+// 16.16 slopes can hold: walked as computed, their one row would reach
+// dozens of pixels past the triangle (outside it on both sides); held, the
+// row stays between the vertices.
+TEST(TriangleWalk, SliversBeyondTheSlopeRangeStayInsideTheTriangle) {
+  const std::int32_t cases[][6] = {
+      {1200257, 1310667, 291445, 1310772, 3548354, 1310673},
+      {2441360, 1310536, 3683647, 1310734, 303216, 1310644},
+      {2682062, 1310616, 2270980, 1310725, 657527, 1310679},
+  };
+  for (const auto& c : cases) {
+    TriangleSetupVertex tri[3];
+    for (int i = 0; i < 3; ++i) tri[i] = TriangleSetupVertex{c[2 * i], c[2 * i + 1], 0, 0, 0, 0, 0, 0};
+    Coverage cov;
+    cov.Walk(tri);
+    const int lo = std::min({c[0], c[2], c[4]}) >> 16, hi = (std::max({c[0], c[2], c[4]}) + 0xFFFF) >> 16;
+    for (int y = 0; y < kGrid; ++y)
+      for (int x = 0; x < kGrid; ++x)
+        if (cov.At(x, y) != 0) {
+          EXPECT_TRUE(y == 20 && x >= lo && x < hi) << c[0] << ": " << x << ", " << y;
+        }
+  }
+}
+
 // Random convex quads cut along a diagonal and fans around a centre: the
 // triangles share their edges exactly, so no pixel is drawn twice.
 TEST(TriangleWalk, SharedEdgesDrawNoPixelTwice) {

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
+#include "game/app/ProfileFileStore.h"
 #include "game/app/ProfilesFile.h"
 #include "tests/game/app/ProfileTestSupport.h"
+#include "tests/platform/win32/HostileFiles.h"
 
 namespace alembra::test {
 namespace {
@@ -293,6 +299,23 @@ TEST_F(ProfileTest, AChangedByteIsRefusedAndTheFileKeptAside) {
   ProfileManager first;
   EXPECT_TRUE(first.LoadProfiles(&app));
   EXPECT_EQ(first.profiles.size(), 1u);
+}
+
+// The saved players are read from a regular file only: a FIFO in their
+// place reads as no file, at once.
+TEST(ProfileFileStoreTest, ReadDiskTakesRegularFilesOnly) {
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  const std::string base = std::string(out ? out : "/tmp") + "/profiles-" + std::to_string(::getpid());
+  std::vector<std::uint8_t> bytes;
+  std::ofstream(base + ".dat", std::ios::binary) << "abc";
+  EXPECT_TRUE(ProfileFileStore::ReadDisk(base + ".dat", &bytes));
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  EXPECT_FALSE(ProfileFileStore::ReadDisk(base + ".missing", &bytes));
+  EXPECT_TRUE(hostile_files::ReturnsOnAFifo(base + ".fifo", [&] {
+    std::vector<std::uint8_t> none;
+    EXPECT_FALSE(ProfileFileStore::ReadDisk(base + ".fifo", &none));
+  }));
+  std::remove((base + ".dat").c_str());
 }
 
 }  // namespace

@@ -167,9 +167,11 @@ TEST_F(TextCloudTest, PlacedTextsAndTheirDraw) {
   EXPECT_EQ(cloud.mY, 120.0f);
   EXPECT_EQ(cloud.mAnchor, CTextCloud::ANCHOR_MIRRORED);
   EXPECT_TRUE(cloud.mMirrored);
-  // Mini-game 2's intro cloud holds its line while passed -1.
-  for (int i = 0; i < 200; ++i) cloud.UpdateF(1.0f, -1);
-  EXPECT_EQ(cloud.mPhase, CTextCloud::PHASE_SHOWN);
+  // Mini-game 2's intro cloud, passed -1, still ends by its lifetime.
+  for (int i = 0; i < 2000 && cloud.mPhase != CTextCloud::PHASE_FINISHED; ++i) cloud.UpdateF(1.0f, -1);
+  EXPECT_EQ(cloud.mPhase, CTextCloud::PHASE_FINISHED);
+  EXPECT_GT(cloud.mShownTime, 0.0f);
+  EXPECT_GE(cloud.mShownTime, cloud.mLifetime);
   cloud.SetPosition(40.0f, 50.0f);
   cloud.ShowHere(L"here");
   EXPECT_EQ(cloud.mX, 40.0f);

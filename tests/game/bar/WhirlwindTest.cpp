@@ -171,6 +171,14 @@ TEST_F(WhirlwindTest, DrawsFromTheLastParticleToTheFirstInItsColour) {
   // and is drawn first; particle 0 is at 70 degrees (x = 317).
   const auto xOf = [](const std::string& call) { return std::stod(call.substr(call.find(' ', call.find(' ') + 1))); };
   EXPECT_LT(xOf(calls[0]), xOf(calls[1]));
+  // It ends with colourising off, whatever the caller had: what is drawn
+  // next does not take the last particle's colour.
+  {
+    Vireo::Graphics g(&screen);
+    g.SetColorizeImages(true);
+    w.Draw(&g);
+    EXPECT_FALSE(g.GetColorizeImages());
+  }
   // No image: nothing.
   w.ClearImage();
   EXPECT_TRUE(DrawOnce().empty());

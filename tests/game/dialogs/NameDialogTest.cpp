@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/directx/DDImage.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/screens/InfoDialog.h"
 #include "game/screens/MyEditWidget.h"
@@ -157,6 +159,35 @@ TEST_F(NameDialogRun, RenamingAProfileSelectsItsNameAndSavesNothing) {
   EXPECT_EQ(GetProfileManager().profiles[1].name, L"Zed");
   EXPECT_EQ(GetProfileManager().profiles.size(), 2u);
   EXPECT_EQ(Saved(), before);
+}
+
+// The prompt's box is rect 11 offset by the dialog's place, in the drawing
+// the widget manager has already moved to that place: the data gives the
+// place less its own position, and the prompt lands inside the box picture.
+TEST_F(NameDialogRun, ThePromptSitsAtRect11OffsetByTheDialogsPlace) {
+  ParamTestHook& hook = GetParams().GetTestHook();
+  hook.SetString(45, L"name");
+  hook.SetRect(29, {0, 255, 0, 255});
+  hook.SetRect(11, {-200, -150, 100, 30});
+  NameDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->mX, 252);
+  ASSERT_EQ(dialog->mY, 234);
+  auto canvas = std::make_unique<Vireo::DDImage>();
+  canvas->Create(dialog->mWidth, dialog->mHeight);
+  {
+    Vireo::Graphics g(canvas.get());
+    dialog->Draw(&g);
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < dialog->mHeight; ++y)
+    for (int x = 0; x < dialog->mWidth; ++x) {
+      if ((canvas->GetBits()[y * dialog->mWidth + x] & 0xFFFFFFu) != 0x00FF00u) continue;
+      const bool in = x >= 52 && x < 152 && y >= 84 - 10 && y < 84 + 30;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

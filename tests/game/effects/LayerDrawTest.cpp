@@ -155,5 +155,37 @@ TEST_F(LayerDrawTest, APictureModeWithoutAPictureDrawsNothing) {
   EXPECT_TRUE(DrawOnce(*layer, true).empty());
 }
 
+// A full layer of particles each scaled past the screen draws only as many
+// as cover sixteen screens between them; unscaled ones all draw.
+TEST_F(LayerDrawTest, ALayerCoversAtMostSixteenScreensAFrame) {
+  struct Case {
+    int mode;
+    double scale;
+    std::size_t drawn;
+  };
+  const std::size_t all = CLayerStandart::kMaxParticles;
+  // The picture is 8 x 8; the screen 1024 x 768 (12,288 pictures).
+  const Case cases[] = {
+      {4, 1000, CLayerStandart::kMaxDrawnScreens},  // each covers the screen
+      {4, 128, CLayerStandart::kMaxDrawnScreens},   // 1024 x 1024, clipped to one screen
+      {4, 64, 3 * CLayerStandart::kMaxDrawnScreens},  // 512 x 512: a third of a screen each
+      {4, 1, all},
+      {1, 1000, all},  // unscaled modes draw the picture's own size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " scale " << c.scale);
+    auto layer = Layer(Desc(CLayerStandart::kMaxParticles, c.mode));
+    for (int i = 0; i < 10 && layer->LiveCount() < CLayerStandart::kMaxParticles; ++i) layer->UpdateF(1.0f);
+    ASSERT_EQ(layer->LiveCount(), CLayerStandart::kMaxParticles);
+    for (int i = 0; i < layer->LiveCount(); ++i) {
+      Particle& p = layer->mParticles[i];
+      p.mState = PARTICLE_HOLD;
+      p.mX = p.mY = 100;
+      p.mScaleX = p.mScaleY = c.scale;
+    }
+    EXPECT_EQ(DrawOnce(*layer, true).size(), c.drawn);
+  }
+}
+
 }  // namespace
 }  // namespace effects_test

@@ -12,6 +12,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/bar/CReturner.h"
 #include "game/bar/CTextCloud.h"
+#include "game/bar/Whirlwind.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/EffectType.h"
 #include "platform/win32/CRuntimeRandom.h"
@@ -199,6 +200,49 @@ TEST_F(GateTest, AClickInTheShowsFirstTenthDoesNothingALaterOneEnds) {
   int t = 0;
   while (!other->IsFinished() && t++ < 1000) Tick(*other);
   EXPECT_TRUE(other->IsFinished());
+}
+
+// Through the success show the door mask, drawn after the whirl, keeps its
+// own pixels: the whirl leaves colourising off, not in its bluish colour.
+TEST_F(GateTest, TheShowsDoorMaskIsDrawnPlainAfterTheWhirl) {
+  auto face = PaintedImage(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+  auto mask = PaintedImage(40, 40, [](int, int) { return 0xFF808080u; });
+  IMAGE_EFFECT_FACE = face.get();
+  IMAGE_MG2_THE_DOOR_MASK = mask.get();
+  ParamTestHook& h = Hook();
+  h.SetInt(227, 200);  // the whirl's alpha
+  h.SetInt(228, 3);
+  h.SetFloat(277, 100.0f);
+  h.SetFloat(278, 30.0f);
+  h.SetFloat(280, 10.0f);
+  h.SetArray(569, std::vector<double>{1, 1, 1, 1});
+  h.SetArray(570, std::vector<double>{1, 1, 1, 1});
+  h.SetFPoint(398, Vireo::FPoint(700.0, 150.0));
+  h.SetFPoint(399, Vireo::FPoint(10.0, 10.0));
+  h.SetFloat(282, 1.0f);  // the glow grows past float 283 at once
+  h.SetFloat(283, 0.5f);
+  h.SetFloat(281, 100.0f);
+  h.SetRect(20, Vireo::Rect(600, 50, 800, 250));
+  h.SetPoint(89, Vireo::Point(50, 600));
+  h.Apply();
+  auto gate = NewGate();
+  for (int piece = 0; piece < 3; ++piece) Place(*gate, piece, gate->GetTargetOf(piece));
+  while (!gate->IsSolved()) Tick(*gate);
+  for (int t = 0; t < 5; ++t) Tick(*gate);
+  ASSERT_GT(gate->mWhirlwind->mParticles.front().alpha, 0.0f);
+  Vireo::MemoryImage screen;
+  screen.Create(1024, 768);
+  Vireo::Graphics g(&screen);
+  gate->Draw(&g);
+  // What the mask gives drawn plain on its own.
+  Vireo::MemoryImage alone;
+  alone.Create(1024, 768);
+  Vireo::Graphics(&alone).DrawImage(mask.get(), 50, 600);
+  const std::uint32_t plain = alone.GetBits()[610 * 1024 + 60];
+  EXPECT_EQ(screen.GetBits()[610 * 1024 + 60], plain);
+  EXPECT_EQ(screen.GetBits()[639 * 1024 + 89], plain);
+  gate.reset();
+  IMAGE_EFFECT_FACE = IMAGE_MG2_THE_DOOR_MASK = nullptr;
 }
 
 TEST_F(GateTest, HintsVisitTheFreePiecesInTurnAndStopOnceAllArePlaced) {

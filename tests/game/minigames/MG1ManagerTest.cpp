@@ -12,6 +12,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/bar/CSmoke.h"
 #include "game/bar/CTextCloud.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/minigames/CMG1FillingBottle.h"
@@ -93,6 +94,23 @@ TEST_F(MG1Game, CompletingAgainStoresNoFoundFlagsAndASecondStartPlacesAnew) {
   m.Clear();
   m.Start(mApp.get(), 3);
   EXPECT_NE(m.mPresence, first);
+}
+
+// The final number's smoke path is rebuilt by each reset, not appended to.
+TEST_F(MG1Game, TheFinalSmokePathIsRebuiltOnEachReset) {
+  SaveProfile(PlayerProfile());
+  Play(GetParams().GetInt(109));
+  MG1Manager& m = GetMG1Manager();
+  ASSERT_TRUE(m.mActive);
+  ASSERT_TRUE(m.mSmoke && m.mSmoke->mPath);
+  const int points = GetParams().GetArraySize(498);
+  ASSERT_GT(points, 1);
+  EXPECT_EQ(m.mSmoke->mPath->GetPointCount(), points);
+  const float length = m.mSmoke->mPath->GetLength();
+  m.Reset();
+  m.Reset();
+  EXPECT_EQ(m.mSmoke->mPath->GetPointCount(), points);
+  EXPECT_FLOAT_EQ(m.mSmoke->mPath->GetLength(), length);
 }
 
 // The board's fade-out after the end: the frame a moment shows is the same

@@ -110,7 +110,7 @@ TEST(MiniGame2Run, PictureFourRebuiltByDragsClicksAWrongDropACrossedPairAndARele
 
     Player player(app);
     app.mEachUpdate = [&] { player.RunOne(); };
-    // The intro's phrase waits for a click.
+    // A click ends the intro's phrase before its lifetime would.
     player.Wait(60);
     player.Click(Vireo::Point(512, 700));
     player.Then([&] { return mg2.mPhase == MG2Manager::PHASE_PLAY; });

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/IniReader.h"
 #include "platform/win32/ProfileString.h"
+#include "tests/platform/win32/HostileFiles.h"
 
 namespace {
 
@@ -113,6 +115,52 @@ TEST(ProfileString, NullNamesListSectionsOrKeys) {
   EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("A\0B\0\0", 5));
   n = GetPrivateProfileStringA("a", nullptr, "", buffer.data(), 64, file.c_str());
   EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("x\0Y\0\0", 5));
+}
+
+// Only a regular file of at most the reader's cap is a settings file: a
+// FIFO gives the default at once instead of waiting for a writer, and a
+// huge (sparse) file is not read at all.
+TEST(ProfileString, FifosFoldersAndOversizedFilesGiveTheDefault) {
+  const std::string head = "[S]\nMet=found\n";
+  const std::string fits = WriteIni("fits.ini", head);
+  ASSERT_TRUE(hostile_files::MakeSparseFile(fits, head, win32::IniReader::kMaxFileBytes));
+  EXPECT_EQ(Get(fits, "S", "Met"), "found");
+  const std::string over = WriteIni("over.ini", head);
+  for (std::uint64_t size : {std::uint64_t{win32::IniReader::kMaxFileBytes} + 1, std::uint64_t{3} << 30}) {
+    ASSERT_TRUE(hostile_files::MakeSparseFile(over, head, size));
+    EXPECT_EQ(Get(over, "S", "Met"), "dflt") << size;
+    std::vector<char> buffer(64, '#');
+    EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer.data(), 64, over.c_str()), 0u);
+  }
+  const std::string folder = WriteIni("folder.ini", "") + ".d";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(Get(folder, "S", "Met"), "dflt");
+  const std::string fifo = WriteIni("fifo.ini", "") + ".fifo";
+  EXPECT_TRUE(hostile_files::ReturnsOnAFifo(fifo, [&] { EXPECT_EQ(Get(fifo, "S", "Met"), "dflt"); }));
+  EXPECT_TRUE(hostile_files::ReturnsOnAFifo(fifo, [&] {
+    std::vector<char> buffer(64, '#');
+    EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer.data(), 64, fifo.c_str()), 0u);
+  }));
+}
+
+// A single lookup reads the bytes without parsing the whole file; it must
+// give what the parsed form gives for every name, odd bytes included.
+TEST(IniReader, OneLookupAgreesWithTheParsedFile) {
+  const char odd[] = "top=x\n[unclosed\n=novalue\n[\x00]\nk\x00=v\n[]\nkey=\"'\n[A]\nk=1\nK=2\n[ a ]\nj=3\nk=4\n"
+                     "; [B]\n[B]\n  k = ' q ' \r\n[b]\nk=late\nm\n";
+  const std::string text(odd, sizeof odd - 1);
+  win32::IniReader reader;
+  reader.Parse(text.data(), text.size());
+  const char* names[] = {"", "unclosed", "A", "a", "B", "b", "top", "k", "K", "j", "m", "key", "C"};
+  for (const char* section : names) {
+    for (const char* key : names) {
+      std::string parsed = "none", scanned = "none";
+      const bool inParsed = reader.Find(section, key, &parsed);
+      EXPECT_EQ(win32::IniReader::FindInBytes(text.data(), text.size(), section, key, &scanned), inParsed)
+          << section << "/" << key;
+      EXPECT_EQ(scanned, parsed) << section << "/" << key;
+    }
+  }
 }
 
 TEST(IniReader, OddBytesParseWithoutFault) {

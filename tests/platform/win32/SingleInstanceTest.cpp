@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/win32/InstanceChannel.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Mutex.h"
@@ -86,6 +93,49 @@ TEST(SingleInstance, TheSecondProgramSeesTheMutexAndItsNotifyReachesTheFirst) {
   EXPECT_EQ(gNotified, 1);
   DestroyWindow(window);
   CloseHandle(mutex);
+}
+
+// A socket file bound at path and left behind, as a killed program leaves it.
+void LeaveSocket(const std::string& path) {
+  const int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(s);
+}
+
+TEST(SingleInstance, TheSocketsOfKilledProgramsAreRemovedAndNoOtherFile) {
+  namespace fs = std::filesystem;
+  const char* out = std::getenv("VIREO_TEST_OUTPUT");
+  const fs::path runtime = fs::path(out ? out : "/tmp") / ("runtime-" + std::to_string(getpid()));
+  fs::remove_all(runtime);
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = (runtime / ("vireo-msg-" + std::to_string(gone) + ".sock")).string();
+  const std::string living = (runtime / ("vireo-msg-" + std::to_string(getppid()) + ".sock")).string();
+  const std::string notASocket = (runtime / ("vireo-msg-" + std::to_string(gone) + "1.sock")).string();
+  const std::string notOurs = (runtime / ("other-" + std::to_string(gone) + ".sock")).string();
+  LeaveSocket(dead);
+  LeaveSocket(living);
+  LeaveSocket(notOurs);
+  std::ofstream(notASocket) << "x";
+  win32::RemoveDeadInstanceSockets();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(living));
+  EXPECT_TRUE(fs::exists(notOurs));
+  EXPECT_TRUE(fs::exists(notASocket));
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(runtime);
 }
 
 // The second instance, run only by the test above.

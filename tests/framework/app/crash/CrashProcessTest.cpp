@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -49,40 +51,58 @@ std::string NewFolder(const std::string& tag) {
   return folder;
 }
 
+// The child runs in its own process group, so that whatever it starts ends
+// with it; workDir (default: the run's folder) is its current folder. A
+// watch, asked every 100 ms while it runs, stops it by returning true.
 ChildRun RunCrashApp(const std::string& tag, const std::string& mode, const std::vector<std::string>& extraEnv = {},
-                     const std::vector<std::string>& args = {}) {
+                     const std::vector<std::string>& args = {}, const std::string& workDir = "", int seconds = 60,
+                     const std::function<bool()>& watch = nullptr) {
   ChildRun r;
   r.folder = NewFolder(tag);
+  const std::string cwd = workDir.empty() ? r.folder : workDir;
   const std::string errPath = r.folder + "/stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, r.folder.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> env;
+  // The extra variables take the place of the test's own.
+  auto overridden = [&](const std::string& e) {
+    for (const std::string& x : extraEnv)
+      if (e.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("VIREO_CRASHAPP_", 0) != 0) env.emplace_back(*e);
+    if (std::string(*e).rfind("VIREO_CRASHAPP_", 0) != 0 && !overridden(*e)) env.emplace_back(*e);
   env.push_back("VIREO_CRASHAPP_MODE=" + mode);
   env.push_back("VIREO_TESTAPP_NAME=" + tag);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argStrings{VIREO_CRASHAPP, "-changedir=" + r.folder};
+  std::vector<std::string> argStrings{VIREO_CRASHAPP, "-changedir=" + cwd};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  if (posix_spawn(&pid, VIREO_CRASHAPP, &actions, nullptr, argv.data(), envp.data()) != 0) return r;
+  const int started = posix_spawn(&pid, VIREO_CRASHAPP, &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (started != 0) return r;
   int status = 0;
-  for (int i = 0; i < 6000 && waitpid(pid, &status, WNOHANG) != pid; ++i)
+  bool ended = false;
+  for (int i = 0; i < seconds * 100 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {
+    if (watch && i % 10 == 9 && watch()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (kill(pid, 0) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
   }
+  kill(-pid, SIGKILL);
+  if (!ended) waitpid(pid, &status, 0);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   r.report = ReadFile(r.folder + "/crash.txt");
@@ -260,6 +280,99 @@ TEST(CrashProcessReport, ARecordingEndsWithTheFillerAndIsSaved) {
   EXPECT_EQ(stream.GetCurrentKind(), 0);
   EXPECT_EQ(stream.GetCurrentId(), Vireo::DEMO_IDLE);
   EXPECT_EQ(stream.GetDueUpdate(), 5);
+}
+
+std::string FindFile(const std::string& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    if (entry.path().filename() == name) return ReadFile(entry.path());
+  return "";
+}
+
+TEST(CrashProcessReport, ACurrentFolderThatTakesNoFileStillShowsTheReport) {
+  // Nobody, not even the superuser, makes files in /proc: crash.txt goes to
+  // the data folder and the report still reaches its window.
+  const std::string data = NewFolder("no-file") + "/data";
+  std::filesystem::remove_all(data);
+  const ChildRun r = RunCrashApp("no-file", "null", {"XDG_DATA_HOME=" + data}, {}, "/proc");
+  EXPECT_EQ(r.signal, SIGSEGV) << r.err;
+  EXPECT_NE(r.err.find("Fatal Error!\nException at "), std::string::npos) << r.err;
+  EXPECT_EQ(FindFile(data, "crash.txt").rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u);
+}
+
+// A fault that comes again in the report's own process (before its
+// application object exists, or in its crash window) ends that process by
+// its signal: one report process, never a chain of them.
+TEST(CrashProcessReport, AFaultInTheReportProcessStartsNoOther) {
+  struct Row {
+    const char* mode;
+    std::vector<std::string> env;
+    bool withApplication;  // the first fault came with an application object
+  };
+  const Row rows[] = {{"early", {}, false}, {"null", {"VIREO_CRASHAPP_REPORT_FAULT=1"}, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    const std::string tag = std::string("recurring-") + row.mode;
+    const std::string pids = NewFolder(tag) + "/pids.txt";
+    unlink(pids.c_str());
+    std::vector<std::string> env = row.env;
+    env.push_back("VIREO_CRASHAPP_PIDS=" + pids);
+    const ChildRun r = RunCrashApp(tag, row.mode, env, {}, "", 20);
+    const std::vector<std::string> started = [&] {
+      std::vector<std::string> lines;
+      std::istringstream in(ReadFile(pids));
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      return lines;
+    }();
+    EXPECT_EQ(started.size(), 2u) << "the program and one report process";
+    EXPECT_EQ(r.signal, SIGSEGV) << r.err;
+    EXPECT_NE(r.err.find("Fault while showing a crash report:\nException: Access Violation"), std::string::npos)
+        << r.err;
+    // crash.txt keeps the first fault's report.
+    EXPECT_EQ(r.report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u);
+    EXPECT_EQ(r.report.find("\r\nProduct: ") != std::string::npos, row.withApplication);
+  }
+}
+
+TEST(CrashProcessReport, AFaultWhileTheStaticsAreMadeIsReported) {
+  const ChildRun r = RunCrashApp("static", "static");
+  EXPECT_EQ(r.signal, SIGSEGV) << r.err;
+  const std::vector<std::string> lines = Lines(r.report);
+  ASSERT_GT(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0].rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9A-F]{16} [0-9A-F]{16} CrashByNullWrite\\(\\)\\+[0-9A-F]+")))
+      << lines[4];
+  // No application object yet: the report ends with the system line.
+  EXPECT_TRUE(std::regex_search(r.report, std::regex("\r\nWindows Ver: NT [^\r]*\r\n\r\n$"))) << r.report;
+  EXPECT_NE(r.err.find("Fatal Error!\nException at "), std::string::npos) << r.err;
+}
+
+// The window system's word on a window of that name ("IsViewable",
+// "IsUnMapped"), empty when there is none.
+std::string MapState(const std::string& title) {
+  FILE* p = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return "";
+  std::string text;
+  char chunk[512];
+  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) text.append(chunk, n);
+  pclose(p);
+  const std::size_t at = text.find("Map State: ");
+  return at == std::string::npos ? "" : text.substr(at + 11, text.find('\n', at) - at - 11);
+}
+
+TEST(CrashProcessReport, X11TheFrozenWindowIsHiddenBehindTheCrashWindow) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "no X server";
+  std::string crashWindow, gameWindow;
+  RunCrashApp("hidden", "null", {}, {}, "", 60, [&] {
+    crashWindow = MapState("Fatal Error!");
+    if (crashWindow != "IsViewable") return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    gameWindow = MapState("Vireo Crash");
+    return true;
+  });
+  EXPECT_EQ(crashWindow, "IsViewable");
+  EXPECT_EQ(gameWindow, "IsUnMapped");
 }
 
 #else

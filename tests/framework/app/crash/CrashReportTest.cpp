@@ -269,5 +269,44 @@ TEST_F(ReportRequest, ABoundaryInAPartGivesALongerOne) {
   EXPECT_NE(request.find(CrashHandler::sUserText), std::string::npos);
 }
 
+// The state the report's process is handed comes back whole; bytes cut
+// short anywhere, or with more after them, are refused and change nothing.
+TEST(ReportState, ComesBackWholeAndCutBytesAreRefused) {
+  CrashHandler::ReportState state;
+  state.hasApplication = true;
+  state.attachDemo = true;
+  state.attachmentPath = "demo.dmo";
+  state.title = "Exception at 000F:0000957D";
+  state.text = std::string("Exception: Access Violation\r\n\0after a zero", 42);
+  state.productName = "Alembra";
+  state.productVersion = "1.0";
+  state.clipboardText = "Exception";
+  state.reportHost = "reports.example:8080";
+  state.fields = {{"level", "3"}, {"episode", "2"}};
+  state.gameWindow = 0x20000D;
+  const std::string bytes = CrashHandler::SaveState(state);
+  ASSERT_TRUE(CrashHandler::LoadState(bytes));
+  EXPECT_TRUE(CrashHandler::sHasApplication);
+  EXPECT_TRUE(CrashHandler::sAttachDemo);
+  EXPECT_EQ(CrashHandler::sAttachmentPath, state.attachmentPath);
+  EXPECT_EQ(CrashHandler::sErrorTitle, state.title);
+  EXPECT_EQ(CrashHandler::sErrorText, state.text);
+  EXPECT_EQ(CrashHandler::sProductName, state.productName);
+  EXPECT_EQ(CrashHandler::sProductVersion, state.productVersion);
+  EXPECT_EQ(CrashHandler::sClipboardText, state.clipboardText);
+  EXPECT_EQ(CrashHandler::ReportHost, state.reportHost);
+  EXPECT_EQ(CrashHandler::sReportFields, state.fields);
+  EXPECT_EQ(CrashHandler::sGameWindow, state.gameWindow);
+  CrashHandler::sErrorText = "kept";
+  for (std::size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(CrashHandler::LoadState(bytes.substr(0, n))) << n;
+  EXPECT_FALSE(CrashHandler::LoadState(bytes + "x"));
+  EXPECT_EQ(CrashHandler::sErrorText, "kept");
+  CrashHandler::ReportHost.clear();
+  CrashHandler::sReportFields.clear();
+  CrashHandler::sAttachDemo = false;
+  CrashHandler::sHasApplication = false;
+  CrashHandler::sGameWindow = 0;
+}
+
 }  // namespace
 }  // namespace Vireo::test

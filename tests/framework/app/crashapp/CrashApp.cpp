@@ -9,8 +9,18 @@
 //   thread    a null write on a thread of its own
 //   none      no fault: the program closes itself (the -crash option is
 //             then the crash)
+//   early     a null write in main, before the application object exists
+//             (in the report's own process too)
+//   static    a null write while the program's statics are made (not in
+//             the report's own process)
 // VIREO_CRASHAPP_UPTIME=s makes the program look s seconds old;
-// VIREO_CRASHAPP_NO_IMAGEHLP=1 hides the debug-help library.
+// VIREO_CRASHAPP_NO_IMAGEHLP=1 hides the debug-help library;
+// VIREO_CRASHAPP_REPORT_FAULT=1 makes the report's own process fault in its
+// crash window's loop; VIREO_CRASHAPP_PIDS=path makes every process of the
+// program add a line to that file as it starts.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +34,9 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"
 
-static Vireo::CrashHandler sCrashHandler;
+// Made before any other static of the program, so that a fault while they
+// are made is reported too.
+__attribute__((init_priority(101))) static Vireo::CrashHandler sCrashHandler;
 
 volatile int gZero = 0;
 int* volatile gNull = nullptr;
@@ -64,6 +76,22 @@ std::string Env(const char* name) {
   return v != nullptr ? v : "";
 }
 
+// Made after the crash handler and before the statics of the libraries,
+// the handler's own among them.
+struct StartUp {
+  StartUp() {
+    if (const char* log = std::getenv("VIREO_CRASHAPP_PIDS")) {
+      const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (fd >= 0) {
+        const std::string line = std::to_string(getpid()) + "\n";
+        if (write(fd, line.data(), line.size()) < 0) std::perror("pid log");
+        close(fd);
+      }
+    }
+    if (Env("VIREO_CRASHAPP_MODE") == "static" && !Vireo::CrashHandler::InReportProcess()) CrashThroughCalls(2);
+  }
+} sStartUp;
+
 class CrashApp : public Vireo::VireoAppBase {
  public:
   CrashApp() {
@@ -95,6 +123,9 @@ class CrashApp : public Vireo::VireoAppBase {
 }  // namespace
 
 int main() {
+  if (Env("VIREO_CRASHAPP_MODE") == "early") CrashThroughCalls(3);
+  if (Env("VIREO_CRASHAPP_REPORT_FAULT") == "1" && Vireo::CrashHandler::InReportProcess())
+    Vireo::CrashHandler::sLoopHook = [] { CrashByNullWrite(); };
   auto* app = new CrashApp();
   app->Init();
   app->Start();

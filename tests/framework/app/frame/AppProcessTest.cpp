@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,6 +119,28 @@ TEST(AppProcess, UnknownOptionIsRefused) {
   std::string err = app.Err();
   EXPECT_NE(err.find("Invalid command line parameter: -Play"), std::string::npos) << err;
   EXPECT_EQ(app.Out().find("READY"), std::string::npos);
+}
+
+// A lock that cannot be taken (here a folder where the lock file goes)
+// would let two copies run at once: the program refuses to start.
+TEST(AppProcess, ALockThatCannotBeTakenIsRefusedWithAMessage) {
+  const std::string runtime = OutputDir() + "/lock-runtime-" + std::to_string(getpid());
+  std::filesystem::remove_all(runtime);
+  std::filesystem::create_directories(runtime + "/vireo-mutex-" + UniqueName("lockdir") + "Mutex.lock");
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  Process app = Spawn("lock-dir", "close", UniqueName("lockdir"));
+  const int code = app.Wait(20);
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_NE(code, 0);
+  EXPECT_NE(app.Err().find("is not already running."), std::string::npos) << app.Err();
+  EXPECT_EQ(app.Out().find("READY"), std::string::npos);
+  std::filesystem::remove_all(runtime);
 }
 
 // Run by the app_frame_xvfb test under xvfb-run; skipped without an X server.

@@ -153,6 +153,35 @@ TEST_F(NumberedDemos, NumbersThatWouldOverflowAreIgnored) {
   EXPECT_TRUE(player.mPlayingDemoBuffer);
 }
 
+// A new number never names an existing file: with number 2147483646 the
+// next one is the last; once that exists too, recording is refused with a
+// message and nothing is deleted.
+TEST_F(NumberedDemos, NoNumberLeftRefusesToRecordOverAFile) {
+  struct PopupApp : TestApp {
+    using TestApp::Popup;
+    std::vector<std::wstring> mPopups;
+    void Popup(const std::wstring& text) override { mPopups.push_back(text); }
+  };
+  Make({3, 2147483646});
+  PopupApp first;
+  first.ParseCommandLineParam("-recnum=9");
+  EXPECT_EQ(first.mDemoFileName, folder_ + "vireoapp2147483647.dmo");
+  EXPECT_TRUE(first.mRecordingDemoBuffer);
+  EXPECT_TRUE(first.mPopups.empty());
+  first.mRecordingDemoBuffer = false;
+  std::fclose(std::fopen((folder_ + "vireoapp2147483647.dmo").c_str(), "w"));
+
+  PopupApp second;
+  const std::string before = second.mDemoFileName;
+  second.ParseCommandLineParam("-recnum=2");  // two kept: would delete number 3
+  EXPECT_FALSE(second.mRecordingDemoBuffer);
+  EXPECT_EQ(second.mDemoFileName, before);
+  ASSERT_EQ(second.mPopups.size(), 1u);
+  EXPECT_NE(second.mPopups[0].find(L"vireoapp2147483647.dmo"), std::wstring::npos);
+  EXPECT_TRUE(Exists(3));
+  EXPECT_TRUE(Exists(2147483646));
+}
+
 TEST_F(NumberedDemos, LaterOptionDecidesThePath) {
   Make({2});
   TestApp app;

@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <thread>
 
+#include "framework/directx/DDImage.h"
 #include "framework/directx/DDInterface.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/Cursor.h"
@@ -175,6 +179,45 @@ TEST(DisplaySwitch, CursorMovesBetweenFramesReachTheWindowAtThePump) {
   app.PumpStep(nullptr);
   EXPECT_EQ(DDrawPresentCount(app.mHWnd), presents + 1);
   dd.SetCursorImage(nullptr);
+  app.Shutdown();
+}
+
+// The drawing pass holds the screen's lock, taken once by the application
+// for the whole pass (so each draw does not lock on its own), and gives it
+// back at the end; a blit inside the pass still reaches the surface.
+TEST(DisplaySwitch, TheDrawingPassHoldsTheScreensLock) {
+  struct LockWidget : Widget {
+    int mLocksSeen = -1;
+    MemoryImage* mPicture = nullptr;
+    void Draw(Graphics* g) override {
+      if (auto* screen = dynamic_cast<DDImage*>(g->mDestImage)) mLocksSeen = screen->mLockCount;
+      g->DrawImage(mPicture, 0, 0);
+    }
+  };
+  TestApp app(false);
+  app.mProdName = "ScreenLock" + std::to_string(getpid());
+  app.mCmdLineParsed = true;
+  app.mWidth = 320;
+  app.mHeight = 240;
+  app.mNoSoundNeeded = true;
+  app.Init();
+  ASSERT_NE(app.mDDInterface, nullptr);
+  auto* screen = dynamic_cast<DDImage*>(app.mWidgetManager->mScreenImage);
+  ASSERT_NE(screen, nullptr);
+  MemoryImage picture;
+  ASSERT_TRUE(picture.Create(4, 4));
+  for (std::uint32_t& p : std::span(picture.GetBits(), 16)) p = 0xFF3060C0u;
+  picture.BitsChanged();
+  LockWidget widget;
+  widget.mPicture = &picture;
+  widget.Resize(0, 0, 10, 10);
+  app.mWidgetManager->AddWidget(&widget);
+  widget.MarkDirty();
+  EXPECT_TRUE(app.mWidgetManager->DrawScreen());
+  EXPECT_EQ(widget.mLocksSeen, 1);
+  EXPECT_EQ(screen->mLockCount, 0);
+  EXPECT_EQ(screen->GetBits()[0] & 0xFFFFFFu, 0x3060C0u);
+  app.mWidgetManager->RemoveWidget(&widget);
   app.Shutdown();
 }
 

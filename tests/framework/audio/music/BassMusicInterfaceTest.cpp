@@ -175,27 +175,35 @@ TEST_F(BassMusicTest, PauseAndResumeAllFollowTheChannelStates) {
   EXPECT_FALSE(music->IsPlaying(2));
 }
 
-TEST_F(BassMusicTest, DuplicateIdReplacesAndUnloadFrees) {
+// A second load under an id in use keeps the first track playing and frees
+// what the second load made, stream or module.
+TEST_F(BassMusicTest, DuplicateIdKeepsTheFirstAndUnloadFrees) {
+  const musictest::Bytes module = musictest::MakeModule();
+  musictest::WriteFile("music/tune.mod", module);
+  struct Row {
+    const char* second;
+    const char* freed;
+  };
+  for (const Row& row : {Row{"music/Menu.ogg", "BASS_StreamFree(#2)"}, Row{"music/tune.mod", "BASS_MusicFree(#2)"}}) {
+    SCOPED_TRACE(row.second);
+    auto music = Make();
+    ASSERT_TRUE(music->LoadMusic(0, "music/Menu.ogg"));
+    music->PlayMusic(0, 0, false);
+    bass::TakeCalls();
+    EXPECT_TRUE(music->LoadMusic(0, row.second));
+    const Calls calls = bass::TakeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], row.freed);
+    EXPECT_EQ(bass::ChannelCount(), 1);
+    EXPECT_TRUE(music->IsPlaying(0));  // the first track plays on
+
+    music->UnloadMusic(0);
+    EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelIsActive(#1)", "BASS_ChannelStop(#1)", "BASS_StreamFree(#1)"}));
+    EXPECT_FALSE(music->IsPlaying(0));
+    EXPECT_EQ(bass::ChannelCount(), 0);
+  }
+
   auto music = Make();
-  ASSERT_TRUE(music->LoadMusic(0, "music/Menu.ogg"));
-  music->PlayMusic(0, 0, false);
-  bass::TakeCalls();
-  ASSERT_TRUE(music->LoadMusic(0, "music/Menu.ogg"));
-  const Calls calls = bass::TakeCalls();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1], "BASS_ChannelStop(#1)");
-  EXPECT_EQ(calls[2], "BASS_StreamFree(#1)");
-  EXPECT_EQ(bass::ChannelCount(), 1);
-  EXPECT_FALSE(music->IsPlaying(0));  // the new track is loaded silent and stopped
-
-  music->PlayMusic(0, 0, false);
-  EXPECT_TRUE(music->IsPlaying(0));
-  bass::TakeCalls();
-  music->UnloadMusic(0);
-  EXPECT_EQ(bass::TakeCalls(), (Calls{"BASS_ChannelStop(#2)", "BASS_StreamFree(#2)"}));
-  EXPECT_FALSE(music->IsPlaying(0));
-  EXPECT_EQ(bass::ChannelCount(), 0);
-
   for (int id = 0; id < 3; ++id) ASSERT_TRUE(music->LoadMusic(id, "music/Menu.ogg"));
   music->UnloadAllMusic();
   EXPECT_EQ(bass::ChannelCount(), 0);
