@@ -134,7 +134,7 @@ HTTPTransfer::HTTPTransfer() : mTransferId(sNextTransferId++) {}
 
 HTTPTransfer::~HTTPTransfer() {
   Abort();
-  while (mThreadRunning) ::Sleep(20);
+  while (mThreadRunning) win32::SleepForOtherThread(20);
 }
 
 void HTTPTransfer::SendRequest(const std::string& url, const std::string& request) {
@@ -195,7 +195,7 @@ void HTTPTransfer::Reset() {
 void HTTPTransfer::WaitFor() {
   while (mBusy && mThreadRunning) {
     UpdateStatus();
-    ::Sleep(20);
+    win32::SleepForOtherThread(20);
   }
 }
 

@@ -225,7 +225,7 @@ void VireoAppBase::SetCursorImage(int cursorNumber, Image* image) {
 }
 
 void VireoAppBase::WaitForLoadingThread() {
-  while (mLoadingThreadStarted && !mLoadingThreadCompleted) mSleep(20);
+  while (mLoadingThreadStarted && !mLoadingThreadCompleted) win32::SleepForOtherThread(20);
 }
 
 Font* VireoAppBase::WidgetServices::CreateSysFont(const std::string& face, int pointSize, int charSet, bool bold,

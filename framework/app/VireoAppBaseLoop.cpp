@@ -208,7 +208,10 @@ bool VireoAppBase::TimeStep(bool allowSleep) {
     if (mHasPendingDraw) {
       DrawFrame();
     } else {
-      int sleepTime = static_cast<int>(period - mUpdateFTimeAcc);
+      // A part of a millisecond left is slept as a whole one, not spun
+      // away: on the virtual clock, which moves only while the loop
+      // waits, the spin would never end.
+      int sleepTime = static_cast<int>(std::ceil(period - mUpdateFTimeAcc));
       if (sleepTime > 0) {
         if (!allowSleep) return false;
         ++mSleepCount;
@@ -345,7 +348,11 @@ bool VireoAppBase::DrawFrame() {
   DWORD t3 = mMilliTime();
   mScreenBltTime = static_cast<int>(t3 - t2);
 
-  if (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+  // Spaced out until the loading's completion is taken at an update (not
+  // when the loading thread happens to finish), so the frames drawn follow
+  // the updates, and a demo's replay, whose own loading ends at another
+  // moment, draws the very frames of the recording.
+  if (mLoadingThreadStarted && !mLoaded) {
     int d = static_cast<int>(t3 - now);
     if (d < 15) d = 15;
     DWORD next = mNextDrawTick + static_cast<DWORD>(d + 35);

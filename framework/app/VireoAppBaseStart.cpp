@@ -280,7 +280,7 @@ void VireoAppBase::Shutdown() {
     SetMusicVolume(mDemoMusicVolume);
     SetSfxVolume(mDemoSfxVolume);
   }
-  while (mCursorThreadRunning) mSleep(10);
+  while (mCursorThreadRunning) win32::SleepForOtherThread(10);
   if (mMusicInterface) mMusicInterface->StopAllMusic();
   if (!mIsPhysWindowed && mDDInterface && mDDInterface->mDD) mDDInterface->mDD->RestoreDisplayMode();
   if (mHWnd) ShowWindow(mHWnd, SW_HIDE);

@@ -397,7 +397,7 @@ void RunModal(Dialog& d) {
         EndDialog(d.handle, IDCANCEL);
       closedForHeadless = true;
     } else {
-      SDL_WaitEventTimeout(nullptr, 10);
+      WaitForMessages(10);
     }
   }
 }

@@ -176,10 +176,7 @@ BOOL Get(LPMSG msg, HWND window, UINT first, UINT last) {
   while (!Peek(msg, window, first, last, PM_REMOVE)) {
     const DWORD wait = WaitBudget();
     if (wait == 0) continue;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
-    else
-      Sleep(wait);
+    win32::WaitForMessages(wait);
   }
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -338,6 +335,13 @@ void ForgetWindowMessages(HWND window) {
   std::lock_guard guard(gPostLock);
   gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), [&](const Queued& q) { return q.msg.hwnd == window; }),
                 gPosted.end());
+}
+
+void WaitForMessages(DWORD milliseconds) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && !VirtualClockOn())
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+  else
+    Sleep(milliseconds);
 }
 
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -65,5 +65,9 @@ namespace win32 {
 // Drops every queued message and timer and forgets the quit request
 // (between tests).
 void ResetMessageQueue();
+// Waits up to this long for input or a message from another thread: on the
+// real clock until an SDL event comes (or the time is up), on the virtual
+// one the clock moves on by the whole wait, as when nothing came.
+void WaitForMessages(DWORD milliseconds);
 
 }  // namespace win32

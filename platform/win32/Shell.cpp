@@ -150,7 +150,7 @@ bool ShortcutAddress(const char* data, size_t size, std::string* url) {
 void SetShellOpenProgram(const char* program) { gOpenProgram = program != nullptr ? program : "xdg-open"; }
 
 void WaitForShellPrograms() {
-  while (gRunning.load() > 0) Sleep(5);
+  while (gRunning.load() > 0) SleepForOtherThread(5);
 }
 
 }  // namespace win32

@@ -1,16 +1,46 @@
 #include "platform/win32/Time.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 constexpr LONGLONG kNanosPerSecond = 1000000000;
+constexpr LONGLONG kNanosPerMilli = 1000000;
 
-LONGLONG MonotonicNanos() {
+LONGLONG ReadClock(clockid_t id) {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(id, &ts);
   return static_cast<LONGLONG>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
+}
+
+// The clocks' state. The virtual reading is one atomic count that only the
+// clock's thread moves; the offsets keep each clock going on from where the
+// other stood when the process switched.
+std::mutex gSwitchLock;
+std::atomic<bool> gVirtual{false};
+std::atomic<LONGLONG> gVirtualNanos{0};
+std::atomic<LONGLONG> gRealOffset{0};  // added to the monotonic clock
+std::atomic<LONGLONG> gWallOffset{0};  // wall time = virtual reading + this
+std::atomic<std::thread::id> gClockThread{};
+
+LONGLONG RealNanos() { return ReadClock(CLOCK_MONOTONIC) + gRealOffset.load(); }
+
+LONGLONG MonotonicNanos() { return gVirtual.load() ? gVirtualNanos.load() : RealNanos(); }
+
+LONGLONG WallNanos() { return gVirtual.load() ? gVirtualNanos.load() + gWallOffset.load() : ReadClock(CLOCK_REALTIME); }
+
+void RealSleep(DWORD milliseconds) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -32,9 +62,9 @@ LONGLONG DaysSince1601(int year, int month, int day) {
 
 void GetLocalTime(SYSTEMTIME* time) {
   if (time == nullptr) return;
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const time_t seconds = now.tv_sec;
+  const LONGLONG wall = WallNanos();
+  const time_t seconds = static_cast<time_t>(wall / kNanosPerSecond);
+  const long nanos = static_cast<long>(wall % kNanosPerSecond);
   tm local{};
   localtime_r(&seconds, &local);
   time->wYear = static_cast<WORD>(local.tm_year + 1900);
@@ -45,7 +75,7 @@ void GetLocalTime(SYSTEMTIME* time) {
   time->wMinute = static_cast<WORD>(local.tm_min);
   // A leap second reads as the last second of its minute.
   time->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+  time->wMilliseconds = static_cast<WORD>(nanos / 1000000);
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime) {
@@ -75,18 +105,47 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return TRUE;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(static_cast<ULONGLONG>(MonotonicNanos() / 1000000)); }
+DWORD GetTickCount() { return static_cast<DWORD>(static_cast<ULONGLONG>(MonotonicNanos() / kNanosPerMilli)); }
 
 DWORD timeGetTime() { return GetTickCount(); }
 
 void Sleep(DWORD milliseconds) {
-  timespec ts;
-  ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
-  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  if (gVirtual.load() && gClockThread.load() == std::this_thread::get_id()) {
+    // The wait is the time it stands for; the processor is only offered to
+    // the other threads for a moment.
+    gVirtualNanos += static_cast<LONGLONG>(milliseconds) * kNanosPerMilli;
+    sched_yield();
+    return;
   }
+  RealSleep(milliseconds);
 }
 
 MMRESULT timeBeginPeriod(UINT period) { return period == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
 
 MMRESULT timeEndPeriod(UINT period) { return period == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
+
+namespace win32 {
+
+void UseVirtualClock(bool on) {
+  std::lock_guard hold(gSwitchLock);
+  if (on) {
+    gClockThread = std::this_thread::get_id();
+    if (gVirtual.load()) return;
+    const LONGLONG now = RealNanos();
+    gVirtualNanos = now;
+    gWallOffset = ReadClock(CLOCK_REALTIME) - now;
+    gVirtual = true;
+    return;
+  }
+  if (!gVirtual.load()) return;
+  // The real readings go on from the virtual one where that is ahead.
+  const LONGLONG ahead = gVirtualNanos.load() - RealNanos();
+  if (ahead > 0) gRealOffset += ahead;
+  gVirtual = false;
+}
+
+bool VirtualClockOn() { return gVirtual.load(); }
+
+void SleepForOtherThread(DWORD milliseconds) { RealSleep(milliseconds); }
+
+}  // namespace win32

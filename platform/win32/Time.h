@@ -3,6 +3,13 @@
 // the monotonic clock; the millisecond counters are 32 bits wide and wrap as
 // on Windows (about every 49.7 days), so callers compare them by subtraction.
 // The calendar time of GetLocalTime is the wall clock in the local time zone.
+//
+// A test may switch the process to a virtual clock (win32::UseVirtualClock):
+// it stands still while the program works and jumps forward by the time a
+// wait of the clock's thread (the thread that switched it on, the main
+// thread) would have taken, so a run's frames follow its own waits and not
+// the machine's pace. Other threads read it but never move it; their waits,
+// and the clock thread's waits for them, take real time.
 
 #include "platform/win32/WinTypes.h"
 
@@ -37,3 +44,18 @@ void Sleep(DWORD milliseconds);
 // The timer resolution is always fine here; the calls only check the period.
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
+
+namespace win32 {
+
+// Switches every time source of the process to the virtual clock (the
+// calling thread becoming the one whose waits move it), or back to the real
+// one. The readings never go back: each clock goes on from where the other
+// stood. The real clock is the default; only tests switch.
+void UseVirtualClock(bool on);
+bool VirtualClockOn();
+// A wait for another thread's work (a worker to finish, a device to drain):
+// real time on either clock; the virtual clock stands still meanwhile, so a
+// slow worker changes nothing the clock's thread sees of time.
+void SleepForOtherThread(DWORD milliseconds);
+
+}  // namespace win32

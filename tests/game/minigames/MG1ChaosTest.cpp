@@ -48,7 +48,9 @@ TEST_F(MG1Chaos, TwoHundredDamagedGamesRunAThousandUpdatesWithClicks) {
   Vireo::MemoryImage screen;
   screen.Create(1024, 768);
   int ended = 0;
-  const auto seeds = static_cast<std::uint32_t>(ChaosRuns(200));
+  // All 200 seeds every day: a seed is a game's updates without drawing it
+  // to a window, a small part of a second.
+  const std::uint32_t seeds = 200;
   for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     const std::string drawn = chaos.Draw(seed, Hook());
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << drawn);

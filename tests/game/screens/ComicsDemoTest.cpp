@@ -98,7 +98,6 @@ void IntroductionRun(bool skip) {
   int step = 0, clicks = 0, boardAt = -1;
   bool reachedLevel = false;
   Player player;
-  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   run.script = [&](GameRun& app) {
     player.mApp = &app;
     if (step < 3) {
@@ -136,14 +135,18 @@ void IntroductionRun(bool skip) {
 
 TEST(ComicsDemo, ANewPlayersIntroductionReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   IntroductionRun(false);
 }
 
 TEST(ComicsDemo, ASkippedIntroductionReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   IntroductionRun(true);
 }
@@ -171,7 +174,9 @@ void EndTheLastMiniGame(GameRun& app, bool* ended) {
 
 TEST(ComicsDemo, TheEndingWithItsCreditsRollReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   DemoRun run;
   run.name = "comics-ending";
@@ -179,10 +184,7 @@ TEST(ComicsDemo, TheEndingWithItsCreditsRollReplaysInAFreshProcessWithTheSameFra
   int step = 0, clicks = 0, rollClicks = 0, menuAt = -1;
   bool ended = false, endingSeen = false, completed = false;
   Player player;
-  run.configure = [&](GameRun& app) {
-    MainScreen::sFirstDraw = false;
-    app.mEachUpdate = [&app, &ended] { EndTheLastMiniGame(app, &ended); };
-  };
+  run.configure = [&](GameRun& app) { app.mEachUpdate = [&app, &ended] { EndTheLastMiniGame(app, &ended); }; };
   run.script = [&](GameRun& app) {
     player.mApp = &app;
     if (step < 3) {

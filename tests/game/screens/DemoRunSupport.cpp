@@ -45,6 +45,7 @@ DemoRunLog RunOnce(const DemoRun& run, GameRun::Demo mode, const fs::path& demo)
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / (run.name + (recording ? "-recorded" : "-replayed"));
   GetProfileManager().profiles.clear();
+  if (run.realClock) PaceOnRealTime();
   CopySample(folder, run.install);
   if (run.prepare) run.prepare(folder);
   DemoRunLog log;
@@ -205,6 +206,7 @@ std::string Describe(const std::vector<std::pair<int, std::string>>& screens) {
 DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run) {
   DemoRunResult result;
   result.demo = OutputFolder() / (run.name + ".dmo");
+  result.realClock = run.realClock;
   const char* replayDemo = std::getenv(kReplayDemo);
   if (replayDemo != nullptr) {
     // The replaying process: only the run asked for, then the process ends
@@ -249,6 +251,41 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
     ADD_FAILURE() << "the watched state parts at change " << i << ": recorded at update " << x.first << " \""
                   << x.second << "\", replayed at update " << y.first << " \"" << y.second << "\"";
     break;
+  }
+  if (!result.realClock) {
+    // On the virtual clock both runs draw the very same frames: each at the
+    // same update and fractional update, none missing or extra; but for
+    // those of the last update, which depend on where each run's loop
+    // stopped (a recording ends as its condition holds, a replay once it has
+    // spent the stream), not on the game.
+    const int end = std::min(a.lastUpdate, b.lastUpdate);
+    auto before = [end](std::vector<std::pair<FrameMoment, std::uint64_t>> frames) {
+      frames.erase(std::remove_if(frames.begin(), frames.end(), [end](const auto& f) { return f.first.update >= end; }),
+                   frames.end());
+      return frames;
+    };
+    const auto recordedFrames = before(a.frames), replayedFrames = before(b.frames);
+    std::set<std::uint64_t> looks;
+    for (const auto& [moment, hash] : recordedFrames) looks.insert(hash);
+    EXPECT_GE(looks.size(), 3u) << "the recording's frames hardly differ from each other";
+    EXPECT_GE(recordedFrames.size(), static_cast<std::size_t>(minFrames)) << "too few frames drawn";
+    const std::size_t common = std::min(recordedFrames.size(), replayedFrames.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (recordedFrames[i] == replayedFrames[i]) continue;
+      ADD_FAILURE() << "frame " << i << " parts: recorded at update " << recordedFrames[i].first.update << " (+"
+                    << recordedFrames[i].first.fractions << " fractional), replayed at update "
+                    << replayedFrames[i].first.update << " (+" << replayedFrames[i].first.fractions << ")"
+                    << (recordedFrames[i].first == replayedFrames[i].first ? ", the pictures differ" : "");
+      break;
+    }
+    EXPECT_EQ(recordedFrames.size(), replayedFrames.size()) << "frames drawn by the recording and by the replay";
+    const int lastChange = a.screens.empty() ? 0 : a.screens.back().first;
+    EXPECT_TRUE(lastChange >= end || (!recordedFrames.empty() && recordedFrames.back().first.update >= lastChange))
+        << "no frame of the last screen";
+    std::printf("[ demo     ] %zu frames compared one by one, %zu screens, last update %d\n", recordedFrames.size(),
+                a.screens.size(), a.lastUpdate);
+    std::fflush(stdout);
+    return;
   }
   // Frames drawn at the same moment (both runs are paced by real time, so
   // which moments are drawn differs).

@@ -3,8 +3,8 @@
 // the test program starts itself again on the same test, and there the call
 // that recorded replays the demo instead, in a copy of its own of the same
 // installation, and hands back what it saw. The two runs are compared by the
-// screen shown after each update, the frames drawn at the same update counts
-// and the last frame.
+// screen shown after each update and the frames drawn, each at its update
+// and fractional update.
 //
 // Whatever the test does before the call happens in both processes (parameter
 // overrides, files put in place); the recording's script runs only in the
@@ -44,6 +44,9 @@ struct DemoRun {
   // At the end of either run, before the game is closed: lines handed back
   // as they are, for the test to read (what one process saw of itself).
   std::function<std::vector<std::string>(GameRun&)> summary;
+  // Both runs pace on real time (the one demo that keeps real pacing
+  // tested); by default on the virtual clock.
+  bool realClock = false;
   // A guard on either run, in seconds of real time.
   int timeLimit = 240;
 };
@@ -67,15 +70,18 @@ struct DemoRunResult {
   DemoRunLog recorded;
   DemoRunLog replayed;
   std::filesystem::path demo;
+  // The runs paced on real time: which moments each drew differs.
+  bool realClock = false;
 };
 
 // Records the run, then replays its demo in a fresh process of this test.
 DemoRunResult RecordAndReplayInFreshProcess(const DemoRun& run);
 
 // The replay stayed in step: the same screens and watched states at the same
-// updates, the same last update, the same frames wherever both runs showed one at the same
-// update (at least minFrames of them), among them the last such frame, which
-// must show the last screen.
+// updates, the same last update, and the same frames: on the virtual clock
+// every frame, drawn at the same update and fractional update; on real time
+// wherever both runs showed one at the same moment (at least minFrames of
+// them), among them the last such frame, which must show the last screen.
 void ExpectSameRun(const DemoRunResult& result, int minFrames = 10);
 
 }  // namespace alembra::test

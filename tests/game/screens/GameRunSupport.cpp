@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/base/FormatString.h"
 #include "framework/directx/DDInterface.h"
@@ -22,6 +23,7 @@
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 #include "tests/support/TestHome.h"
@@ -39,7 +41,24 @@ bool ReadFromDisk(const fs::path& relative) {
          (name.rfind("fonts/", 0) == 0 && relative.extension() == ".txt");
 }
 
+std::string CurrentTest() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
+// The test that asked for real time: the wish ends with it, whatever runs
+// next in the same process.
+std::string gRealTimeTest;
+
 }  // namespace
+
+void PaceOnRealTime() { gRealTimeTest = CurrentTest(); }
+
+bool PacedOnRealTime() {
+  const char* real = std::getenv("ALEMBRA_REAL_CLOCK");
+  if (real != nullptr && std::string(real) == "1") return true;
+  return !gRealTimeTest.empty() && gRealTimeTest == CurrentTest();
+}
 
 bool RecordingMusic::LoadMusic(Vireo::MusicTrackId id, const std::string& fileName) {
   Note(Vireo::FormatString("LoadMusic %d %s %.3f", id, fileName.c_str(), mApp->GetLoadingThreadProgress()));
@@ -125,6 +144,7 @@ fs::path ScreenshotFolder() {
 GameRun::GameRun(const fs::path& folder, Demo demo, const std::string& demoPath)
     : mFolder(folder), mDemoMode(demo), mDemoPath(demoPath) {
   mOnlyAllowOneCopyToRun = false;
+  win32::UseVirtualClock(!PacedOnRealTime());
 }
 
 GameRun::~GameRun() {
@@ -173,8 +193,17 @@ bool GameRun::DrawFrame() {
 
 std::uint64_t GameRun::ScreenHash() {
   std::uint64_t h = 1469598103934665603ull;
+  // Eight bytes a step: every drawn frame is hashed, and a byte a step made
+  // the hashing a third of a whole run's time.
   auto mix = [&h](const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      h = (h ^ word) * 1099511628211ull;
+      h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
   };
   // The surface the frame is drawn into, read where it lies (after a
   // present, which finishes the drawing): asking the screen image for its

@@ -1,7 +1,7 @@
 #pragma once
 // Whole runs of the game in a test: an installation copied from the sample
 // (loose files, or the archive with only the files read from disk beside
-// it), a game application on a clock of its own that records its music calls
+// it), a game application on the virtual clock that records its music calls
 // and can take screenshots of the presented frame, and a loop that pumps it
 // until a condition holds.
 
@@ -51,6 +51,15 @@ struct FrameMoment {
   int fractions = 0;
   auto operator<=>(const FrameMoment&) const = default;
 };
+
+// The runs of a test pace on the virtual clock: time moves on only while the
+// game waits, so a run is as fast as its drawing and draws the same frames
+// on every machine. A test that keeps real pacing tested calls this first;
+// ALEMBRA_REAL_CLOCK=1 in the environment puts every run on real time (the
+// runs on a real X server).
+void PaceOnRealTime();
+// Whether the current test's runs pace on real time.
+bool PacedOnRealTime();
 
 // A copy of the sample installation in folder: loose (no archive) or packed
 // (the archive and the files the game reads from disk itself); and a first

@@ -47,8 +47,8 @@ void TakeDown(GameApp& app) {
 // The full runs (ALEMBRA_CHAOS_FULL=1, tools/run-chaos.sh) take the 200 seeds
 // as twenty blocks of ten, each a test of its own so that CTest can run them
 // side by side and none outlasts its time limit under the sanitizers; the
-// everyday suite runs the first four seeds of block 0. ALEMBRA_MAP_CHAOS_RUNS=<n>
-// runs n seeds per block.
+// everyday suite runs the first seeds of every block (ChaosRuns).
+// ALEMBRA_MAP_CHAOS_RUNS=<n> runs n seeds per block.
 constexpr int kSeedsPerBlock = 10;
 constexpr int kBlocks = 20;
 
@@ -56,7 +56,6 @@ class MapChaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
   const int block = GetParam();
-  if (block > 0 && !ChaosFull()) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -99,7 +98,7 @@ TEST_P(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
                  0.3);
   ChaosRunOptions options;
   const char* runs = std::getenv("ALEMBRA_MAP_CHAOS_RUNS");
-  options.runs = runs ? std::max(1, std::atoi(runs)) : (ChaosFull() ? kSeedsPerBlock : 4);
+  options.runs = runs ? std::max(1, std::atoi(runs)) : ChaosRuns(kSeedsPerBlock);
   options.firstSeed = static_cast<std::uint32_t>(block * kSeedsPerBlock + 1);
   options.updates = 1000;
   options.input = ChaosRunOptions::Input::Both;

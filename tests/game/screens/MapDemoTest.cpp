@@ -176,19 +176,15 @@ struct Script {
 
 TEST(MapDemo, AMapVisitWithACaptionAndAFlightReplaysInAFreshProcess) {
 #ifdef VIREO_SANITIZED
-  // The comparison needs both runs to draw many frames at the same update
-  // counts, which the sanitizers' slowdown does not give.
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   DemoRun run;
   run.name = "map";
   run.install = Install::Packed;
   run.timeLimit = 280;
   Script script;
-  // The menu's first frame of a run draws nothing, so it shows whatever frame
-  // was presented last, which depends on the machine's pace: here the menu
-  // draws from its first frame.
-  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   run.script = [&](GameRun& app) { script.Run(app); };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);
   EXPECT_EQ(script.step, kDone);

@@ -120,11 +120,9 @@ void RunMenuChaos(std::uint32_t firstSeed) {
 
 class MenuChaos : public ::testing::TestWithParam<int> {};
 
-// Block n runs the seeds 10 n + 1 to 10 n + 10. Each block starts a game of
-// its own, which under the sanitizers costs more than its everyday seed, so
-// the everyday suite takes the first seed of the first four blocks.
+// Block n runs the seeds 10 n + 1 to 10 n + 10; the everyday suite the first
+// of them (ChaosRuns) in every block.
 TEST_P(MenuChaos, DamagedParametersAndMissingPicturesWithRandomClicks) {
-  if (!ChaosFull() && GetParam() >= 4) GTEST_SKIP() << "the full bad-input runs take this block";
   RunMenuChaos(static_cast<std::uint32_t>(GetParam()) * kSeedsPerBlock + 1);
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, MenuChaos, ::testing::Range(0, 20));

@@ -65,19 +65,16 @@ void Script(GameRun& app, int* step) {
 
 TEST(MenuDemo, TheMenusRunReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
-  // The comparison needs both runs to draw many frames at the same update
-  // counts, which the sanitizers' slowdown does not give.
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   DemoRun run;
   run.name = "menu";
   run.install = Install::Packed;
   int step = 0;
-  // The menu's first frame of a run draws nothing, so it shows whatever
-  // frame of the title was presented last, which depends on the machine's
-  // pace, not on the run (MenuRun and the menu's own tests check it): here
-  // the menu draws from its first frame.
-  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
+  // The menu's first frame of a run draws nothing and shows the title's last
+  // one: on the virtual clock the same frame in both runs.
   run.script = [&](GameRun& app) { Script(app, &step); };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);
   EXPECT_EQ(step, 7);

@@ -87,9 +87,9 @@ struct Script {
 
 TEST(MiniGame1Demo, NumberOneFromTheMapToItsEndReplaysInAFreshProcessWithTheSameFrames) {
 #ifdef VIREO_SANITIZED
-  // The comparison needs both runs to draw many frames at the same update
-  // counts, which the sanitizers' slowdown does not give.
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   DemoRun run;
   run.name = "mg1";
@@ -97,9 +97,7 @@ TEST(MiniGame1Demo, NumberOneFromTheMapToItsEndReplaysInAFreshProcessWithTheSame
   run.timeLimit = 280;
   run.prepare = [](const fs::path&) { ASSERT_TRUE(SavePlayerAtLevelFour()); };
   run.configure = [](GameRun& app) {
-    // The menu draws from its first frame (see MenuDemo), and the replay is
-    // compared by the mini-game's states as well.
-    MainScreen::sFirstDraw = false;
+    // The replay is compared by the mini-game's states as well.
     app.mShowingDetail = [&app] { return MiniGame1Detail(app); };
   };
   Script script;

@@ -112,15 +112,15 @@ void RunChaos(int block, int runs) {
   std::printf("%s%d updates of play at the gate\n", report.Text().c_str(), played);
 }
 
-// The everyday suite takes the first few seeds of block 0 (each a game of
-// 1,000 updates drawn in software); ALEMBRA_CHAOS_FULL=1 (tools/run-chaos.sh)
-// takes all 200 as twenty blocks of ten, each a test of its own so that CTest
-// runs them side by side and none outlasts its time limit under the sanitizers.
+// The 200 seeds are twenty blocks of ten, each a test of its own so that
+// CTest runs them side by side and none outlasts its time limit under the
+// sanitizers; the everyday suite takes the first seeds of every block (each a
+// game of 1,000 updates drawn in software, ChaosRuns), ALEMBRA_CHAOS_FULL=1
+// (tools/run-chaos.sh) all of them.
 class MiniGame2Chaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) {
-  if (GetParam() > 0 && !ChaosFull()) GTEST_SKIP() << "the full bad-input runs take this block";
-  RunChaos(GetParam(), ChaosFull() ? kSeedsPerBlock : 4);
+  RunChaos(GetParam(), ChaosRuns(kSeedsPerBlock));
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, MiniGame2Chaos, ::testing::Range(0, kBlocks));
 

@@ -123,13 +123,14 @@ std::string GateState(GameRun& app) {
 
 TEST(MiniGame2Demo, NumberOneRebuiltFromTheMapReplaysInAFreshProcessWithTheSameGateAndFrames) {
 #ifdef VIREO_SANITIZED
-  GTEST_SKIP() << "paced by real time; not run in the sanitizer build";
+  // Two whole runs drawn in software, several times slower under the
+  // sanitizers: left to the plain build.
+  GTEST_SKIP() << "two whole runs; not run in the sanitizer build";
 #endif
   DemoRun run;
   run.name = "mg2";
   run.install = Install::Packed;
   run.prepare = [](const fs::path&) { SaveProgress(1, 2); };
-  run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   std::unique_ptr<Player> player;
   bool finished = false;
   run.script = [&](GameRun& app) {

@@ -65,10 +65,13 @@ TEST(StartupDemo, TheRecordedStartReplaysInAFreshProcessWithTheSameFrames) {
   DemoRun run;
   run.name = "startup";
   run.install = Install::Packed;
+  // The one demo that keeps recording and replay on real time tested.
+  run.realClock = true;
   int step = 0;
   // The menu's first frame of a run draws nothing, so it shows whatever
-  // frame of the title was presented last, which depends on the machine's
-  // pace, not on the run: here the menu draws from its first frame.
+  // frame of the title was presented last, which on real time depends on
+  // the machine's pace, not on the run: here the menu draws from its first
+  // frame.
   run.configure = [](GameRun&) { MainScreen::sFirstDraw = false; };
   run.script = [&](GameRun& app) { Script(app, &step); };
   const DemoRunResult result = RecordAndReplayInFreshProcess(run);

@@ -59,6 +59,9 @@ class StartupRun : public ::testing::TestWithParam<Install> {
 };
 
 TEST_P(StartupRun, SplashTitleLoadingMenuAndTheNameDialog) {
+  // The packed start-up keeps real pacing tested; the loose one runs on the
+  // virtual clock (and on real time on the X server).
+  if (GetParam() == Install::Packed) PaceOnRealTime();
   std::string profilesPath;
   {
     GameRun app(folder_);

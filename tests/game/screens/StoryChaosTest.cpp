@@ -60,19 +60,18 @@ bool ToTheMenu(GameApp& app) {
 // The full runs (ALEMBRA_CHAOS_FULL=1, tools/run-chaos.sh) take each screen's
 // 200 seeds as twenty blocks of ten, each a test of its own so that CTest can
 // run them side by side and none outlasts its time limit under the
-// sanitizers; the everyday suite runs the first five seeds of block 0 (a run
-// takes seconds under the suite's load). ALEMBRA_STORY_CHAOS_RUNS=<n> runs n
-// seeds per block.
+// sanitizers; the everyday suite runs the first seeds of every block (a run
+// takes seconds under the suite's load; ChaosRuns). ALEMBRA_STORY_CHAOS_RUNS=<n>
+// runs n seeds per block.
 constexpr int kSeedsPerBlock = 10;
 constexpr int kBlocks = 20;
 
 int Runs() {
   if (const char* runs = std::getenv("ALEMBRA_STORY_CHAOS_RUNS"); runs && std::atoi(runs) > 0) return std::atoi(runs);
-  return ChaosFull() ? kSeedsPerBlock : 5;
+  return ChaosRuns(kSeedsPerBlock);
 }
 
-// Whether the suite takes this block; its first seed if it does.
-bool TakesBlock(int block) { return block == 0 || ChaosFull(); }
+// A block's first seed.
 std::uint32_t FirstSeed(int block) { return static_cast<std::uint32_t>(block * kSeedsPerBlock + 1); }
 
 ChaosRunOptions SharedRuns(const fs::path& folder, int& made, int block) {
@@ -95,7 +94,6 @@ ChaosRunOptions SharedRuns(const fs::path& folder, int& made, int block) {
 class StoryChaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
-  if (!TakesBlock(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -154,7 +152,6 @@ TEST_P(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
 }
 
 TEST_P(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
-  if (!TakesBlock(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);

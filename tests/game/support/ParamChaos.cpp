@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
 
@@ -70,13 +70,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-
-// The runs' clock: time moves on when the loop sleeps, and by a millisecond
-// at every reading, so that loops waiting for time (the caller's own pumping
-// as well) go on.
-std::atomic<DWORD> gChaosNow{1000};
-DWORD ChaosTime() { return gChaosNow.fetch_add(1); }
-void ChaosSleep(DWORD ms) { gChaosNow += ms > 0 ? ms : 1; }
 
 int FailureCount() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -303,13 +296,9 @@ class ResourceSnapshot {
   std::vector<Value> mValues;
 };
 
-void UseChaosClock(GameApp& app) {
-  app.mMilliTime = &ChaosTime;
-  app.mTickCount = &ChaosTime;
-  app.mSleep = &ChaosSleep;
-  app.mLastDrawTick = gChaosNow.load();
-  app.mNextDrawTick = gChaosNow.load();
-}
+// The runs are never paced on real time, whatever the application made
+// asked for: time moves on only while the game waits.
+void UseChaosClock(GameApp&) { win32::UseVirtualClock(true); }
 
 void Stop(std::unique_ptr<GameApp>& app) {
   app->Shutdown();
@@ -358,7 +347,7 @@ bool ChaosFull() {
 
 int ChaosRuns(int full) {
   if (ChaosFull()) return full;
-  return full / 8 > 1 ? full / 8 : 1;
+  return full > 4 ? (full + 3) / 4 : 1;
 }
 
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& asked) {

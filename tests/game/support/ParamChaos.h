@@ -27,9 +27,9 @@
 // environment runs that seed alone, to replay a failure.
 //
 // Each run starts the game on its draw (or, with options.enter, puts the
-// screen up again in one shared application). The driver gives the game a
-// clock of its own whose sleeps move time on (and each reading by 1 ms), so 1,000 updates take as long
-// as the game's work, not ten seconds. A run whose
+// screen up again in one shared application). The runs pace on the virtual
+// clock, which moves on only while the game waits, so 1,000 updates take as
+// long as the game's work, not ten seconds. A run whose
 // updates stop advancing (a hang) fails; a run the game ends itself (a fatal
 // error shown to the player) counts as ended early, which bad input may do.
 // The game's own random generator is seeded from the clock at start-up, so
@@ -153,9 +153,9 @@ struct ChaosReport {
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& options);
 
 // How many of a test's `full` seeded runs to make: all of them with
-// ALEMBRA_CHAOS_FULL=1 in the environment (tools/run-chaos.sh), else an
-// eighth (at least one), so the everyday suite stays quick. The everyday
-// runs are the first seeds of the full set.
+// ALEMBRA_CHAOS_FULL=1 in the environment (tools/run-chaos.sh), else a
+// quarter (rounded up, at least one), so the everyday suite stays quick. The
+// everyday runs are the first seeds of the full set.
 int ChaosRuns(int full);
 // Whether the full bad-input runs are asked for (ALEMBRA_CHAOS_FULL=1).
 bool ChaosFull();

@@ -117,6 +117,26 @@ TEST(MainLoop, SlowRunsResetTheVsyncCount) {
   EXPECT_FALSE(app.mNoVSync);
 }
 
+// Smooth updates at 60 steps a second leave parts of a millisecond to wait for;
+// a clock that moves only while the loop sleeps reaches them only if the
+// loop sleeps them as whole milliseconds instead of spinning.
+TEST(MainLoop, APartOfAMillisecondLeftIsSleptNotSpun) {
+  TestApp app;
+  app.mVSyncUpdates = true;
+  app.mSyncRefreshRate = 60;
+  app.mWaitForVSync = false;  // paced by the timer, not by the refresh
+  app.mLoaded = true;
+  app.ResetTimingReference(false);
+  app.RunFor(100);
+  app.RunUntilSleep();
+  const int before = app.mUpdates;
+  const DWORD start = gFakeNow;
+  app.RunFor(1000);
+  EXPECT_EQ(gFakeNow - start, 1000u) << "the loop stopped sleeping";
+  // 60 timer steps a second, each worth 1 2/3 updates.
+  EXPECT_NEAR(app.mUpdates - before, 100, 1);
+}
+
 class CountedWidget : public Widget {
  public:
   explicit CountedWidget(int* deleted) : mDeleted(deleted) {}
