@@ -123,15 +123,15 @@ function(vireo_test name)
 endfunction()
 
 # vireo_xvfb_test(<name> <program> [TIMEOUT s] [ENV vars...] [ARGS args...]):
-# <program> once more on a real X server, when xvfb-run is there, writing to
-# test-home/<name>, in a home of its own there. Every such test takes the one
-# lock: two "xvfb-run -a" started together can pick the same display. The server never resets: by default it
-# resets when its last client leaves, and a test that opens the display again
-# at that moment is turned away.
+# <program> once more on a real X server, when Xvfb is there, writing to
+# test-home/<name>, in a home of its own there. Each test starts its own
+# server through tools/with-xvfb.sh, which lets the server choose a free
+# display, so these tests run side by side like any other.
 function(vireo_xvfb_test name program)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ENV;ARGS" ${ARGN})
-  find_program(VIREO_XVFB_RUN xvfb-run)
-  if(NOT VIREO_XVFB_RUN OR NOT TARGET ${program})
+  find_program(VIREO_XVFB Xvfb)
+  find_program(VIREO_XAUTH xauth)
+  if(NOT VIREO_XVFB OR NOT VIREO_XAUTH OR NOT TARGET ${program})
     return()
   endif()
   set(out "${CMAKE_BINARY_DIR}/test-home/${name}")
@@ -139,10 +139,9 @@ function(vireo_xvfb_test name program)
   # The X libraries keep allocations until exit, which is no leak of ours.
   set(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ALEMBRA_DEBUG_OUTPUT=1 ${home_env})
   add_test(NAME ${name}
-    COMMAND ${VIREO_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset"
+    COMMAND ${VIREO_SOURCE_ROOT}/tools/with-xvfb.sh
       env ${env} ${ARG_ENV} $<TARGET_FILE:${program}> ${ARG_ARGS}
     WORKING_DIRECTORY "${out}")
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()

@@ -307,7 +307,7 @@ TEST(Cursors, StandardCursorsAreSharedAndPlanesDecode) {
   EXPECT_EQ(CreateCursor(nullptr, 0, 0, 0, 32, andPlane, xorPlane), nullptr);
 }
 
-// Run by the platform_win32_xvfb test under xvfb-run; anywhere else it needs
+// Run by the platform_win32_xvfb test on its own X server; anywhere else it needs
 // an X server of its own and is skipped without one.
 TEST(X11Window, OpensShowsAndPaintsOnARealDisplay) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";

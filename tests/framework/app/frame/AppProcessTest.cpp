@@ -144,7 +144,7 @@ TEST(AppProcess, ALockThatCannotBeTakenIsRefusedWithAMessage) {
   std::filesystem::remove_all(runtime);
 }
 
-// Run by the app_frame_xvfb test under xvfb-run; skipped without an X server.
+// Run by the app_frame_xvfb test on its own X server; skipped without an X server.
 TEST(AppProcessX11, OpensRunsAndQuitsOnARealDisplay) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
   setenv("SDL_VIDEODRIVER", "x11", 1);

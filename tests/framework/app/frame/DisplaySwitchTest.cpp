@@ -1,6 +1,6 @@
 // Windowed to full screen and back, the cursor for each cursor number, and
 // 3D switched off and on with every registered image re-initialised. Runs
-// headless, and again on a real X display under xvfb-run (appframe_xvfb),
+// headless, and again on a real X display on its own X server (appframe_xvfb),
 // where the window's own full-screen state is checked too.
 
 #include <SDL.h>
@@ -147,7 +147,7 @@ void SwitchModesCursorsAnd3D(bool realDisplay) {
 
 TEST(DisplaySwitch, ModesCursorsAnd3DHeadless) { SwitchModesCursorsAnd3D(false); }
 
-// Run by the appframe_xvfb test under xvfb-run; skipped without an X server.
+// Run by the appframe_xvfb test on its own X server; skipped without an X server.
 TEST(DisplaySwitchX11, ModesCursorsAnd3DOnARealDisplay) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") || !driver || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "no X server";
