@@ -17,17 +17,14 @@
 #include "game/app/MusicTrackFiles.h"
 #include "game/app/ResourceId.h"
 #include "tests/game/app/GameTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace alembra::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using Vireo::test::ReadText;
 
 class SampleData : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 
 #include "framework/resources/ImageLib.h"
 #include "tests/game/screens/GameRunSupport.h"
+#include "tests/support/TestFiles.h"
 
 extern char** environ;
 
@@ -30,13 +31,8 @@ namespace alembra::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Vireo::test::MapState;
+using Vireo::test::ReadText;
 
 // The game started in a folder (with "-crash" unless told otherwise), in a
 // process group of its own (the report's process goes with it), and its
@@ -166,19 +162,6 @@ bool ScreenShot(const fs::path& png) {
       image.bits[y * width + x] = 0xFF000000u | v;
     }
   return ImageLib::WritePNGImage(png.string(), &image);
-}
-
-// The window system's word on a window of that name ("IsViewable",
-// "IsUnMapped"), empty when there is none.
-std::string MapState(const std::string& title) {
-  FILE* p = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return "";
-  std::string text;
-  char chunk[512];
-  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) text.append(chunk, n);
-  pclose(p);
-  const std::size_t at = text.find("Map State: ");
-  return at == std::string::npos ? "" : text.substr(at + 11, text.find('\n', at) - at - 11);
 }
 
 bool WaitFor(const std::function<bool()>& condition, int seconds) {

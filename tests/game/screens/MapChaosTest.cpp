@@ -55,6 +55,7 @@ constexpr int kBlocks = 20;
 class MapChaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(MapChaos, DamagedParametersAndMissingPicturesInEveryEntryMode) {
+  if (!ChaosBlockRuns(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block under the sanitizers";
   const int block = GetParam();
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";

@@ -123,6 +123,7 @@ class MenuChaos : public ::testing::TestWithParam<int> {};
 // Block n runs the seeds 10 n + 1 to 10 n + 10; the everyday suite the first
 // of them (ChaosRuns) in every block.
 TEST_P(MenuChaos, DamagedParametersAndMissingPicturesWithRandomClicks) {
+  if (!ChaosBlockRuns(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block under the sanitizers";
   RunMenuChaos(static_cast<std::uint32_t>(GetParam()) * kSeedsPerBlock + 1);
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, MenuChaos, ::testing::Range(0, 20));

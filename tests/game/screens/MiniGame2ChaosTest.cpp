@@ -120,6 +120,7 @@ void RunChaos(int block, int runs) {
 class MiniGame2Chaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(MiniGame2Chaos, DamagedGateTablesAndMissingPicturesWithClicksAndDrags) {
+  if (!ChaosBlockRuns(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block under the sanitizers";
   RunChaos(GetParam(), ChaosRuns(kSeedsPerBlock));
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, MiniGame2Chaos, ::testing::Range(0, kBlocks));

@@ -16,18 +16,13 @@
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "tests/game/screens/GameRunSupport.h"
+#include "tests/support/TestFiles.h"
 
 namespace alembra::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Vireo::test::ReadText;
 
 struct Result {
   int exitCode;

@@ -94,6 +94,7 @@ ChaosRunOptions SharedRuns(const fs::path& folder, int& made, int block) {
 class StoryChaos : public ::testing::TestWithParam<int> {};
 
 TEST_P(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
+  if (!ChaosBlockRuns(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block under the sanitizers";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);
@@ -152,6 +153,7 @@ TEST_P(StoryChaos, TheThreeStoriesOnDamagedParametersAndMissingPictures) {
 }
 
 TEST_P(StoryChaos, TheCreditsPageOnDamagedParametersAndMissingPictures) {
+  if (!ChaosBlockRuns(GetParam())) GTEST_SKIP() << "the full bad-input runs take this block under the sanitizers";
   const fs::path start = fs::current_path();
   const fs::path folder = OutputFolder() / "install";
   CopySample(folder, Install::Loose);

@@ -350,6 +350,15 @@ int ChaosRuns(int full) {
   return full > 4 ? (full + 3) / 4 : 1;
 }
 
+bool ChaosBlockRuns(int block) {
+#ifdef VIREO_SANITIZED
+  return block == 0 || ChaosFull();
+#else
+  (void)block;
+  return true;
+#endif
+}
+
 ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& asked) {
   ChaosRunOptions options = asked;
 #ifdef VIREO_SANITIZED

@@ -157,6 +157,11 @@ ChaosReport RunParamChaos(const ParamChaos& chaos, const ChaosRunOptions& option
 // quarter (rounded up, at least one), so the everyday suite stays quick. The
 // everyday runs are the first seeds of the full set.
 int ChaosRuns(int full);
+// Whether block `block` of a series split into blocks runs: every block in
+// the everyday suite; under the sanitizers, which slow each run several
+// times over, only block 0 outside the full runs, so that stage stays within
+// its time.
+bool ChaosBlockRuns(int block);
 // Whether the full bad-input runs are asked for (ALEMBRA_CHAOS_FULL=1).
 bool ChaosFull();
 

@@ -22,10 +22,13 @@
 
 #include "framework/app/DemoStream.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestFiles.h"
 
 extern char** environ;
 
 namespace {
+
+using Vireo::test::MapState;
 
 #ifdef VIREO_CRASHAPP
 
@@ -345,19 +348,6 @@ TEST(CrashProcessReport, AFaultWhileTheStaticsAreMadeIsReported) {
   // No application object yet: the report ends with the system line.
   EXPECT_TRUE(std::regex_search(r.report, std::regex("\r\nWindows Ver: NT [^\r]*\r\n\r\n$"))) << r.report;
   EXPECT_NE(r.err.find("Fatal Error!\nException at "), std::string::npos) << r.err;
-}
-
-// The window system's word on a window of that name ("IsViewable",
-// "IsUnMapped"), empty when there is none.
-std::string MapState(const std::string& title) {
-  FILE* p = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return "";
-  std::string text;
-  char chunk[512];
-  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) text.append(chunk, n);
-  pclose(p);
-  const std::size_t at = text.find("Map State: ");
-  return at == std::string::npos ? "" : text.substr(at + 11, text.find('\n', at) - at - 11);
 }
 
 TEST(CrashProcessReport, X11TheFrozenWindowIsHiddenBehindTheCrashWindow) {
