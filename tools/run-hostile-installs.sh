@@ -9,6 +9,8 @@
 # Usage: tools/run-hostile-installs.sh <alembra program> <sample folder> <work folder> [case...]
 #   With no case named, every case runs. Sparse files and hard links keep the
 #   disk used small; each case's folder is removed after its run.
+#   HOSTILE_LIMIT=<s> gives a slower build (the sanitizers') more than 30 s
+#   before a run counts as hung.
 set -uo pipefail
 program=$1
 sample=$2
@@ -23,7 +25,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-limit=30        # seconds a failing run may take to end by itself
+limit=${HOSTILE_LIMIT:-30}  # seconds a failing run may take to end by itself
 running_for=8   # seconds after which a run that keeps going (with its message) counts as running
 failures=0
 
