@@ -17,7 +17,7 @@ run() {
   local exe
   exe=$(find "$build/tests" -type f -name "$1" -perm -u+x | head -n 1)
   shift
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$home" XDG_CONFIG_HOME="$home/config" \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALEMBRA_DEBUG_OUTPUT=1 HOME="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_DATA_HOME="$home/data" VIREO_TEST_OUTPUT="$home" \
     TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$exe" "$@"
 }
