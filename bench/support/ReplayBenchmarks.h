@@ -33,7 +33,8 @@ inline void TimeReplay(benchmark::State& state, bool ready, DrawCallReplay* repl
 // replay's size, as read back from the device): the replay drawn once, then the share of pixels where a
 // colour channel differs by more than the tolerance (the two filter and
 // round differently), printed so that a reader sees both drew the same
-// frame. The share, from 0 to 1.
+// frame, with a checksum of ours, so that two builds can be seen to draw the
+// same pixels. The share, from 0 to 1.
 inline double PrintLikeness(const char* name, const std::vector<std::uint32_t>& ours, DrawCallReplay* replay,
                             int tolerance = 32) {
   const int n = DrawCallReplay::kWidth * DrawCallReplay::kHeight;
@@ -52,9 +53,12 @@ inline double PrintLikeness(const char* name, const std::vector<std::uint32_t>& 
         break;
       }
     }
+  std::uint64_t checksum = 14695981039346656037u;  // FNV-1a over the pixels
+  for (std::uint32_t p : ours) checksum = (checksum ^ p) * 1099511628211u;
   const double share = static_cast<double>(differing) / n;
-  std::printf("%s: the replay's frame differs from ours in %.2f %% of its pixels (by more than %d in a channel)\n",
-              name, 100.0 * share, tolerance);
+  std::printf("%s: the replay's frame differs from ours in %.2f %% of its pixels (by more than %d in a channel);"
+              " ours has the checksum %016llx\n",
+              name, 100.0 * share, tolerance, static_cast<unsigned long long>(checksum));
   std::fflush(stdout);
   return share;
 }
