@@ -18,17 +18,21 @@
 namespace Vireo::Bench {
 
 // file is a path under the installation without its extension
-// ("images/loading_bg"); null when it does not load.
+// ("images/loading_bg"); null when it does not load. Left in 32 bits when
+// not palettise.
 inline std::unique_ptr<MemoryImage> LoadSamplePicture(ImageRegistry* app, const std::filesystem::path& installation,
-                                                      const std::string& file, int rows = 1, int cols = 1) {
+                                                      const std::string& file, int rows = 1, int cols = 1,
+                                                      bool palettise = true) {
   std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile((installation / (file + ".png")).string()));
   if (!loaded) return nullptr;
   auto image = std::make_unique<MemoryImage>(app);
   image->Create(loaded->width, loaded->height);
   std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
   image->BitsChanged();
-  image->CommitBits();
-  image->Palettize();
+  if (palettise) {
+    image->CommitBits();
+    image->Palettize();
+  }
   image->SetCelGrid(rows, cols);
   return image;
 }
