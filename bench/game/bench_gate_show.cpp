@@ -13,21 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/common/BenchMain.h"
-#include "bench/common/RatioReporter.h"
-#include "bench/support/DrawCallReplay.h"
-#include "bench/support/GameFrameScene.h"
-#include "bench/support/ReplayBenchmarks.h"
-#include "bench/support/Software3DScreen.h"
-#include "framework/directx/DDImage.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "game/app/GameApp.h"
+#include "bench/game/support/GameFrameScene.h"
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
@@ -40,50 +30,34 @@
 
 namespace {
 
-using Vireo::Bench::DrawCallRecorder;
-using Vireo::Bench::DrawCallReplay;
+using Shape = Vireo::Bench::GameFrameScene::Shape;
 
 constexpr int kPieces = 35;  // seven rows of five, as picture 4 of the sample
 
-Vireo::MemoryImage* Picture(GameApp* app, int w, int h, bool arch, int rows = 1) {
-  auto* image = new Vireo::MemoryImage(app);
-  image->Create(w, h);
-  std::uint32_t* bits = image->GetBits();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double dx = x - w / 2.0, dy = y - w / 2.0;
-      const bool in = !arch || y >= w / 2 || dx * dx + dy * dy <= w * w / 4.0;
-      bits[static_cast<std::size_t>(y) * w + x] = (in ? 0xFF000000u : 0u) |
-                                                  static_cast<std::uint32_t>((x * 3) & 255) << 16 |
-                                                  static_cast<std::uint32_t>((y * 5) & 255) << 8 | 0x60;
-    }
-  image->SetCelGrid(rows, 1);
-  image->BitsChanged();
-  return image;
-}
+// The gate's layout, its show's timing and look, over the sample's.
+const std::pair<int, std::int32_t> kInts[] = {{227, 200}, {228, 40}, {121, 180}, {126, 200}, {122, 3}, {123, 4}};
+const std::pair<int, float> kFloats[] = {{282, 0.05f}, {283, 2.0f}, {281, 2.0f}, {277, 720},  {278, 2},
+                                         {279, 0.3f},  {280, 2},    {134, 1.5f}, {135, 3},    {136, 0.01f},
+                                         {139, 60},    {271, 0.6f}};
+const std::pair<int, Vireo::FPoint> kFPoints[] = {
+    {40, {347, 159}}, {41, {330, 450}}, {398, {512, 330}}, {399, {5, 0}}, {400, {0.5, 6}}};
 
-struct Scene {
-  GameApp app;
-  std::vector<std::unique_ptr<Vireo::MemoryImage>> pictures;
-  Vireo::Bench::Software3DScreen device;
-  Vireo::Image* screen = nullptr;
+// The door, its dark copy and mask, the stars, and the effects' sprites.
+const std::pair<Vireo::Image**, Vireo::Bench::GameFrameScene::PictureSpec> kPictures[] = {
+    {&IMAGE_MG2_THE_DOOR_04, {300, 420, Shape::Arch}},     {&IMAGE_MG2_DARK_DOOR, {330, 450, Shape::Arch}},
+    {&IMAGE_MG2_THE_DOOR_MASK, {330, 450, Shape::Arch}},   {&IMAGE_MG2_STAR, {32, 128, Shape::Opaque, 4}},
+    {&IMAGE_EFFECT_FACE, {64, 64}},                        {&IMAGE_EFFECT_STAR_BOTTLE, {64, 64}},
+    {&IMAGE_EFFECT_STAR_BOTTLE_1, {64, 64}},               {&IMAGE_EFFECT_EFFECT_PUFF, {64, 64}},
+    {&IMAGE_EFFECT_STAR_SQUARE, {64, 64}},  // the burst's and the trails' stars
+};
+constexpr std::uint32_t kBlue = 0x60;
+
+struct Scene : Vireo::Bench::GameFrameScene {
   std::unique_ptr<CMG2Puzzle> solved, dragging;
-  std::unique_ptr<DrawCallRecorder> solvedCalls, dragCalls;
-  std::unique_ptr<DrawCallReplay> solvedReplay, dragReplay;
-  bool showMoved = false;  // updates were timed since the show started
-
-  Vireo::MemoryImage* Keep(Vireo::MemoryImage* image) {
-    pictures.emplace_back(image);
-    return image;
-  }
 
   Scene() {
-    if (!Vireo::Bench::StartGameScreen(app, device)) return;
-    screen = device.Screen();
-    // The sample's parameters (the effects' sheets among them) under the
-    // gate's own below.
-    std::string error;
-    Vireo::Bench::LoadSampleParams(VIREO_SAMPLE_SOURCES, &error);
+    if (!Started()) return;
+    LoadSampleParams();  // the effects' sheets among them; the gate's own over them
     ParamTestHook& h = GetParams().GetTestHook();
     std::vector<Vireo::Point> places, starts;
     for (int i = 0; i < kPieces; ++i) {
@@ -94,63 +68,33 @@ struct Scene {
     h.SetArray(328, places);
     h.SetArray(333, starts);
     h.SetArray(344, std::vector<std::int32_t>{1, 12, 25});
-    h.SetPoint(86, {512, 384});
-    h.SetPoint(89, {347, 159});
-    h.SetFPoint(40, {347, 159});
-    h.SetFPoint(41, {330, 450});
-    h.SetRect(20, {362, 174, 662, 594});
-    h.SetFPoint(398, {512, 330});
-    h.SetFPoint(399, {5, 0});
-    h.SetFPoint(400, {0.5, 6});
-    h.SetFloat(282, 0.05f);
-    h.SetFloat(283, 2.0f);
-    h.SetFloat(281, 2.0f);
-    h.SetInt(227, 200);
-    h.SetFloat(277, 720);
-    h.SetFloat(278, 2);
-    h.SetFloat(279, 0.3f);
-    h.SetInt(228, 40);
-    h.SetFloat(280, 2);
     h.SetArray(569, std::vector<double>{0.2, 0.2, 0.4, 0.4});
     h.SetArray(570, std::vector<double>{0.6, 0.6, 1, 1});
-    h.SetFloat(134, 1.5f);
-    h.SetFloat(135, 3);
-    h.SetFloat(136, 0.01f);
-    h.SetInt(121, 180);
-    h.SetInt(126, 200);
-    h.SetFloat(139, 60);
-    h.SetFloat(271, 0.6f);
-    h.SetInt(122, 3);
-    h.SetInt(123, 4);
+    h.SetPoint(86, {512, 384});
+    h.SetPoint(89, {347, 159});
+    h.SetRect(20, {362, 174, 662, 594});
+    for (const auto& [id, value] : kInts) h.SetInt(id, value);
+    for (const auto& [id, value] : kFloats) h.SetFloat(id, value);
+    for (const auto& [id, value] : kFPoints) h.SetFPoint(id, value);
     h.Apply();
     for (int i = 0; i < kPieces; ++i) {
       const std::string name = "IMAGE_GATES04_PART_" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
-      *static_cast<Vireo::Image**>(GetResourceRefById(GetIdByStringId(name.c_str()))) =
-          Keep(Picture(&app, 60, 64, false));
+      Picture({60, 64, Shape::Opaque, 1, 1, kBlue},
+              static_cast<Vireo::Image**>(GetResourceRefById(GetIdByStringId(name.c_str()))));
     }
-    IMAGE_MG2_THE_DOOR_04 = Keep(Picture(&app, 300, 420, true));
-    IMAGE_MG2_DARK_DOOR = Keep(Picture(&app, 330, 450, true));
-    IMAGE_MG2_THE_DOOR_MASK = Keep(Picture(&app, 330, 450, true));
-    IMAGE_MG2_STAR = Keep(Picture(&app, 32, 128, false, 4));
-    IMAGE_EFFECT_FACE = Keep(Picture(&app, 64, 64, false));
-    IMAGE_EFFECT_STAR_BOTTLE = Keep(Picture(&app, 64, 64, false));
-    IMAGE_EFFECT_STAR_BOTTLE_1 = Keep(Picture(&app, 64, 64, false));
-    IMAGE_EFFECT_EFFECT_PUFF = Keep(Picture(&app, 64, 64, false));
-    IMAGE_EFFECT_STAR_SQUARE = Keep(Picture(&app, 64, 64, false));  // the burst's and the trails' stars
+    for (auto [variable, spec] : kPictures) {
+      spec.blue = kBlue;
+      Picture(spec, variable);
+    }
 
     StartShow();
     dragging = Gate();
     dragging->mSlices[0]->SetState(CMG2Slice::STATE_DRAGGED);
     Step(*dragging);
-    solvedCalls = std::make_unique<DrawCallRecorder>(screen);
-    Draw(*solved, solvedCalls.get());
-    solvedReplay = std::make_unique<DrawCallReplay>(solvedCalls->Calls());
-    // The screen holds each captured frame in turn: the replays must draw the same.
-    Vireo::Bench::PrintLikeness("SolvedShow3D", device.Pixels(), solvedReplay.get());
-    dragCalls = std::make_unique<DrawCallRecorder>(screen);
-    Draw(*dragging, dragCalls.get());
-    dragReplay = std::make_unique<DrawCallReplay>(dragCalls->Calls());
-    Vireo::Bench::PrintLikeness("Drag3D", device.Pixels(), dragReplay.get());
+    Capture("SolvedShow3D", [this](Vireo::Image* target) { Draw(*solved, target); }, [this] { StartShow(); });
+    Capture("Drag3D", [this](Vireo::Image* target) { Draw(*dragging, target); });
+    AddSteps("SolvedShowUpdates/updates", [this] { Step(*solved); });
+    AddSteps("DragUpdates/updates", [this] { Step(*dragging); });
   }
 
   // The solved gate into its show (glow grown, whirl up), its burst the
@@ -185,8 +129,8 @@ struct Scene {
     gate.UpdateF(1.67f);
     if (OwnsEffects(gate)) GetEffectManager().UpdateF(1.67f);
   }
-  void Draw(CMG2Puzzle& gate, Vireo::Image* through = nullptr) {
-    Vireo::Bench::DrawFrame3D(through ? through : screen, device, [&](Vireo::Graphics* g) {
+  void Draw(CMG2Puzzle& gate, Vireo::Image* target) {
+    Draw3D(target, [&](Vireo::Graphics* g) {
       gate.Draw(g);
       if (OwnsEffects(gate)) {
         GetEffectManager().DrawLayer(g, 14, -1);
@@ -196,62 +140,21 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
+Vireo::MemoryImage* Door() { return static_cast<Vireo::MemoryImage*>(IMAGE_MG2_THE_DOOR_04); }
 
-void SolvedOurs(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  if (s.showMoved) s.StartShow();  // untimed: the frame is the captured moment's again
-  s.showMoved = false;
-  for (auto _ : state) s.Draw(*s.solved);
-}
-void SolvedReplay(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.solvedReplay->Draw();
-  state.counters["calls"] = s.solvedReplay->Count();
-}
-void SolvedUpdates(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.Step(*s.solved);
-  s.showMoved = true;
-}
-void DragOurs(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.Draw(*s.dragging);
-}
-void DragReplay(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.dragReplay->Draw();
-  state.counters["calls"] = s.dragReplay->Count();
-}
-void DragUpdates(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!Vireo::Bench::SceneReady(state, s.screen != nullptr)) return;
-  for (auto _ : state) s.Step(*s.dragging);
-}
 void OutlineOurs(benchmark::State& state) {
-  Scene& s = TheScene();
-  auto* door = static_cast<Vireo::MemoryImage*>(IMAGE_MG2_THE_DOOR_04);
+  if (!Door()) return state.SkipWithError("no door");
   std::vector<Vireo::FPoint> outline, halo;
   for (auto _ : state) {
-    CMG2Puzzle::BuildOutline(4, door, outline, halo, -1, true);
+    CMG2Puzzle::BuildOutline(4, Door(), outline, halo, -1, true);
     benchmark::DoNotOptimize(outline.data());
   }
-  (void)s;
 }
 // One plain pass: each pixel's alpha read and compared once.
 void OutlinePlainPass(benchmark::State& state) {
-  TheScene();
-  auto* door = static_cast<Vireo::MemoryImage*>(IMAGE_MG2_THE_DOOR_04);
-  const std::uint32_t* bits = door->GetBits();
-  const int n = door->GetWidth() * door->GetHeight();
+  if (!Door()) return state.SkipWithError("no door");
+  const std::uint32_t* bits = Door()->GetBits();
+  const int n = Door()->GetWidth() * Door()->GetHeight();
   for (auto _ : state) {
     int opaque = 0;
     for (int i = 0; i < n; ++i) opaque += (bits[i] >> 24) == 0xFFu;
@@ -262,15 +165,10 @@ void OutlinePlainPass(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string ours = Vireo::Bench::RatioReporter::kOurs;
-  benchmark::RegisterBenchmark(("SolvedShow3D/" + ours).c_str(), SolvedOurs)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("SolvedShow3D/sdl_replay", SolvedReplay)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("SolvedShowUpdates/updates", SolvedUpdates)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(("Drag3D/" + ours).c_str(), DragOurs)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Drag3D/sdl_replay", DragReplay)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("DragUpdates/updates", DragUpdates)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(("DoorOutline/" + ours).c_str(), OutlineOurs)->Unit(benchmark::kMicrosecond);
+  Scene scene;
+  benchmark::RegisterBenchmark((std::string("DoorOutline/") + Vireo::Bench::RatioReporter::kOurs).c_str(),
+                               OutlineOurs)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DoorOutline/plain_pass", OutlinePlainPass)->Unit(benchmark::kMicrosecond);
-  Vireo::Bench::RatioReporter reporter;
-  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
+  return Vireo::Bench::RunScene(argc, argv, scene);
 }

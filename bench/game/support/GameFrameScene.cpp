@@ -108,9 +108,9 @@ MemoryImage* GameFrameScene::Picture(const PictureSpec& spec, Image** variable) 
       bool inside = true;
       if (spec.shape == Shape::Ellipse) inside = dx * dx + dy * dy <= 1;
       if (spec.shape == Shape::Arch) inside = y % ch >= cw / 2 || ax * ax + ay * ay <= cw * cw / 4.0;
-      bits[static_cast<std::size_t>(y) * w + x] = (inside ? 0xFF000000u : 0u) |
-                                                  static_cast<std::uint32_t>((x * 3) & 255) << 16 |
-                                                  static_cast<std::uint32_t>((y * 5) & 255) << 8 | spec.blue;
+      const std::uint32_t colour = static_cast<std::uint32_t>((x * 3) & 255) << 16 |
+                                   static_cast<std::uint32_t>((y * 5) & 255) << 8 | spec.blue;
+      bits[static_cast<std::size_t>(y) * w + x] = inside ? 0xFF000000u | colour : spec.blackGround ? 0u : colour;
     }
   image->SetCelGrid(spec.rows, spec.cols);
   image->BitsChanged();
@@ -180,7 +180,12 @@ int RunScene(int argc, char** argv, GameFrameScene& scene) {
       }
     })->Unit(benchmark::kMicrosecond);
   }
-  RatioReporter reporter(FramesPerSecond);
+  // The frames in frames per second, other cases of the program in time.
+  RatioReporter reporter([&scene](const std::string& caseName, const Measure& ours) {
+    for (const CapturedFrame& f : scene.frames)
+      if (f.name == caseName) return FramesPerSecond(caseName, ours);
+    return FormatTime(ours.seconds);
+  });
   return RunBenchmarks(argc, argv, reporter);
 }
 

@@ -86,13 +86,16 @@ class GameFrameScene {
   // cels: a gradient (red (x * 3), green (y * 5), the blue given), each cel
   // opaque, an ellipse on a transparent ground as the sample's shaped
   // placeholders are, or an arch (a half disc on a rectangle, as the gate's
-  // doors); kept, and in the variable when given.
+  // doors), its ground the gradient under no alpha or transparent black (a
+  // filter reaching into the ground mixes its colour in); kept, and in the
+  // variable when given.
   enum class Shape { Opaque, Ellipse, Arch };
   struct PictureSpec {
     int width, height;
     Shape shape = Shape::Opaque;
     int rows = 1, cols = 1;
     std::uint32_t blue = 0x90;
+    bool blackGround = false;
   };
   MemoryImage* Picture(const PictureSpec& spec, Image** variable = nullptr);
   // The sample's picture of every image resource whose name wanted accepts,
@@ -141,7 +144,7 @@ std::string FramesPerSecond(const std::string& caseName, const Measure& ours);
 
 // Registers the scene's frames (ours against the replay) and steps, and runs
 // them with any registered before, fastest of five, interleaved; the table
-// gives our frames per second. VIREO_REPLAY_PNG=<prefix> first writes each
+// gives our frames per second (other cases' times). VIREO_REPLAY_PNG=<prefix> first writes each
 // frame, ours and the replay's, as "<prefix><name>-ours.png" and
 // "<prefix><name>-sdl.png" for a reader to compare.
 int RunScene(int argc, char** argv, GameFrameScene& scene);
