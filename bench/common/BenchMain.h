@@ -7,18 +7,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "bench/common/RatioReporter.h"
 
 namespace Vireo::Bench {
 
-inline int RunBenchmarks(int argc, char** argv, RatioReporter& reporter) {
-  std::vector<char*> args{argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=5";
+// A program whose cases are long may run fewer, longer repetitions.
+struct RunDefaults {
+  int repetitions = 5;
+  double minSeconds = 0.1;
+};
+
+inline int RunBenchmarks(int argc, char** argv, RatioReporter& reporter, RunDefaults defaults = {}) {
+  std::string repetitions = "--benchmark_repetitions=" + std::to_string(defaults.repetitions);
+  std::string minTime = "--benchmark_min_time=" + std::to_string(defaults.minSeconds);
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char minTime[] = "--benchmark_min_time=0.1";
-  for (char* a : {repetitions, interleave, minTime}) args.push_back(a);
+  std::vector<char*> args{argv[0], repetitions.data(), interleave, minTime.data()};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

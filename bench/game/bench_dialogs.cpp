@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
@@ -23,6 +25,21 @@
 
 namespace {
 
+// The dialog's pictures at the sample's sizes.
+struct DialogPicture {
+  Vireo::Image** variable;
+  int width, height;
+};
+const DialogPicture kPictures[] = {
+    {&IMAGE_DIALOG_BOX, 520, 440},         {&IMAGE_MAIN_BTN_NORMAL_SHORT, 150, 44},
+    {&IMAGE_MAIN_BTN_OVER_SHORT, 150, 44}, {&IMAGE_MAIN_BTN_DOWN_SHORT, 150, 44},
+    {&IMAGE_SLIDER_TRACK, 240, 24},        {&IMAGE_SLIDER_THUMB, 20, 24},
+    {&IMAGE_CHECKBOX, 64, 32},
+};
+// The places of its controls in the parameters.
+const std::pair<int, Vireo::Point> kPlaces[] = {
+    {54, {150, 140}}, {56, {150, 205}}, {52, {150, 248}}, {51, {150, 292}}, {55, {195, 352}}};
+
 struct Scene {
   GameApp app;
   std::vector<std::unique_ptr<Vireo::DDImage>> pictures;
@@ -31,19 +48,9 @@ struct Scene {
 
   Scene() {
     app.mOnlyAllowOneCopyToRun = false;
-    Picture(IMAGE_DIALOG_BOX, 520, 440);
-    Picture(IMAGE_MAIN_BTN_NORMAL_SHORT, 150, 44);
-    Picture(IMAGE_MAIN_BTN_OVER_SHORT, 150, 44);
-    Picture(IMAGE_MAIN_BTN_DOWN_SHORT, 150, 44);
-    Picture(IMAGE_SLIDER_TRACK, 240, 24);
-    Picture(IMAGE_SLIDER_THUMB, 20, 24);
-    Picture(IMAGE_CHECKBOX, 64, 32);
+    for (const DialogPicture& p : kPictures) Picture(*p.variable, p.width, p.height);
     ParamTestHook& hook = GetParams().GetTestHook();
-    hook.SetPoint(54, {150, 140});
-    hook.SetPoint(56, {150, 205});
-    hook.SetPoint(52, {150, 248});
-    hook.SetPoint(51, {150, 292});
-    hook.SetPoint(55, {195, 352});
+    for (const auto& [id, place] : kPlaces) hook.SetPoint(id, place);
     hook.SetFloat(63, 15.0f);
     screen.Create(1024, 768);
     dialog = new DemoDialog(L"", L"");
@@ -52,9 +59,7 @@ struct Scene {
   ~Scene() {
     app.KillDialog(dialog);
     app.ProcessSafeDeleteList();
-    for (Vireo::Image** v : {&IMAGE_DIALOG_BOX, &IMAGE_MAIN_BTN_NORMAL_SHORT, &IMAGE_MAIN_BTN_OVER_SHORT,
-                             &IMAGE_MAIN_BTN_DOWN_SHORT, &IMAGE_SLIDER_TRACK, &IMAGE_SLIDER_THUMB, &IMAGE_CHECKBOX})
-      *v = nullptr;
+    for (const DialogPicture& p : kPictures) *p.variable = nullptr;
     pictures.clear();
     GetParams().GetTestHook().Reset();
   }
@@ -80,13 +85,7 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_FadingDialog(benchmark::State& state) {
-  Scene& s = TheScene();
+void FadingDialog(benchmark::State& state, Scene& s) {
   DemoDialog* d = s.dialog;
   int alpha = 0;
   for (auto _ : state) {
@@ -102,8 +101,7 @@ void BM_FadingDialog(benchmark::State& state) {
   }
 }
 
-void BM_SourcesColourised(benchmark::State& state) {
-  Scene& s = TheScene();
+void SourcesColourised(benchmark::State& state, Scene& s) {
   DemoDialog* d = s.dialog;
   int alpha = 0;
   for (auto _ : state) {
@@ -124,15 +122,15 @@ void BM_SourcesColourised(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FadingDialog)->Name("FadingOptionsDialog/vireo");
-BENCHMARK(BM_SourcesColourised)->Name("FadingOptionsDialog/sources_colourised");
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The scene goes before the program's end: its dialog's fonts need the
+  // font library, which goes with the program's statics.
+  Scene scene;
+  benchmark::RegisterBenchmark("FadingOptionsDialog/vireo", [&](benchmark::State& s) { FadingDialog(s, scene); });
+  benchmark::RegisterBenchmark("FadingOptionsDialog/sources_colourised",
+                               [&](benchmark::State& s) { SourcesColourised(s, scene); });
   Vireo::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -92,9 +93,6 @@ std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Vireo::Bench::RatioReporter reporter(Figure);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -9,24 +9,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
-#include "bench/support/Software3DScreen.h"
-#include "framework/directx/DDImage.h"
+#include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/resources/ImageLib.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
 #include "game/app/ResourceId.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/GameHelpers.h"
@@ -37,52 +29,19 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "platform/win32/CRuntimeRandom.h"
-#include "tools/metawriter/MetaSource.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr int kScreenW = 1024, kScreenH = 768;
+constexpr int kScreenW = Vireo::Bench::GameFrameScene::kWidth, kScreenH = Vireo::Bench::GameFrameScene::kHeight;
 constexpr int kDrawLayers[] = {12, 13, 14};
 
-struct Scene {
-  GameApp app;  // owns the display: its pictures take textures on the device
-  Vireo::Bench::Software3DScreen device;
-  Vireo::Image* screen = nullptr;
-  std::map<int, std::unique_ptr<Vireo::MemoryImage>> pictures;
+struct Scene : Vireo::Bench::GameFrameScene {
   CBaseClass carrier;
   bool ready = false;
 
   Scene() {
-    app.mOnlyAllowOneCopyToRun = false;
-    app.mWidth = kScreenW;
-    app.mHeight = kScreenH;
-    if (!device.Start(&app)) return;
-    screen = device.Screen();
-    std::ifstream in(fs::path(VIREO_SAMPLE_SOURCES) / "meta.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    MetaSource::Table table;
-    std::string error;
-    if (!MetaSource::Parse(text, &table, &error)) return;
-    const std::vector<std::uint8_t> bytes = MetaSource::Write(table);
-    if (!GetParams().LoadFromBytes(bytes.data(), bytes.size(), &error)) return;
-    for (int id = 0; id < RESOURCE_ID_MAX; ++id) {
-      const ResourceInfo* info = GetResourceInfo(id);
-      if (!info || info->kind != ResourceKind::Image) continue;
-      const std::string name = info->name;
-      if (name.rfind("IMAGE_EFFECT_", 0) != 0) continue;
-      std::string file = name.substr(6);
-      for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      std::unique_ptr<ImageLib::Image> loaded(
-          ImageLib::LoadImageFile((fs::path(VIREO_SAMPLE_DIR) / "images" / (file + ".png")).string()));
-      if (!loaded) continue;
-      auto image = std::make_unique<Vireo::MemoryImage>(&app);
-      image->Create(loaded->width, loaded->height);
-      std::copy(loaded->bits, loaded->bits + loaded->width * loaded->height, image->GetBits());
-      image->BitsChanged();
-      *static_cast<Vireo::Image**>(GetResourceRefById(id)) = image.get();
-      pictures[id] = std::move(image);
-    }
+    if (!Started() || !LoadSampleParams()) return;
+    LoadSamplePictures([](const std::string& name) { return name.rfind("IMAGE_EFFECT_", 0) == 0; }, false);
     GameRandomState() = 1;
     crt::srand(1);
     SeedEffectDrawRandom(1);
@@ -127,14 +86,10 @@ void Ours(benchmark::State& state) {
     state.SkipWithError("the sample data is not there");
     return;
   }
-  for (auto _ : state) {
-    {
-      Vireo::Graphics g(scene.screen);
-      g.mIs3D = true;
-      for (int layer : kDrawLayers) GetEffectManager().DrawLayer(&g, layer, -1);
-    }
-    scene.device.Flush();  // as the present finishes the frame
-  }
+  for (auto _ : state)
+    scene.Draw3D(scene.screen, [](Vireo::Graphics* g) {
+      for (int layer : kDrawLayers) GetEffectManager().DrawLayer(g, layer, -1);
+    });
   state.SetItemsProcessed(state.iterations() * Sprites());
 }
 
@@ -149,7 +104,7 @@ void SDLRenderer(benchmark::State& state) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::map<const Vireo::Image*, SDL_Texture*> textures;
   std::vector<SDL_Surface*> surfaces;
-  for (auto& [id, image] : scene.pictures) {
+  for (const auto& image : scene.Pictures()) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image->GetBits(), image->GetWidth(), image->GetHeight(), 32,
                                                         image->GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
@@ -208,16 +163,6 @@ int main(int argc, char** argv) {
                                Ours)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MapEffectsAndRockets/SDLRenderCopyEx", SDLRenderer)->Unit(benchmark::kMillisecond);
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=3";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char minTime[] = "--benchmark_min_time=0.5";
-  for (char* a : {repetitions, interleave, minTime}) args.push_back(a);
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   Vireo::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return Vireo::Bench::RunBenchmarks(argc, argv, reporter, {3, 0.5});
 }

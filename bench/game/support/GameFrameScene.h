@@ -129,6 +129,9 @@ class GameFrameScene {
   void AddSteps(std::string name, std::function<void()> step, int restartEvery = 0,
                 std::function<void()> restart = {});
 
+  // Every picture kept, in the order kept.
+  const std::vector<std::unique_ptr<MemoryImage>>& Pictures() const { return mPictures; }
+
   GameApp app;  // owns the display: its pictures take textures on the device
   Software3DScreen device;
   Image* screen = nullptr;
