@@ -7,12 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/swtri/DrawTriangleList.h"
+#include "fuzz/game/EffectFuzzSupport.h"
 #include "game/app/GameParams.h"
 #include "game/app/ParamTestHook.h"
 #include "game/app/ResourceId.h"
@@ -26,22 +24,10 @@
 
 namespace {
 
-class Input {
+class Input : public effectfuzz::FuzzBytes {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
-  template <typename T>
-  T Take() {
-    T value{};
-    if (mSize >= sizeof(T)) {
-      std::memcpy(&value, mData, sizeof(T));
-      mData += sizeof(T);
-      mSize -= sizeof(T);
-    } else if (mSize > 0) {
-      // Past the end the bytes repeat, so short inputs still fill the table.
-      value = static_cast<T>(mData[mCycle++ % mSize]);
-    }
-    return value;
-  }
+  // Past the end the bytes repeat, so short inputs still fill the table.
+  Input(const std::uint8_t* data, std::size_t size) : FuzzBytes(data, size, true) {}
   double Number() {
     const std::uint8_t kind = Take<std::uint8_t>();
     if (kind < 170) return Take<std::int8_t>() / 2.0;
@@ -53,12 +39,6 @@ class Input {
     if (kind < 200) return Take<std::int8_t>();
     return Take<std::int32_t>();
   }
-  std::size_t Small(std::size_t limit) { return Take<std::uint8_t>() % (limit + 1); }
-
- private:
-  const std::uint8_t* mData;
-  std::size_t mSize;
-  std::size_t mCycle = 0;
 };
 
 constexpr int kIndices = 700;
@@ -135,24 +115,16 @@ EffectArgs RandomArgs(Input& in, int type, CBaseClass* object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Vireo::MemoryImage* screen = [] {
-    Vireo::InitTriangleRasterTable();
-    auto* image = new Vireo::MemoryImage();
-    image->Create(64, 64);
-    return image;
-  }();
-  static Vireo::MemoryImage* picture = [] {
-    auto* image = new Vireo::MemoryImage();
-    image->Create(4, 8);
-    for (int i = 0; i < 32; ++i) image->GetBits()[i] = 0xFF80C0FFu;
-    image->SetCelGrid(2, 1);
+  Vireo::MemoryImage* screen = effectfuzz::FuzzScreen();
+  static const bool pictured = [] {  // every image resource the one picture
     for (int id = 0; id < RESOURCE_ID_MAX; ++id) {
       const ResourceInfo* info = GetResourceInfo(id);
-      if (info && info->kind == ResourceKind::Image) *static_cast<Vireo::Image**>(GetResourceRefById(id)) = image;
+      if (info && info->kind == ResourceKind::Image)
+        *static_cast<Vireo::Image**>(GetResourceRefById(id)) = effectfuzz::FuzzPicture();
     }
-    return image;
+    return true;
   }();
-  (void)picture;
+  (void)pictured;
   Input in(data, size);
   const int type = static_cast<int>(in.Small(EFFECT_TYPE_COUNT - 1));
   FillTable(in);

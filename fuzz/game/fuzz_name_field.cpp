@@ -10,20 +10,14 @@
 #include <string>
 
 #include "framework/graphics/MemoryImage.h"
+#include "fuzz/widgets/WidgetFuzzInput.h"
 #include "game/screens/MyEditWidget.h"
 #include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace {
 
-struct Input {
-  const std::uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool More() const { return pos < size; }
-  int Byte() { return pos < size ? data[pos++] : 0; }
-  int Word() { return Byte() | (Byte() << 8); }
-  int Signed() { return static_cast<std::int16_t>(Word()); }
-};
+using widgetfuzz::Check;
+using widgetfuzz::Input;
 
 // The name dialog's rule: word characters but the underscore, and a blank
 // only after something.
@@ -34,10 +28,6 @@ struct NameRule : Vireo::EditListener {
     return c == L' ' && !field->mText.empty();
   }
 };
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 bool NameCharacter(wchar_t c) {
   return c == L' ' || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') ||

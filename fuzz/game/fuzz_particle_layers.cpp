@@ -4,12 +4,10 @@
 // outside its memory or convert a number out of range.
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/swtri/DrawTriangleList.h"
+#include "fuzz/game/EffectFuzzSupport.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerFireworks.h"
 #include "game/effects/CLayerFireworks1.h"
@@ -21,19 +19,9 @@
 
 namespace {
 
-class Input {
+class Input : public effectfuzz::FuzzBytes {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
-  template <typename T>
-  T Take() {
-    T value{};
-    if (mSize >= sizeof(T)) {
-      std::memcpy(&value, mData, sizeof(T));
-      mData += sizeof(T);
-      mSize -= sizeof(T);
-    }
-    return value;
-  }
+  using FuzzBytes::FuzzBytes;
   // A number that is usually ordinary and sometimes anything at all.
   double Number() {
     const std::uint8_t kind = Take<std::uint8_t>();
@@ -42,11 +30,6 @@ class Input {
     return Take<double>();
   }
   float Float() { return static_cast<float>(Take<std::int8_t>()) / 8.0f; }
-  std::size_t Small(std::size_t limit) { return Take<std::uint8_t>() % (limit + 1); }
-
- private:
-  const std::uint8_t* mData;
-  std::size_t mSize;
 };
 
 struct Tables {
@@ -154,19 +137,8 @@ CLayerStandart* MakeLayer(Input& in, CEffect* owner) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Vireo::MemoryImage* screen = [] {
-    Vireo::InitTriangleRasterTable();
-    auto* image = new Vireo::MemoryImage();
-    image->Create(64, 64);
-    return image;
-  }();
-  static Vireo::MemoryImage* picture = [] {
-    auto* image = new Vireo::MemoryImage();
-    image->Create(4, 8);
-    for (int i = 0; i < 32; ++i) image->GetBits()[i] = 0xFF80C0FFu;
-    image->SetCelGrid(2, 1);
-    return image;
-  }();
+  Vireo::MemoryImage* screen = effectfuzz::FuzzScreen();
+  Vireo::MemoryImage* picture = effectfuzz::FuzzPicture();
   Input in(data, size);
   Tables tables;
   EffectManager& manager = GetEffectManager();

@@ -11,27 +11,17 @@
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
+#include "fuzz/widgets/WidgetFuzzInput.h"
 #include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace {
 
 using namespace Vireo;
 
-struct Input {
-  const std::uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool More() const { return pos < size; }
-  int Byte() { return pos < size ? data[pos++] : 0; }
-  int Word() { return Byte() | (Byte() << 8); }
-  int Signed() { return static_cast<std::int16_t>(Word()); }
-};
+using widgetfuzz::Check;
+using widgetfuzz::Input;
 
 struct Listener : EditListener, ListListener {};
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 }  // namespace
 
