@@ -31,9 +31,12 @@ struct DialogPicture {
   int width, height;
 };
 const DialogPicture kPictures[] = {
-    {&IMAGE_DIALOG_BOX, 520, 440},         {&IMAGE_MAIN_BTN_NORMAL_SHORT, 150, 44},
-    {&IMAGE_MAIN_BTN_OVER_SHORT, 150, 44}, {&IMAGE_MAIN_BTN_DOWN_SHORT, 150, 44},
-    {&IMAGE_SLIDER_TRACK, 240, 24},        {&IMAGE_SLIDER_THUMB, 20, 24},
+    {&IMAGE_DIALOG_BOX, 520, 440},
+    {&IMAGE_MAIN_BTN_NORMAL_SHORT, 150, 44},
+    {&IMAGE_MAIN_BTN_OVER_SHORT, 150, 44},
+    {&IMAGE_MAIN_BTN_DOWN_SHORT, 150, 44},
+    {&IMAGE_SLIDER_TRACK, 240, 24},
+    {&IMAGE_SLIDER_THUMB, 20, 24},
     {&IMAGE_CHECKBOX, 64, 32},
 };
 // The places of its controls in the parameters.

@@ -36,18 +36,21 @@ constexpr int kPieces = 35;  // seven rows of five, as picture 4 of the sample
 
 // The gate's layout, its show's timing and look, over the sample's.
 const std::pair<int, std::int32_t> kInts[] = {{227, 200}, {228, 40}, {121, 180}, {126, 200}, {122, 3}, {123, 4}};
-const std::pair<int, float> kFloats[] = {{282, 0.05f}, {283, 2.0f}, {281, 2.0f}, {277, 720},  {278, 2},
-                                         {279, 0.3f},  {280, 2},    {134, 1.5f}, {135, 3},    {136, 0.01f},
-                                         {139, 60},    {271, 0.6f}};
+const std::pair<int, float> kFloats[] = {{282, 0.05f}, {283, 2.0f}, {281, 2.0f}, {277, 720},   {278, 2},  {279, 0.3f},
+                                         {280, 2},     {134, 1.5f}, {135, 3},    {136, 0.01f}, {139, 60}, {271, 0.6f}};
 const std::pair<int, Vireo::FPoint> kFPoints[] = {
     {40, {347, 159}}, {41, {330, 450}}, {398, {512, 330}}, {399, {5, 0}}, {400, {0.5, 6}}};
 
 // The door, its dark copy and mask, the stars, and the effects' sprites.
 const std::pair<Vireo::Image**, Vireo::Bench::GameFrameScene::PictureSpec> kPictures[] = {
-    {&IMAGE_MG2_THE_DOOR_04, {300, 420, Shape::Arch}},     {&IMAGE_MG2_DARK_DOOR, {330, 450, Shape::Arch}},
-    {&IMAGE_MG2_THE_DOOR_MASK, {330, 450, Shape::Arch}},   {&IMAGE_MG2_STAR, {32, 128, Shape::Opaque, 4}},
-    {&IMAGE_EFFECT_FACE, {64, 64}},                        {&IMAGE_EFFECT_STAR_BOTTLE, {64, 64}},
-    {&IMAGE_EFFECT_STAR_BOTTLE_1, {64, 64}},               {&IMAGE_EFFECT_EFFECT_PUFF, {64, 64}},
+    {&IMAGE_MG2_THE_DOOR_04, {300, 420, Shape::Arch}},
+    {&IMAGE_MG2_DARK_DOOR, {330, 450, Shape::Arch}},
+    {&IMAGE_MG2_THE_DOOR_MASK, {330, 450, Shape::Arch}},
+    {&IMAGE_MG2_STAR, {32, 128, Shape::Opaque, 4}},
+    {&IMAGE_EFFECT_FACE, {64, 64}},
+    {&IMAGE_EFFECT_STAR_BOTTLE, {64, 64}},
+    {&IMAGE_EFFECT_STAR_BOTTLE_1, {64, 64}},
+    {&IMAGE_EFFECT_EFFECT_PUFF, {64, 64}},
     {&IMAGE_EFFECT_STAR_SQUARE, {64, 64}},  // the burst's and the trails' stars
 };
 constexpr std::uint32_t kBlue = 0x60;
@@ -91,7 +94,8 @@ struct Scene : Vireo::Bench::GameFrameScene {
     dragging = Gate();
     dragging->mSlices[0]->SetState(CMG2Slice::STATE_DRAGGED);
     Step(*dragging);
-    Capture("SolvedShow3D", [this](Vireo::Image* target) { Draw(*solved, target); }, [this] { StartShow(); });
+    Capture(
+        "SolvedShow3D", [this](Vireo::Image* target) { Draw(*solved, target); }, [this] { StartShow(); });
     Capture("Drag3D", [this](Vireo::Image* target) { Draw(*dragging, target); });
     AddSteps("SolvedShowUpdates/updates", [this] { Step(*solved); });
     AddSteps("DragUpdates/updates", [this] { Step(*dragging); });
@@ -166,8 +170,7 @@ void OutlinePlainPass(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   Scene scene;
-  benchmark::RegisterBenchmark((std::string("DoorOutline/") + Vireo::Bench::RatioReporter::kOurs).c_str(),
-                               OutlineOurs)
+  benchmark::RegisterBenchmark((std::string("DoorOutline/") + Vireo::Bench::RatioReporter::kOurs).c_str(), OutlineOurs)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DoorOutline/plain_pass", OutlinePlainPass)->Unit(benchmark::kMicrosecond);
   return Vireo::Bench::RunScene(argc, argv, scene);

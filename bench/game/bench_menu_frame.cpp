@@ -41,7 +41,10 @@ struct Scene : Vireo::Bench::GameFrameScene {
           return StartsWith(name, "IMAGE_MAIN_") || StartsWith(name, "IMAGE_LIGHT_") ||
                  StartsWith(name, "IMAGE_EFFECT_") || name == "IMAGE_MAP_FLAME_OVER";
         },
-        true, [](const std::string& name) { return CelGrid{name == "IMAGE_MAIN_CAT_EYES" ? 2 : 1, 1}; });
+        true,
+        [](const std::string& name) {
+          return CelGrid{name == "IMAGE_MAIN_CAT_EYES" ? 2 : 1, 1};
+        });
     font.reset(new Vireo::SysFont(&app, "Arial", 12, 0, false, false, false));
     FONT_TEXT = FONT_MAIN = font.get();
 
@@ -51,7 +54,8 @@ struct Scene : Vireo::Bench::GameFrameScene {
     GetProfileManager().currentIndex = 0;
     Rewind();
     if (GetEffectManager().GetCount() == 0) return;
-    Capture("MenuCreditsFrame3D", [this](Vireo::Image* target) { Draw(target); }, [this] { Rewind(); });
+    Capture(
+        "MenuCreditsFrame3D", [this](Vireo::Image* target) { Draw(target); }, [this] { Rewind(); });
     AddSteps("MenuUpdateSteps/vireo", [this] { Updates(); });
   }
 

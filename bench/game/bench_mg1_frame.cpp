@@ -61,10 +61,12 @@ struct Scene : Vireo::Bench::GameFrameScene {
     FONT_TEXT = FONT_HO = &font;
     GetEffectManager().SetFactory(&CreateEffectFromRecipe);
     Begin();
-    Capture("MG1Frame3D", [this](Vireo::Image* target) { Draw(target); }, [this] { Begin(); });
+    Capture(
+        "MG1Frame3D", [this](Vireo::Image* target) { Draw(target); }, [this] { Begin(); });
     // The scene starts again (untimed) before the flights land, so every
     // timed step is one of the busy frame.
-    AddSteps("MG1Updates/steps", [this] { Step(); }, 30, [this] { Begin(); });
+    AddSteps(
+        "MG1Updates/steps", [this] { Step(); }, 30, [this] { Begin(); });
   }
 
   // The search under way with two finds in flight and their trails.

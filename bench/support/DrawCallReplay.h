@@ -15,7 +15,7 @@
 // made a texture once, the same colours and blend modes, linear filtering
 // where ours filters.
 //
-// Use (see bench/game/bench_replay_title.cpp):
+// Use (see GameFrameScene::Capture in bench/game/support/GameFrameScene.cpp):
 //
 //   DrawCallRecorder recorder(screen);     // screen: the frame's destination
 //   Vireo::Graphics g(&recorder);

@@ -108,8 +108,8 @@ MemoryImage* GameFrameScene::Picture(const PictureSpec& spec, Image** variable) 
       bool inside = true;
       if (spec.shape == Shape::Ellipse) inside = dx * dx + dy * dy <= 1;
       if (spec.shape == Shape::Arch) inside = y % ch >= cw / 2 || ax * ax + ay * ay <= cw * cw / 4.0;
-      const std::uint32_t colour = static_cast<std::uint32_t>((x * 3) & 255) << 16 |
-                                   static_cast<std::uint32_t>((y * 5) & 255) << 8 | spec.blue;
+      const std::uint32_t colour =
+          static_cast<std::uint32_t>((x * 3) & 255) << 16 | static_cast<std::uint32_t>((y * 5) & 255) << 8 | spec.blue;
       bits[static_cast<std::size_t>(y) * w + x] = inside ? 0xFF000000u | colour : spec.blackGround ? 0u : colour;
     }
   image->SetCelGrid(spec.rows, spec.cols);

@@ -43,9 +43,9 @@ inline const std::filesystem::path kSampleSources = VIREO_SAMPLE_SOURCES;
 
 // A frame of ours and its draw calls, replayed by SDL.
 struct CapturedFrame {
-  std::string name;                      // the cases "<name>/vireo" and "<name>/sdl_replay"
-  std::function<void(Image*)> draw;      // one frame onto the target, finished as the present finishes it
-  std::function<void()> rewind;          // back to the captured moment (none: every frame is it)
+  std::string name;                  // the cases "<name>/vireo" and "<name>/sdl_replay"
+  std::function<void(Image*)> draw;  // one frame onto the target, finished as the present finishes it
+  std::function<void()> rewind;      // back to the captured moment (none: every frame is it)
   std::unique_ptr<DrawCallRecorder> recorder;
   std::unique_ptr<DrawCallReplay> replay;
   bool ready = false;
@@ -54,9 +54,9 @@ struct CapturedFrame {
 
 // Update steps timed alone, to set against the frames.
 struct StepCase {
-  std::string name;                // the whole case name
-  std::function<void()> step;      // one step
-  int restartEvery = 0;            // steps after which restart runs, untimed (0: never)
+  std::string name;            // the whole case name
+  std::function<void()> step;  // one step
+  int restartEvery = 0;        // steps after which restart runs, untimed (0: never)
   std::function<void()> restart;
 };
 
@@ -126,8 +126,7 @@ class GameFrameScene {
   // back to the captured moment before the frame is timed after steps
   // moved it.
   void Capture(std::string name, std::function<void(Image*)> draw, std::function<void()> rewind = {});
-  void AddSteps(std::string name, std::function<void()> step, int restartEvery = 0,
-                std::function<void()> restart = {});
+  void AddSteps(std::string name, std::function<void()> step, int restartEvery = 0, std::function<void()> restart = {});
 
   // Every picture kept, in the order kept.
   const std::vector<std::unique_ptr<MemoryImage>>& Pictures() const { return mPictures; }
@@ -147,9 +146,10 @@ std::string FramesPerSecond(const std::string& caseName, const Measure& ours);
 
 // Registers the scene's frames (ours against the replay) and steps, and runs
 // them with any registered before, fastest of five, interleaved; the table
-// gives our frames per second (other cases' times). VIREO_REPLAY_PNG=<prefix> first writes each
-// frame, ours and the replay's, as "<prefix><name>-ours.png" and
-// "<prefix><name>-sdl.png" for a reader to compare.
+// gives our frames per second (other cases' times).
+// VIREO_REPLAY_PNG=<prefix> first writes each frame, ours and the replay's,
+// as "<prefix><name>-ours.png" and "<prefix><name>-sdl.png" for a reader to
+// compare.
 int RunScene(int argc, char** argv, GameFrameScene& scene);
 
 }  // namespace Vireo::Bench
