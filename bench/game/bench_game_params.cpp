@@ -53,71 +53,32 @@ const Data& TheData() {
   return data;
 }
 
-void BM_GetInt(benchmark::State& state) {
+// Every value read once in the shuffled order, summed in Sum.
+template <class Sum, class Read>
+void ReadAll(benchmark::State& state, Read read) {
   const Data& d = TheData();
   for (auto _ : state) {
-    std::int64_t sum = 0;
-    for (int i : d.order) sum += d.params.GetInt(i);
+    Sum sum = 0;
+    for (int i : d.order) sum += read(d, i);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_GetInt)->Name("GetInt/vireo");
 
-void BM_GetInt_vector(benchmark::State& state) {
-  const Data& d = TheData();
-  for (auto _ : state) {
-    std::int64_t sum = 0;
-    for (int i : d.order) sum += d.ints[i];
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+template <class Sum, class Read>
+void Register(const char* name, Read read) {
+  benchmark::RegisterBenchmark(name, [read](benchmark::State& state) { ReadAll<Sum>(state, read); });
 }
-BENCHMARK(BM_GetInt_vector)->Name("GetInt/vector");
 
-void BM_GetFPoint(benchmark::State& state) {
-  const Data& d = TheData();
-  for (auto _ : state) {
-    double sum = 0;
-    for (int i : d.order) sum += d.params.GetFPoint(i).x + d.params.GetFPoint(i).y;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+void RegisterReads() {
+  Register<std::int64_t>("GetInt/vireo", [](const Data& d, int i) { return d.params.GetInt(i); });
+  Register<std::int64_t>("GetInt/vector", [](const Data& d, int i) { return d.ints[i]; });
+  Register<double>("GetFPoint/vireo",
+                   [](const Data& d, int i) { return d.params.GetFPoint(i).x + d.params.GetFPoint(i).y; });
+  Register<double>("GetFPoint/vector", [](const Data& d, int i) { return d.points[i].x + d.points[i].y; });
+  Register<float>("ArrayElement/vireo", [](const Data& d, int i) { return d.params.GetArrayElement<float>(7, i); });
+  Register<float>("ArrayElement/vector", [](const Data& d, int i) { return d.floats[i]; });
 }
-BENCHMARK(BM_GetFPoint)->Name("GetFPoint/vireo");
-
-void BM_GetFPoint_vector(benchmark::State& state) {
-  const Data& d = TheData();
-  for (auto _ : state) {
-    double sum = 0;
-    for (int i : d.order) sum += d.points[i].x + d.points[i].y;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
-}
-BENCHMARK(BM_GetFPoint_vector)->Name("GetFPoint/vector");
-
-void BM_ArrayElement(benchmark::State& state) {
-  const Data& d = TheData();
-  for (auto _ : state) {
-    float sum = 0;
-    for (int i : d.order) sum += d.params.GetArrayElement<float>(7, i);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
-}
-BENCHMARK(BM_ArrayElement)->Name("ArrayElement/vireo");
-
-void BM_ArrayElement_vector(benchmark::State& state) {
-  const Data& d = TheData();
-  for (auto _ : state) {
-    float sum = 0;
-    for (int i : d.order) sum += d.floats[i];
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
-}
-BENCHMARK(BM_ArrayElement_vector)->Name("ArrayElement/vector");
 
 // The figure: reads per second.
 std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
@@ -129,6 +90,7 @@ std::string Figure(const std::string&, const Vireo::Bench::Measure& ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterReads();
   Vireo::Bench::RatioReporter reporter(Figure);
   return Vireo::Bench::RunBenchmarks(argc, argv, reporter);
 }
