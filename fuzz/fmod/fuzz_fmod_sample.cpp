@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/fmod/FMod.h"
 #include "platform/win32/ModuleTable.h"
 

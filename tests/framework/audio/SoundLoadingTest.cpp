@@ -1,7 +1,7 @@
 #include "framework/audio/AuFile.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 #include "platform/fmod/FMod.h"
 #include "tests/framework/audio/AudioTestSupport.h"
 

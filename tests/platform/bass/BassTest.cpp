@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/bass/Bass.h"
-#include "platform/dsound/AudioMixer.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "tests/support/TestHome.h"
 
 namespace musictest {

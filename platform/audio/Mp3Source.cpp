@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 
 namespace Vireo {
 
