@@ -5,51 +5,9 @@
 #include "framework/audio/DSoundInstance.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
-#include "platform/dsound/WinMMMixer.h"
+#include "framework/audio/WaveOutVolume.h"
 
 namespace Vireo {
-
-namespace {
-
-// The wave-output volume control of mixer device 0, as the system mixer
-// offers it; `set` writes `value`, otherwise it is read into `value`.
-void MasterVolumeControl(bool set, DWORD& value) {
-  HMIXER mixer = nullptr;
-  mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER);
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-  mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE);
-  MIXERCONTROLA control{};
-  MIXERLINECONTROLSA controls{};
-  controls.cbStruct = sizeof controls;
-  controls.dwLineID = line.dwLineID;
-  controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-  controls.cControls = 1;
-  controls.cbmxctrl = sizeof control;
-  controls.pamxctrl = &control;
-  mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
-                        MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
-  MIXERCONTROLDETAILS_UNSIGNED detail{value};
-  MIXERCONTROLDETAILS details{};
-  details.cbStruct = sizeof details;
-  details.dwControlID = control.dwControlID;
-  details.cChannels = 1;
-  details.cMultipleItems = 0;
-  details.cbDetails = sizeof detail;
-  details.paDetails = &detail;
-  if (set) {
-    mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                           MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
-  } else {
-    mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                            MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
-    value = detail.dwValue;
-  }
-  mixerClose(mixer);
-}
-
-}  // namespace
 
 DSoundManager::DSoundManager(HWND window, bool useFMod, SoundFrame* frame)
     : mFrame(frame ? frame : &SoundFrame::Default()), mUseFMod(useFMod) {
@@ -261,7 +219,7 @@ void DSoundManager::ReleaseInstances() {
 
 double DSoundManager::GetMasterVolume() {
   DWORD value = 0;
-  MasterVolumeControl(false, value);
+  WaveOutVolume().Read(value);
   return value / 65535.0;
 }
 
@@ -269,7 +227,7 @@ void DSoundManager::SetMasterVolume(double volume) {
   // Outside 0 to 1 (or NaN) the product has no DWORD form.
   const double v = volume >= 0.0 ? std::min(volume, 1.0) : 0.0;
   DWORD value = static_cast<DWORD>(65535.0 * v);
-  MasterVolumeControl(true, value);
+  WaveOutVolume().Write(value);
 }
 
 void DSoundManager::Flush() {}
