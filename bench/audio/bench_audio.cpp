@@ -18,7 +18,7 @@
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
 #include "framework/audio/DSoundManager.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 using namespace Vireo;
 

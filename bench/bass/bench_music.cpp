@@ -17,9 +17,9 @@
 
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/PcmSource.h"
 #include "platform/bass/Bass.h"
-#include "platform/bass/PcmSource.h"
-#include "platform/dsound/AudioMixer.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"
 

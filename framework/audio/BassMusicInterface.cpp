@@ -5,9 +5,9 @@
 #include <new>
 
 #include "framework/audio/BASS_INSTANCE.h"
+#include "framework/audio/WaveOutVolume.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/resources/PakInterface.h"
-#include "platform/dsound/WinMMMixer.h"
 
 namespace Vireo {
 
@@ -18,52 +18,17 @@ namespace {
 class WaveOutVolumeGuard {
  public:
   WaveOutVolumeGuard() {
-    if (mixerOpen(&mMixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) {
-      mMixer = nullptr;
-      return;
-    }
     MIXERCAPSA caps{};
     mixerGetDevCapsA(0, &caps, sizeof caps);
-    MIXERLINEA line{};
-    line.cbStruct = sizeof line;
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    if (mixerGetLineInfoA(Object(), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR)
-      return;
-    MIXERCONTROLA control{};
-    control.cbStruct = sizeof control;
-    MIXERLINECONTROLSA controls{};
-    controls.cbStruct = sizeof controls;
-    controls.dwLineID = line.dwLineID;
-    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof control;
-    controls.pamxctrl = &control;
-    if (mixerGetLineControlsA(Object(), &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
-        MMSYSERR_NOERROR)
-      return;
-    mDetails.cbStruct = sizeof mDetails;
-    mDetails.dwControlID = control.dwControlID;
-    mDetails.cChannels = 1;
-    mDetails.cbDetails = sizeof mValue;
-    mDetails.paDetails = &mValue;
-    mRead = mixerGetControlDetailsA(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) ==
-            MMSYSERR_NOERROR;
+    mRead = mVolume.Read(mValue);
   }
-
   void Restore() {
-    if (mRead) mixerSetControlDetails(Object(), &mDetails, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
-  }
-
-  ~WaveOutVolumeGuard() {
-    if (mMixer) mixerClose(mMixer);
+    if (mRead) mVolume.Write(mValue);
   }
 
  private:
-  HMIXEROBJ Object() const { return reinterpret_cast<HMIXEROBJ>(mMixer); }
-
-  HMIXER mMixer = nullptr;
-  MIXERCONTROLDETAILS mDetails{};
-  MIXERCONTROLDETAILS_UNSIGNED mValue{};
+  WaveOutVolume mVolume;
+  DWORD mValue = 0;
   bool mRead = false;
 };
 

@@ -1,94 +1,13 @@
 #include "framework/audio/DSoundManager.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <vector>
 
-#include "framework/audio/AuFile.h"
 #include "framework/audio/DSoundInstance.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
-#include "framework/audio/OggFile.h"
-#include "framework/audio/SoundFile.h"
-#include "framework/audio/WaveFile.h"
-#include "platform/dsound/WinMMMixer.h"
+#include "framework/audio/WaveOutVolume.h"
 
 namespace Vireo {
-
-namespace {
-
-// Holds a locked region of a buffer and unlocks it on every path.
-class BufferLock {
- public:
-  explicit BufferLock(LPDIRECTSOUNDBUFFER buffer, DWORD size) : mBuffer(buffer) {
-    mOk = SUCCEEDED(buffer->Lock(0, size, &mData, &mSize, nullptr, nullptr, 0)) && mSize == size;
-  }
-  ~BufferLock() { Unlock(); }
-  bool Unlock() {
-    if (!mOk) return false;
-    mOk = false;
-    return SUCCEEDED(mBuffer->Unlock(mData, mSize, nullptr, 0));
-  }
-  bool Ok() const { return mOk; }
-  std::uint8_t* Data() const { return static_cast<std::uint8_t*>(mData); }
-  DWORD Size() const { return mSize; }
-
- private:
-  LPDIRECTSOUNDBUFFER mBuffer;
-  LPVOID mData = nullptr;
-  DWORD mSize = 0;
-  bool mOk = false;
-};
-
-struct BufferReleaser {
-  void operator()(IDirectSoundBuffer* b) const { b->Release(); }
-};
-using BufferRef = std::unique_ptr<IDirectSoundBuffer, BufferReleaser>;
-
-struct VorbisCloser {
-  void operator()(OggVorbis_File* vf) const { ov_clear(vf); }
-};
-
-// The wave-output volume control of mixer device 0, as the system mixer
-// offers it; `set` writes `value`, otherwise it is read into `value`.
-void MasterVolumeControl(bool set, DWORD& value) {
-  HMIXER mixer = nullptr;
-  mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER);
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-  mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE);
-  MIXERCONTROLA control{};
-  MIXERLINECONTROLSA controls{};
-  controls.cbStruct = sizeof controls;
-  controls.dwLineID = line.dwLineID;
-  controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-  controls.cControls = 1;
-  controls.cbmxctrl = sizeof control;
-  controls.pamxctrl = &control;
-  mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
-                        MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
-  MIXERCONTROLDETAILS_UNSIGNED detail{value};
-  MIXERCONTROLDETAILS details{};
-  details.cbStruct = sizeof details;
-  details.dwControlID = control.dwControlID;
-  details.cChannels = 1;
-  details.cMultipleItems = 0;
-  details.cbDetails = sizeof detail;
-  details.paDetails = &detail;
-  if (set) {
-    mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                           MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
-  } else {
-    mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                            MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
-    value = detail.dwValue;
-  }
-  mixerClose(mixer);
-}
-
-}  // namespace
 
 DSoundManager::DSoundManager(HWND window, bool useFMod, SoundFrame* frame)
     : mFrame(frame ? frame : &SoundFrame::Default()), mUseFMod(useFMod) {
@@ -300,7 +219,7 @@ void DSoundManager::ReleaseInstances() {
 
 double DSoundManager::GetMasterVolume() {
   DWORD value = 0;
-  MasterVolumeControl(false, value);
+  WaveOutVolume().Read(value);
   return value / 65535.0;
 }
 
@@ -308,7 +227,7 @@ void DSoundManager::SetMasterVolume(double volume) {
   // Outside 0 to 1 (or NaN) the product has no DWORD form.
   const double v = volume >= 0.0 ? std::min(volume, 1.0) : 0.0;
   DWORD value = static_cast<DWORD>(65535.0 * v);
-  MasterVolumeControl(true, value);
+  WaveOutVolume().Write(value);
 }
 
 void DSoundManager::Flush() {}
@@ -384,158 +303,6 @@ void DSoundManager::Install(unsigned int id, LPDIRECTSOUNDBUFFER buffer, std::ui
   if (mSourceSounds[id]) mSourceSounds[id]->Release();
   mSourceSounds[id] = buffer;
   mSourceDataSizes[id] = size;
-}
-
-bool DSoundManager::LoadWAVSound(unsigned int id, const std::string& path) {
-  if (id >= MAX_SOURCE_SOUNDS) return false;
-  SoundFile file;
-  if (!file.Open(path)) return false;
-  WaveHeader header;
-  if (!ReadWaveHeader(file, header)) return false;
-  BufferRef buffer(CreateBuffer(header.channels, header.samplesPerSec, header.bitsPerSample, header.dataSize));
-  if (!buffer) return false;
-  BufferLock region(buffer.get(), header.dataSize);
-  if (!region.Ok()) return false;
-  const std::size_t read = file.Read(region.Data(), header.dataSize);
-  file.Close();
-  if (header.scramble != 0) {
-    std::uint8_t* p = region.Data();
-    for (std::size_t i = 0; i < read; ++i) p[i] ^= header.scramble;
-  }
-  if (!region.Unlock() || read != header.dataSize) return false;
-  Install(id, buffer.release(), header.dataSize);
-  return true;
-}
-
-bool DSoundManager::LoadFModSound(unsigned int id, const std::string& path) {
-  if (!mUseFMod || !mDirectSound || id >= MAX_SOURCE_SOUNDS) return false;
-  FMOD_INSTANCE* fmod = gFModDLL;
-  FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
-  if (!sample) return false;
-  struct SampleFree {
-    FMOD_INSTANCE* fmod;
-    FSOUND_SAMPLE* sample;
-    ~SampleFree() { fmod->FSOUND_Sample_Free(sample); }
-  } freeSample{fmod, sample};
-  const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
-  int frequency = 0;
-  fmod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
-  const unsigned channels = (mode & FSOUND_MONO) ? 1 : 2;
-  const unsigned bits = (mode & FSOUND_8BITS) ? 8 : 16;
-  const std::uint64_t size = static_cast<std::uint64_t>(fmod->FSOUND_Sample_GetLength(sample)) * (channels * bits / 8);
-  if (frequency <= 0 || size > 0x7FFFFFFF) return false;
-  BufferRef buffer(CreateBuffer(channels, static_cast<std::uint32_t>(frequency), bits, size));
-  if (!buffer) return false;
-  BufferLock region(buffer.get(), static_cast<DWORD>(size));
-  if (!region.Ok()) return false;
-  void* ptr1 = nullptr;
-  void* ptr2 = nullptr;
-  unsigned len1 = 0, len2 = 0;
-  // A sound whose samples could not be read fails, as the Ogg and AU loads
-  // do: a silent buffer would otherwise be cached as the sound.
-  if (!fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(size), &ptr1, &ptr2, &len1, &len2)) return false;
-  const std::size_t copied = std::min<std::size_t>(len1, static_cast<std::size_t>(size));
-  std::memcpy(region.Data(), ptr1, copied);
-  const bool unlocked = region.Unlock();
-  fmod->FSOUND_Sample_Unlock(sample, ptr1, ptr2, len1, len2);
-  if (!unlocked || copied != size) return false;
-  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
-  return true;
-}
-
-bool DSoundManager::LoadOGGSound(unsigned int id, const std::string& path) {
-  if (id >= MAX_SOURCE_SOUNDS) return false;
-  SoundFile file;
-  if (!file.Open(path)) return false;
-  auto vf = std::make_unique<OggVorbis_File>();
-  PakFileHandle* handle = file.Detach();
-  if (OpenOggThroughPak(handle, vf.get(), nullptr, 0) < 0) {
-    // The handle is still ours after a failed open.
-    PakFClose(handle);
-    return false;
-  }
-  std::unique_ptr<OggVorbis_File, VorbisCloser> open(vf.get());
-  const vorbis_info* info = ov_info(vf.get(), -1);
-  if (!info || info->channels <= 0) return false;
-  const unsigned channels = static_cast<unsigned>(info->channels);
-  const std::uint64_t blockAlign = channels * 2;
-  // The length is 64-bit and may be negative (an unseekable stream) or far
-  // beyond anything a buffer holds.
-  const ogg_int64_t frames = ov_pcm_total(vf.get(), -1);
-  if (frames <= 0 || static_cast<std::uint64_t>(frames) > DSBSIZE_MAX / blockAlign) return false;
-  const std::uint64_t size = static_cast<std::uint64_t>(frames) * blockAlign;
-  BufferRef buffer(CreateBuffer(channels, static_cast<std::uint32_t>(info->rate), 16, size));
-  if (!buffer) return false;
-  BufferLock region(buffer.get(), static_cast<DWORD>(size));
-  if (!region.Ok()) return false;
-  char* out = reinterpret_cast<char*>(region.Data());
-  long remaining = static_cast<long>(size);
-  int bitstream = 0;
-  while (remaining > 0) {
-    const long got = ov_read(vf.get(), out, static_cast<int>(std::min<long>(remaining, 1 << 20)), &bitstream);
-    if (got < 1) break;
-    out += got;
-    remaining -= got;
-  }
-  const bool unlocked = region.Unlock();
-  open.reset();
-  // A stream shorter than its stated length fails the load.
-  if (!unlocked || remaining != 0) return false;
-  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
-  return true;
-}
-
-bool DSoundManager::LoadAUSound(unsigned int id, const std::string& path) {
-  if (id >= MAX_SOURCE_SOUNDS) return false;
-  SoundFile file;
-  if (!file.Open(path)) return false;
-  AuHeader header;
-  if (!ReadAuHeader(file, header)) return false;
-  const unsigned bits = header.encoding == kAuMuLaw ? 16 : 8;
-  const std::uint64_t size = static_cast<std::uint64_t>(header.dataSize) * bits / 8;
-  BufferRef buffer(CreateBuffer(header.channels, header.samplesPerSec, bits, size));
-  if (!buffer) return false;
-  BufferLock region(buffer.get(), static_cast<DWORD>(size));
-  if (!region.Ok()) return false;
-  std::vector<std::uint8_t> block(header.dataSize);
-  const std::size_t read = file.Read(block.data(), block.size());
-  file.Close();
-  if (header.encoding == kAuMuLaw) {
-    DecodeMuLaw(block.data(), read, reinterpret_cast<std::int16_t*>(region.Data()));
-  } else {
-    DecodeLinear8(block.data(), read, region.Data());
-  }
-  if (!region.Unlock() || read != header.dataSize) return false;
-  Install(id, buffer.release(), static_cast<std::uint32_t>(size));
-  return true;
-}
-
-bool DSoundManager::WriteCachedWAV(unsigned int id, const std::string& cachePath, const std::string& sourcePath) {
-  if (cachePath.empty() || id >= MAX_SOURCE_SOUNDS) return false;
-  BufferRef buffer;
-  std::uint32_t size = 0;
-  {
-    std::lock_guard lock(mLock);
-    if (!mSourceSounds[id]) return false;
-    mSourceSounds[id]->AddRef();
-    buffer.reset(mSourceSounds[id]);
-    size = mSourceDataSizes[id];
-  }
-  BufferLock region(buffer.get(), size);
-  if (!region.Ok()) return false;
-  DWORD formatSize = 0;
-  buffer->GetFormat(nullptr, 0, &formatSize);
-  std::vector<std::uint8_t> formatBlock(std::max<DWORD>(formatSize, sizeof(WAVEFORMATEX)));
-  WAVEFORMATEX format{};
-  if (FAILED(buffer->GetFormat(reinterpret_cast<LPWAVEFORMATEX>(formatBlock.data()),
-                               static_cast<DWORD>(formatBlock.size()), nullptr)))
-    return false;
-  std::memcpy(&format, formatBlock.data(), sizeof format);
-  FILETIME sourceTime;
-  GetSourceFileTime(sourcePath, sourceTime);
-  const bool written =
-      WriteDecodedSoundCacheFile(cachePath, format, sourcePath, sourceTime, kCacheScrambleByte, region.Data(), size);
-  return region.Unlock() && written;
 }
 
 }  // namespace Vireo

@@ -50,8 +50,8 @@ class DSoundManager : public SoundManager {
   int GetNumSounds() override;
   std::uint32_t GetSoundByteSize(unsigned int id) override;
 
-  // The loaders of one format each: on success the id holds the new buffer;
-  // on failure the id is left free.
+  // The loaders of one format each (DSoundManager<Format>.cpp): on success
+  // the id holds the new buffer; on failure the id is left free.
   bool LoadWAVSound(unsigned int id, const std::string& path);
   bool LoadFModSound(unsigned int id, const std::string& path);
   bool LoadOGGSound(unsigned int id, const std::string& path);

@@ -13,6 +13,7 @@
 #include "framework/directx/SurfaceRules.h"
 #include "framework/directx/SurfaceSource.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/RotatedSpan.h"
 
 namespace Vireo {
 
@@ -129,29 +130,6 @@ struct Additive {
   }
 };
 
-// Narrows [first, last] so that every sample's 2x2 block lies inside a source
-// extent of n texels; false when the row has nothing to draw. The margins
-// absorb the truncation of the divisions, so a block that would just fit may
-// be dropped.
-bool NarrowSpan(i64 pos, i64 step, i64 n, bool lastFromZero, i64& first, i64& last) {
-  if (step < 0) {
-    if (pos < 0) return false;
-    first = std::max(first, ((n << 16) - 0x27FFF - pos) / step);
-    last = std::min(last, ((lastFromZero ? 0 : 0x7FFF) - pos) / step);
-  } else if (step > 0) {
-    if ((pos >> 16) >= n - 1) return false;
-    first = std::max(first, (0x10000 - pos) / step);
-    last = std::min(last, ((n << 16) - 0x17FFF - pos) / step);
-  } else if (pos < 0 || pos >= ((n - 1) << 16)) {
-    return false;
-  }
-  return true;
-}
-
-// A 16.16 position, held to a range no image reaches so that the conversion
-// is always defined.
-i64 ToFixed(double v) { return static_cast<i64>(std::clamp(v * 65536.0, -4e15, 4e15)); }
-
 template <class P, class Src, class Rule>
 VIREO_SURFACE_CLONES void RotateRows(const Target& t, const Src& src, int w, int h, const FRect& D, double angle,
                                      float x, float y, float cx, float cy, const Rule& rule) {
@@ -162,10 +140,12 @@ VIREO_SURFACE_CLONES void RotateRows(const Target& t, const Src& src, int w, int
   for (int i = 0; i < D.height; ++i) {
     const float dx = static_cast<float>(left) - cx - x;
     const float dy = static_cast<float>(top + i) - cy - y;
-    i64 u = ToFixed(dx * c - dy * s + cx);
-    i64 v = ToFixed(dy * c + dx * s + cy);
+    i64 u = RotatedSpan::ToFixed(dx * c - dy * s + cx);
+    i64 v = RotatedSpan::ToFixed(dy * c + dx * s + cy);
     i64 first = 0, last = lastColumn;
-    if (!NarrowSpan(u, du, w, false, first, last) || !NarrowSpan(v, dv, h, true, first, last) || first > last) continue;
+    if (!RotatedSpan::Narrow(u, du, w, false, first, last) || !RotatedSpan::Narrow(v, dv, h, true, first, last) ||
+        first > last)
+      continue;
     u += first * du;
     v += first * dv;
     P* __restrict p = t.At<P>(left, top + i);

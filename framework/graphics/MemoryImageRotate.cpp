@@ -11,6 +11,7 @@
 #include "framework/graphics/PixelBlend.h"
 #include "framework/graphics/PixelSpans.h"
 #include "framework/graphics/Rect.h"
+#include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SaturationTable.h"
 
 namespace Vireo {
@@ -129,28 +130,6 @@ struct AdditiveColored {
   }
 };
 
-// Narrows the span [first, last] of one row so that every sample and its
-// right and lower neighbours stay inside a source extent of n texels; false
-// when the row has nothing to draw.
-bool NarrowSpan(i64 pos, i64 step, i64 n, bool lastFromZero, i64& first, i64& last) {
-  if (step <= -1) {
-    if ((pos >> 16) < 0) return false;
-    first = std::max(first, ((n << 16) - 0x27FFF - pos) / step);
-    last = std::min(last, ((lastFromZero ? 0 : 0x7FFF) - pos) / step);
-  } else if (step >= 1) {
-    if ((pos >> 16) >= n - 1) return false;
-    first = std::max(first, (0x10000 - pos) / step);
-    last = std::min(last, ((n << 16) - 0x17FFF - pos) / step);
-  } else if (pos < 0 || pos >= ((n - 1) << 16)) {
-    return false;
-  }
-  return true;
-}
-
-// A 16.16 position as an integer, held to a range no image reaches so that
-// the conversion is always defined.
-i64 ToFixed(double v) { return static_cast<i64>(std::clamp(v * 65536.0, -4e15, 4e15)); }
-
 template <typename Texels, typename Rule>
 void RotateSpans(u32* bits, int pitch, const Texels& texels, int texW, int texH, const FRect& B, double angle, float x,
                  float y, float cx, float cy, const Rule& rule) {
@@ -161,11 +140,11 @@ void RotateSpans(u32* bits, int pitch, const Texels& texels, int texW, int texH,
   for (int i = 0; i < B.height; ++i) {
     const float dx0 = static_cast<float>(left) - cx - x;
     const float dy0 = static_cast<float>(top + i) - cy - y;
-    i64 u = ToFixed(dx0 * cosA - dy0 * sinA + cx);
-    i64 v = ToFixed(dy0 * cosA + dx0 * sinA + cy);
+    i64 u = RotatedSpan::ToFixed(dx0 * cosA - dy0 * sinA + cx);
+    i64 v = RotatedSpan::ToFixed(dy0 * cosA + dx0 * sinA + cy);
     i64 first = 0, last = static_cast<i64>(B.width - 1.0);
-    if (!NarrowSpan(u, cosF, texW, false, first, last)) continue;
-    if (!NarrowSpan(v, sinF, texH, true, first, last)) continue;
+    if (!RotatedSpan::Narrow(u, cosF, texW, false, first, last)) continue;
+    if (!RotatedSpan::Narrow(v, sinF, texH, true, first, last)) continue;
     if (first > last) continue;
     u += first * cosF;
     v += first * sinF;

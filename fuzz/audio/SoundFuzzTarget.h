@@ -11,7 +11,7 @@
 
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/SoundInstance.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace soundfuzz {
 

@@ -1,12 +1,12 @@
-// The music libraries' decoders on untrusted bytes: the first byte picks
-// the decoder (any format by its header, or WAVE, Ogg, MPEG audio or module
-// music forced), the rest is the file. Each input is decoded for a while,
-// rewound and decoded again.
+// The decoders the music libraries share (platform/audio) on untrusted
+// bytes: the first byte picks the decoder (any format by its header, or
+// WAVE, Ogg, MPEG audio or module music forced), the rest is the file. Each
+// input is decoded for a while, rewound and decoded again.
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -1,4 +1,4 @@
-// The FMOD stand-in's sample loader over arbitrary bytes: a WAVE, Ogg
+// Our FMOD library's sample loader over arbitrary bytes: a WAVE, Ogg
 // Vorbis or MPEG audio file decoded whole, or refused; a loaded sample
 // reports a length its data holds.
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/fmod/FMod.h"
 #include "platform/win32/ModuleTable.h"
 

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/bass/CallRecorder.h"
-#include "platform/bass/PcmVoice.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/CallRecorder.h"
+#include "platform/audio/PcmVoice.h"
 #include "platform/win32/ModuleTable.h"
 
 namespace Vireo {

@@ -113,7 +113,7 @@ void* DSoundGetProcAddress(const char* name);
 // Puts "dsound.dll" into the module table (again is harmless).
 void RegisterDSoundModule();
 
-// Failures the stand-in can be told to produce, so that callers' failure
+// Failures our DirectSound can be told to produce, so that callers' failure
 // paths can be tested. 0 means "behave normally".
 struct DirectSoundFaults {
   HRESULT create = 0;         // DirectSoundCreate

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/dsound/DSound.h"
 
 namespace Vireo {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/dsound/DirectSoundBuffer.h"
 #include "platform/win32/ModuleTable.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace {
 

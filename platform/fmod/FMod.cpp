@@ -7,10 +7,10 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/bass/CallRecorder.h"
-#include "platform/bass/PcmSource.h"
-#include "platform/bass/PcmVoice.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/CallRecorder.h"
+#include "platform/audio/PcmSource.h"
+#include "platform/audio/PcmVoice.h"
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/NativePath.h"
 #include "platform/win32/ReadOnlyFile.h"

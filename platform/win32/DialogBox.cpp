@@ -1,12 +1,16 @@
+// The modal dialog box: its window made from a parsed template with one
+// control per item, the keys a dialog gives meaning to, its own message
+// loop until EndDialog, and the calls that reach its items by id.
+
 #include "platform/win32/DialogBox.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/DialogControl.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageBox.h"
@@ -20,250 +24,11 @@
 namespace win32 {
 namespace {
 
-struct Control {
-  HWND handle = nullptr;
-  HWND dialog = nullptr;
-  DialogControlKind kind = DialogControlKind::kButton;
-  std::wstring text;
-  int selStart = 0, selEnd = 0;
-  std::vector<std::wstring> entries;
-  std::vector<LPARAM> entryData;
-  int curSel = -1, topIndex = 0, extent = 0;
-  bool pressed = false;
-  HFONT font = nullptr;  // WM_SETFONT
-};
-
-struct Dialog {
-  HWND handle = nullptr;
-  HWND owner = nullptr;
-  DLGPROC proc = nullptr;
-  HFONT font = nullptr;
-  int itemHeight = 13;
-  std::vector<HWND> controls;
-  HWND focus = nullptr;    // the control keys go to
-  HWND pressed = nullptr;  // the control the left button went down on
-  bool ended = false;
-  INT_PTR result = 0;
-};
-
 // Base units of the 8-point face a template names, when no renderer measures.
 constexpr SIZE kDefaultBaseUnits{6, 13};
 constexpr LPCWSTR kDialogClass = L"#32770";
 
-std::map<HWND, Control> gControls;
-std::vector<Dialog*> gDialogs;  // innermost last
-const DialogRenderer* gRenderer = nullptr;
 std::function<void(HWND)> gIdleHook;
-
-Dialog* FindDialog(HWND h) {
-  for (Dialog* d : gDialogs)
-    if (d->handle == h) return d;
-  return nullptr;
-}
-
-Control* FindControl(HWND h) {
-  auto it = gControls.find(h);
-  return it == gControls.end() ? nullptr : &it->second;
-}
-
-int Length(LPCWSTR text) {
-  int n = 0;
-  while (text != nullptr && text[n] != 0) ++n;
-  return n;
-}
-
-void Repaint(HWND dialog) { InvalidateRect(dialog, nullptr, FALSE); }
-
-void Notify(const Control& c, WORD code) {
-  WindowObject* w = FindWindowObject(c.handle);
-  if (w != nullptr) SendMessageW(c.dialog, WM_COMMAND, MAKEWPARAM(w->id, code), reinterpret_cast<LPARAM>(c.handle));
-}
-
-RECT ChildRect(HWND child) {
-  WindowObject* w = FindWindowObject(child);
-  return w == nullptr ? RECT{} : RECT{w->x, w->y, w->x + w->width, w->y + w->height};
-}
-
-LRESULT CopyText(const std::wstring& text, WPARAM capacity, LPARAM buffer) {
-  if (capacity == 0 || buffer == 0) return 0;
-  const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
-  auto* out = reinterpret_cast<WCHAR*>(buffer);
-  std::copy_n(text.begin(), n, out);
-  out[n] = 0;
-  return static_cast<LRESULT>(n);
-}
-
-void EditChar(Control& c, WCHAR ch) {
-  const int from = std::min(c.selStart, c.selEnd), to = std::max(c.selStart, c.selEnd);
-  if (ch == 8) {
-    if (from != to)
-      c.text.erase(from, to - from), c.selStart = c.selEnd = from;
-    else if (from > 0)
-      c.text.erase(from - 1, 1), c.selStart = c.selEnd = from - 1;
-  } else if (ch >= 32 || ch == 13 || ch == 10) {
-    c.text.replace(from, to - from, 1, ch);
-    c.selStart = c.selEnd = from + 1;
-  }
-}
-
-int EntryAt(const Control& c, int y, int itemHeight) {
-  if (y < 0 || itemHeight <= 0) return -1;
-  const int index = c.topIndex + y / itemHeight;
-  return index < static_cast<int>(c.entries.size()) ? index : -1;
-}
-
-LRESULT ListMessage(Control& c, int itemHeight, UINT m, WPARAM wp, LPARAM lp) {
-  const int count = static_cast<int>(c.entries.size());
-  const int index = static_cast<int>(static_cast<INT_PTR>(wp));
-  const bool valid = index >= 0 && index < count;
-  switch (m) {
-    case LB_ADDSTRING:
-      if (lp == 0) return LB_ERR;
-      c.entries.emplace_back(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
-      c.entryData.push_back(0);
-      return count;
-    case LB_SETITEMDATA:
-      if (!valid) return LB_ERR;
-      c.entryData[index] = lp;
-      return TRUE;
-    case LB_GETITEMDATA: return valid ? c.entryData[index] : LB_ERR;
-    case LB_GETCURSEL: return c.curSel >= 0 ? c.curSel : LB_ERR;
-    case LB_SETCURSEL: c.curSel = valid ? index : -1; return valid ? index : LB_ERR;
-    case LB_GETCOUNT: return count;
-    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(c.entries[index].size()) : LB_ERR;
-    case LB_GETTEXT: {
-      // The buffer holds LB_GETTEXTLEN units and the terminator.
-      if (!valid || lp == 0) return LB_ERR;
-      auto* out = reinterpret_cast<WCHAR*>(lp);
-      std::copy(c.entries[index].begin(), c.entries[index].end(), out);
-      out[c.entries[index].size()] = 0;
-      return static_cast<LRESULT>(c.entries[index].size());
-    }
-    case LB_SETHORIZONTALEXTENT: c.extent = static_cast<int>(wp); return 0;
-    case LB_GETHORIZONTALEXTENT: return c.extent;
-    case LB_GETITEMRECT: {
-      if (!valid || lp == 0) return LB_ERR;
-      const RECT r = ChildRect(c.handle);
-      const int top = (index - c.topIndex) * itemHeight;
-      *reinterpret_cast<RECT*>(lp) = RECT{0, top, r.right - r.left, top + itemHeight};
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const int hit = EntryAt(c, GET_Y_LPARAM(lp), itemHeight);
-      if (hit < 0) return 0;
-      const bool changed = hit != c.curSel;
-      c.curSel = hit;
-      WindowObject* w = FindWindowObject(c.handle);
-      const bool notify = w != nullptr && (w->style & LBS_NOTIFY) != 0;
-      if (notify && changed) Notify(c, LBN_SELCHANGE);
-      if (notify && m == WM_LBUTTONDBLCLK && FindControl(c.handle) != nullptr) Notify(c, LBN_DBLCLK);
-      return 0;
-    }
-    default: return 0;
-  }
-}
-
-// A control made with CreateWindowEx outside a dialog template: its record is
-// made when it is created, its notifications go to its parent.
-void AdoptControl(HWND h, LPARAM createParams) {
-  WindowObject* w = FindWindowObject(h);
-  if (w == nullptr || gControls.count(h) != 0) return;
-  Control& c = gControls[h];
-  c.handle = h;
-  c.dialog = w->parent;
-  const std::string& cls = w->className;
-  const bool edit = cls.size() == 4 && SDL_strcasecmp(cls.c_str(), "Edit") == 0;
-  const bool list = SDL_strcasecmp(cls.c_str(), "ListBox") == 0;
-  c.kind = edit ? DialogControlKind::kEdit : list ? DialogControlKind::kListBox : DialogControlKind::kButton;
-  const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(createParams);
-  if (cs != nullptr && cs->lpszName != nullptr) c.text.assign(cs->lpszName, Length(cs->lpszName));
-}
-
-LRESULT ControlProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_NCCREATE) {
-    AdoptControl(h, lp);
-    return DefWindowProcW(h, m, wp, lp);
-  }
-  if (m == WM_NCDESTROY) {
-    gControls.erase(h);
-    return 0;
-  }
-  Control* c = FindControl(h);
-  if (c == nullptr) return DefWindowProcW(h, m, wp, lp);
-  Dialog* d = FindDialog(c->dialog);
-  if (m != WM_PAINT) Repaint(c->dialog);
-  switch (m) {
-    case WM_PAINT: ValidateRect(h, nullptr); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(d != nullptr ? d->font : nullptr);
-    case WM_SETTEXT:
-      c->text.clear();
-      if (lp != 0) c->text.assign(reinterpret_cast<LPCWSTR>(lp), Length(reinterpret_cast<LPCWSTR>(lp)));
-      c->selStart = c->selEnd = 0;
-      return TRUE;
-    case WM_GETTEXT: return CopyText(c->text, wp, lp);
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->text.size());
-    case WM_SETFONT: c->font = reinterpret_cast<HFONT>(wp); return 0;
-    default: break;
-  }
-  switch (c->kind) {
-    case DialogControlKind::kEdit: {
-      const int length = static_cast<int>(c->text.size());
-      if (m == EM_SETSEL) {
-        const int start = static_cast<int>(static_cast<INT_PTR>(wp)), end = static_cast<int>(lp);
-        if (start < 0) {
-          c->selStart = c->selEnd;
-        } else {
-          c->selStart = std::min(start, length);
-          c->selEnd = end < 0 ? length : std::min(end, length);
-        }
-      } else if (m == WM_CHAR) {
-        WindowObject* w = FindWindowObject(h);
-        const DWORD style = w != nullptr ? w->style : 0;
-        if ((style & ES_READONLY) != 0) return 0;
-        // A line break in a multi-line field is CR LF, as the field returns it.
-        if (wp == 13 && (style & ES_MULTILINE) != 0) {
-          EditChar(*c, 13);
-          EditChar(*c, 10);
-        } else {
-          EditChar(*c, static_cast<WCHAR>(wp));
-        }
-      } else if (m == WM_LBUTTONDOWN) {
-        c->selStart = c->selEnd = length;
-      }
-      return 0;
-    }
-    case DialogControlKind::kListBox: return ListMessage(*c, d != nullptr ? d->itemHeight : 13, m, wp, lp);
-    case DialogControlKind::kButton:
-      if (m == BM_CLICK) {
-        WindowObject* w = FindWindowObject(h);
-        if (w == nullptr || w->enabled) Notify(*c, BN_CLICKED);
-        return 0;
-      }
-      if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) c->pressed = true;
-      if (m == WM_LBUTTONUP && c->pressed) {
-        c->pressed = false;
-        const RECT r = ChildRect(h);
-        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
-        if (x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top) Notify(*c, BN_CLICKED);
-      }
-      return 0;
-  }
-  return 0;
-}
-
-HWND ControlAt(const Dialog& d, int x, int y) {
-  for (HWND h : d.controls) {
-    const RECT r = ChildRect(h);
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return h;
-  }
-  return nullptr;
-}
-
-void ForwardMouse(HWND control, UINT m, WPARAM wp, LPARAM lp) {
-  const RECT r = ChildRect(control);
-  SendMessageW(control, m, wp, MAKELPARAM(GET_X_LPARAM(lp) - r.left, GET_Y_LPARAM(lp) - r.top));
-}
 
 // Enter presses the default push button (IDOK when there is none), Escape
 // the Cancel button; a dialog without one is closed as its close box does.
@@ -286,37 +51,6 @@ void DialogKey(Dialog& d, WPARAM key) {
   }
 }
 
-void Paint(const Dialog& d) {
-  WindowObject* w = FindWindowObject(d.handle);
-  if (gRenderer == nullptr || gRenderer->paint == nullptr || w == nullptr || w->sdl == nullptr) return;
-  DialogView view;
-  view.window = w->sdl;
-  view.width = w->width;
-  view.height = w->height;
-  view.font = d.font;
-  view.itemHeight = d.itemHeight;
-  for (HWND h : d.controls) {
-    Control* c = FindControl(h);
-    WindowObject* cw = FindWindowObject(h);
-    if (c == nullptr || cw == nullptr || !cw->visible) continue;
-    DialogControlView v;
-    v.kind = c->kind;
-    v.rect = ChildRect(h);
-    v.style = cw->style;
-    v.text = c->text;
-    v.selStart = std::min(c->selStart, c->selEnd);
-    v.selEnd = std::max(c->selStart, c->selEnd);
-    v.entries = &c->entries;
-    v.curSel = c->curSel;
-    v.topIndex = c->topIndex;
-    v.focused = d.focus == h;
-    v.isDefault = c->kind == DialogControlKind::kButton && (cw->style & 0xF) == BS_DEFPUSHBUTTON;
-    v.pressed = c->pressed;
-    view.controls.push_back(std::move(v));
-  }
-  gRenderer->paint(view);
-}
-
 LRESULT DialogWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Dialog* d = FindDialog(h);
   if (d == nullptr) return m == WM_CLOSE ? 0 : DefWindowProcW(h, m, wp, lp);
@@ -325,7 +59,7 @@ LRESULT DialogWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d->font);
     case WM_PAINT:
-      Paint(*d);
+      PaintControls(*d);
       ValidateRect(h, nullptr);
       return 0;
     case WM_LBUTTONDOWN:
@@ -405,12 +139,13 @@ void RunModal(Dialog& d) {
 void TearDown(Dialog& d, bool ownerWasEnabled) {
   for (HWND c : d.controls) {
     DestroyWindow(c);
-    gControls.erase(c);
+    ControlRecords().erase(c);
   }
   if (d.owner != nullptr && ownerWasEnabled) EnableWindow(d.owner, TRUE);
   if (IsWindow(d.handle)) DestroyWindow(d.handle);
-  gDialogs.erase(std::remove(gDialogs.begin(), gDialogs.end(), &d), gDialogs.end());
-  if (d.font != nullptr && gRenderer != nullptr && gRenderer->destroyFont != nullptr) gRenderer->destroyFont(d.font);
+  OpenDialogs().erase(std::remove(OpenDialogs().begin(), OpenDialogs().end(), &d), OpenDialogs().end());
+  const DialogRenderer* renderer = CurrentDialogRenderer();
+  if (d.font != nullptr && renderer != nullptr && renderer->destroyFont != nullptr) renderer->destroyFont(d.font);
 }
 
 int DialogUnitsX(int units, const SIZE& base) { return (units * base.cx + 2) / 4; }
@@ -434,67 +169,7 @@ DialogControlKind KindOf(WORD ordinal) {
 
 }  // namespace
 
-void SetDialogRenderer(const DialogRenderer* renderer) { gRenderer = renderer; }
 void RegisterControlClasses() { RegisterClasses(); }
-
-// A plain window with controls of its own: its default processing paints
-// them and hands the mouse to the control under it, as a dialog does.
-bool ControlParentMessage(HWND window, UINT m, WPARAM wp, LPARAM lp) {
-  if (FindDialog(window) != nullptr) return false;
-  static std::map<HWND, HWND> pressedIn;
-  Dialog view;  // only to reuse the dialog's painting and hit tests
-  view.handle = window;
-  for (auto& [handle, c] : gControls) {
-    WindowObject* cw = FindWindowObject(handle);
-    if (c.dialog != window || cw == nullptr || !cw->visible) continue;
-    view.controls.push_back(handle);
-    if (view.font == nullptr) view.font = c.font;
-    if (GetFocus() == handle) view.focus = handle;
-  }
-  if (view.controls.empty()) return false;
-  switch (m) {
-    case WM_PAINT:
-      Paint(view);
-      ValidateRect(window, nullptr);
-      return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (HWND c = ControlAt(view, GET_X_LPARAM(lp), GET_Y_LPARAM(lp))) {
-        WindowObject* cw = FindWindowObject(c);
-        if (cw != nullptr && !cw->enabled) return true;
-        pressedIn[window] = c;
-        if (FindControl(c)->kind != DialogControlKind::kButton) SetFocus(c);
-        ForwardMouse(c, m, wp, lp);
-      }
-      return true;
-    case WM_LBUTTONUP: {
-      auto it = pressedIn.find(window);
-      if (it != pressedIn.end()) {
-        const HWND c = it->second;
-        pressedIn.erase(it);
-        if (FindControl(c) != nullptr) ForwardMouse(c, m, wp, lp);
-      }
-      return true;
-    }
-    default: return false;
-  }
-}
-bool IsControlClass(const std::string& name) {
-  for (const char* cls : {"Button", "Edit", "ListBox"})
-    if (SDL_strcasecmp(name.c_str(), cls) == 0) return true;
-  return false;
-}
-bool SetControlText(HWND control, LPCWSTR text) {
-  if (FindControl(control) == nullptr) return false;
-  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-  return true;
-}
-bool GetControlText(HWND control, std::wstring* text) {
-  Control* c = FindControl(control);
-  if (c == nullptr) return false;
-  *text = c->text;
-  return true;
-}
 void SetDialogIdleHook(std::function<void(HWND)> hook) { gIdleHook = std::move(hook); }
 
 }  // namespace win32
@@ -516,8 +191,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
   d.owner = IsWindow(owner) ? owner : nullptr;
   d.proc = proc;
   SIZE base = win32::kDefaultBaseUnits;
-  if (win32::gRenderer != nullptr && win32::gRenderer->createFont != nullptr && (t.style & DS_SETFONT) != 0)
-    d.font = win32::gRenderer->createFont(t.face, t.pointSize, &base);
+  const win32::DialogRenderer* renderer = win32::CurrentDialogRenderer();
+  if (renderer != nullptr && renderer->createFont != nullptr && (t.style & DS_SETFONT) != 0)
+    d.font = renderer->createFont(t.face, t.pointSize, &base);
   if (base.cx <= 0 || base.cy <= 0) base = win32::kDefaultBaseUnits;
   d.itemHeight = base.cy;
   RECT outer{0, 0, std::max(1, win32::DialogUnitsX(t.cx, base)), std::max(1, win32::DialogUnitsY(t.cy, base))};
@@ -529,10 +205,10 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
                              at.y + outer.top, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                              instance, nullptr);
   if (d.handle == nullptr) {
-    if (d.font != nullptr && win32::gRenderer->destroyFont != nullptr) win32::gRenderer->destroyFont(d.font);
+    if (d.font != nullptr && renderer->destroyFont != nullptr) renderer->destroyFont(d.font);
     return -1;
   }
-  win32::gDialogs.push_back(&d);
+  win32::OpenDialogs().push_back(&d);
   const bool ownerWasEnabled = d.owner != nullptr && IsWindowEnabled(d.owner);
   if (ownerWasEnabled) EnableWindow(d.owner, FALSE);
   for (const win32::DialogItemTemplate& item : t.items) {
@@ -545,7 +221,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
       win32::TearDown(d, ownerWasEnabled);
       return -1;
     }
-    win32::Control& control = win32::gControls[c];
+    win32::Control& control = win32::ControlRecords()[c];
     control.handle = c;
     control.dialog = d.handle;
     control.kind = win32::KindOf(item.classOrdinal);
@@ -625,36 +301,4 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int capacity) {
   std::memcpy(text, narrow.data(), static_cast<std::size_t>(kept));
   text[kept] = 0;
   return static_cast<UINT>(kept);
-}
-
-int GetWindowTextW(HWND window, LPWSTR text, int capacity) {
-  std::wstring value;
-  if (!win32::GetControlText(window, &value)) {
-    win32::WindowObject* w = win32::FindWindowObject(window);
-    if (w == nullptr) return 0;
-    value = w->title;
-  }
-  if (text == nullptr || capacity <= 0) return 0;
-  const int n = std::min(static_cast<int>(value.size()), capacity - 1);
-  std::copy_n(value.begin(), n, text);
-  text[n] = 0;
-  return n;
-}
-
-int GetWindowTextA(HWND window, LPSTR text, int capacity) {
-  if (text == nullptr || capacity <= 0) return 0;
-  text[0] = 0;
-  std::wstring wide;
-  if (!win32::GetControlText(window, &wide)) {
-    win32::WindowObject* w = win32::FindWindowObject(window);
-    if (w == nullptr) return 0;
-    wide = w->title;
-  }
-  std::string narrow(wide.size() * 2 + 1, '\0');
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
-                                        static_cast<int>(narrow.size()), nullptr, nullptr);
-  const int n = std::min(std::max(bytes, 0), capacity - 1);
-  std::memcpy(text, narrow.data(), static_cast<std::size_t>(n));
-  text[n] = 0;
-  return n;
 }

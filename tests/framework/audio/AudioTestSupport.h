@@ -17,7 +17,7 @@
 
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/SoundFrame.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "tests/support/TestHome.h"
 
 namespace audiotest {

@@ -1,9 +1,10 @@
 #include "framework/audio/AuFile.h"
 #include "framework/audio/DecodedSoundCache.h"
 #include "framework/audio/FMOD_INSTANCE.h"
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 #include "platform/fmod/FMod.h"
 #include "tests/framework/audio/AudioTestSupport.h"
+#include "tests/framework/audio/music/MusicTestSupport.h"
 
 namespace {
 
@@ -259,21 +260,11 @@ TEST_F(SoundLoadingTest, DotDotNamesAreNotCached) {
   EXPECT_FALSE(Exists(dir + "/appdata/sounds"));
 }
 
-// MPEG-1 layer III frames (44,100 Hz, stereo) whose side information is all
-// zero: they decode to silence.
-Bytes SilentMp3(int frames) {
-  Bytes frame = {0xFF, 0xFB, 0x90, 0x00};
-  frame.resize(417, 0);
-  Bytes out;
-  for (int i = 0; i < frames; ++i) out.insert(out.end(), frame.begin(), frame.end());
-  return out;
-}
-
 // With FMOD on, the manager starts its output, decodes MP3 sounds through it
 // (after the WAV file, before the Ogg one), caches them, and closes it.
 TEST_F(SoundLoadingTest, Mp3SoundsDecodeThroughFMod) {
   ::mkdir("sounds", 0777);
-  WriteFile("sounds/m.mp3", SilentMp3(8));
+  WriteFile("sounds/m.mp3", musictest::SilentMp3(8));
   WriteFile("sounds/m.ogg", ReadFile(FixturePath("tone_mono.ogg")));
   // Without FMOD the MP3 file is never tried: the Ogg one loads.
   ASSERT_TRUE(Manager().LoadSoundInto(1, "sounds\\m"));

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/bass/Bass.h"
-#include "platform/dsound/AudioMixer.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"
 
@@ -31,16 +31,6 @@ int AudibleFrames(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i)
     if (out[2 * i] != 0 || out[2 * i + 1] != 0) last = i + 1;
   return last;
-}
-
-// MPEG-1 layer III frames (128 kbit/s, 44,100 Hz, stereo) whose side
-// information is all zero: they decode to silence, 1,152 frames each.
-Bytes SilentMp3(int frames) {
-  Bytes frame = {0xFF, 0xFB, 0x90, 0x00};
-  frame.resize(417, 0);
-  Bytes out;
-  for (int i = 0; i < frames; ++i) out.insert(out.end(), frame.begin(), frame.end());
-  return out;
 }
 
 class BassTest : public ::testing::Test {
@@ -82,7 +72,7 @@ TEST_F(BassTest, StreamsOfEachFormatPlayForTheirLength) {
     EXPECT_NEAR(AudibleFrames(8820), c.frames, 8) << c.what;
     EXPECT_EQ(active(stream), BASS_ACTIVE_STOPPED) << c.what;
   }
-  const Bytes mp3 = SilentMp3(10);
+  const Bytes mp3 = musictest::SilentMp3(10);
   const HSTREAM stream = create(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()), BASS_SAMPLE_LOOP);
   ASSERT_NE(stream, 0u);
   EXPECT_TRUE(play(stream, FALSE));

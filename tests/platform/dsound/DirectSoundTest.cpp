@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/DirectSoundBuffer.h"
 #include "platform/dsound/WinMMMixer.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/fmod/FMod.h"
 #include "platform/win32/ModuleTable.h"
 #include "tests/framework/audio/music/MusicTestSupport.h"

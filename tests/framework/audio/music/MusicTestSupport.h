@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the music tests: a scratch folder as the current folder
 // holding "music/Menu.ogg" (the test tone encoded at build time) and small
-// files written by the tests, a builder of a one-pattern MOD module, and
-// measures of the offline mix.
+// files written by the tests, builders of a one-pattern MOD module, of WAVE
+// files and of silent MP3 frames, and measures of the offline mix.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "tests/support/TestHome.h"
 
 namespace musictest {
@@ -106,6 +106,16 @@ inline Bytes MakeWave(int rate, int channels, int bits, int frames, double hz = 
   u32(w, static_cast<std::uint32_t>(data.size()));
   w.insert(w.end(), data.begin(), data.end());
   return w;
+}
+
+// MPEG-1 layer III frames (128 kbit/s, 44,100 Hz, stereo) whose side
+// information is all zero: they decode to silence, 1,152 frames each.
+inline Bytes SilentMp3(int frames) {
+  Bytes frame = {0xFF, 0xFB, 0x90, 0x00};
+  frame.resize(417, 0);
+  Bytes out;
+  for (int i = 0; i < frames; ++i) out.insert(out.end(), frame.begin(), frame.end());
+  return out;
 }
 
 // Renders `seconds` of the offline mix; the root mean square of the left

@@ -1,12 +1,13 @@
 # The Ogg test and benchmark files are encoded at build time by a program of
-# their own: the encoder library never shares a program with the decoder.
+# their own, through the sample data's encoder (tools/oggencode): the encoder
+# library never shares a program with the decoder.
 
-# Defines the encoder program make_test_ogg once, whichever folder asks first.
+# Defines the tone maker make_test_ogg once, whichever folder asks first.
 function(vireo_test_ogg_encoder)
   if(NOT TARGET make_test_ogg)
-    pkg_check_modules(VorbisEnc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
     add_executable(make_test_ogg "${VIREO_SOURCE_ROOT}/tests/framework/audio/tools/make_test_ogg.cpp")
-    target_link_libraries(make_test_ogg PRIVATE PkgConfig::VorbisEnc m)
+    target_link_libraries(make_test_ogg PRIVATE oggencoder)
+    vireo_warnings(make_test_ogg)
   endif()
 endfunction()
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 
 namespace Vireo {
 

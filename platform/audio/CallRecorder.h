@@ -1,6 +1,7 @@
 #pragma once
-// The list of calls a music library stand-in has been given, written as
-// "Name(arg,arg)" so that tests can check what the framework asked of it.
+// The list of calls one of our music libraries (BASS, FMOD) has been given,
+// written as "Name(arg,arg)" so that tests can check what the framework
+// asked of it.
 
 #include <mutex>
 #include <string>

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/bass/PcmSource.h"
-#include "platform/bass/PcmVoice.h"
+#include "platform/audio/PcmSource.h"
+#include "platform/audio/PcmVoice.h"
 
 namespace Vireo {
 namespace {

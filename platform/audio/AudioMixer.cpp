@@ -1,4 +1,4 @@
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 #include <SDL.h>
 

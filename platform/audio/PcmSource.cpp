@@ -1,4 +1,4 @@
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/PcmSource.h"
 
 #include <cstring>
 

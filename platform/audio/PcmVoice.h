@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/bass/PcmSource.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/PcmSource.h"
 
 namespace Vireo {
 

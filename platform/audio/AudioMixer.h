@@ -1,8 +1,8 @@
 #pragma once
 // The software mixer behind every sound the program plays: DirectSound
-// buffers (and later the music libraries' channels) are voices that add
-// themselves into one 44,100 Hz 16-bit stereo stream, which SDL's audio
-// callback pulls. Render() produces the same stream offline, without a device.
+// buffers and the music libraries' channels are voices that add themselves
+// into one 44,100 Hz 16-bit stereo stream, which SDL's audio callback pulls.
+// Render() produces the same stream offline, without a device.
 
 #include <atomic>
 #include <cstdint>

@@ -3,39 +3,22 @@
 #include <mpg123.h>
 #include <sys/types.h>
 
-#include <algorithm>
-#include <cstring>
 #include <mutex>
 
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/MemoryFile.h"
+#include "platform/audio/PcmSource.h"
 
 namespace Vireo {
 
 namespace {
 
-struct MemoryFile {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
 mpg123_ssize_t MemRead(void* source, void* out, size_t bytes) {
-  auto* f = static_cast<MemoryFile*>(source);
-  const std::size_t n = std::min(bytes, f->size - f->pos);
-  std::memcpy(out, f->data + f->pos, n);
-  f->pos += n;
-  return static_cast<mpg123_ssize_t>(n);
+  return static_cast<mpg123_ssize_t>(static_cast<MemoryFile*>(source)->Read(out, bytes));
 }
 
 off_t MemSeek(void* source, off_t offset, int whence) {
   auto* f = static_cast<MemoryFile*>(source);
-  const off_t base = whence == SEEK_SET   ? 0
-                     : whence == SEEK_CUR ? static_cast<off_t>(f->pos)
-                                          : static_cast<off_t>(f->size);
-  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-  if (offset < -base || offset > static_cast<off_t>(f->size) - base) return -1;
-  f->pos = static_cast<std::size_t>(base + offset);
-  return static_cast<off_t>(f->pos);
+  return f->Seek(offset, whence) ? static_cast<off_t>(f->pos) : -1;
 }
 
 class Mp3Source final : public PcmSource {

@@ -1,4 +1,4 @@
-#include "platform/bass/PcmVoice.h"
+#include "platform/audio/PcmVoice.h"
 
 #include <algorithm>
 

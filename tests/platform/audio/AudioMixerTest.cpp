@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace Vireo {
 namespace {

@@ -3,38 +3,24 @@
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/bass/PcmSource.h"
+#include "platform/audio/MemoryFile.h"
+#include "platform/audio/PcmSource.h"
 
 namespace Vireo {
 
 namespace {
 
-struct MemoryFile {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
 size_t MemRead(void* out, size_t size, size_t count, void* source) {
   auto* f = static_cast<MemoryFile*>(source);
   if (size == 0) return 0;
-  const std::size_t n = std::min(count, (f->size - f->pos) / size);
-  std::memcpy(out, f->data + f->pos, n * size);
-  f->pos += n * size;
+  const std::size_t n = std::min(count, f->Remaining() / size);
+  f->Read(out, n * size);
   return n;
 }
 
 int MemSeek(void* source, ogg_int64_t offset, int whence) {
-  auto* f = static_cast<MemoryFile*>(source);
-  ogg_int64_t base = whence == SEEK_SET   ? 0
-                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->pos)
-                                          : static_cast<ogg_int64_t>(f->size);
-  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-  if (offset < -base || offset > static_cast<ogg_int64_t>(f->size) - base) return -1;
-  f->pos = static_cast<std::size_t>(base + offset);
-  return 0;
+  return static_cast<MemoryFile*>(source)->Seek(offset, whence) ? 0 : -1;
 }
 
 int MemClose(void*) { return 0; }
