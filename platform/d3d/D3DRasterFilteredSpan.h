@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/d3d/D3DFilteredRow.h"
+#include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterRowCopy.h"
 #include "platform/d3d/D3DRasterStage.h"
 
@@ -171,21 +172,9 @@ struct FilteredSpan {
     }
   }
 
-  // BlendChannel of the normal pair on three lanes: (source x alpha +
-  // destination x 256 x (kFull - alpha) + kScale / 2) / 65536 / 255. Each
-  // product (below 2^32) is taken as its high and low 16 bits; the highs add
-  // up with the carry of the lows, so no sum leaves 32 bits, and the
-  // quotient (at most 65152) is divided by 255 as x x 32897 / 2^23, exact
-  // below 65536.
+  // BlendChannel of the normal pair on three lanes (see BlendNormalLanes).
   static __m128i BlendLanes(__m128i source, __m128i dest, int alpha) {
-    const __m128i a = _mm_set1_epi32(alpha), rest = _mm_set1_epi32(kFull - alpha);
-    const __m128i d = _mm_slli_epi32(dest, 8);
-    const __m128i high = _mm_add_epi32(_mm_mulhi_epu16(source, a), _mm_mulhi_epu16(d, rest));
-    const __m128i low = _mm_add_epi32(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, rest));
-    constexpr int kHalf = kFull * 128;  // kScale / 2: 127 x 65536 + 32768
-    const __m128i q = _mm_add_epi32(_mm_add_epi32(high, _mm_set1_epi32(kHalf >> 16)),
-                                    _mm_srli_epi32(_mm_add_epi32(low, _mm_set1_epi32(kHalf & 0xFFFF)), 16));
-    return _mm_min_epi16(_mm_srli_epi32(_mm_mulhi_epu16(q, _mm_set1_epi32(32897)), 7), _mm_set1_epi32(255));
+    return BlendNormalLanes(source, dest, _mm_set1_epi32(alpha));
   }
 
   // Texels x to x + 3 of row y, 0xAARRGGBB each, as Texel gives them.

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
 namespace D3DRasterInternal {
@@ -84,6 +89,16 @@ struct PointSpan {
     if (kOpaque && opaqueAlpha == 0) return true;  // nothing to add or blend
     std::uint32_t u = k[0], v = k[1];
     const std::uint32_t du = grad[0], dv = grad[1];
+#if defined(__SSE2__)
+    if constexpr (!kOpaque && Traits::kTarget == kD3DTarget32) {
+      // An unturned sprite's span stays on one texture row: its texels step
+      // along that row by a constant step.
+      if (dv == 0)
+        Fours<true>(p, u, du, v, dv, n);
+      else
+        Fours<false>(p, u, du, v, dv, n);
+    }
+#endif
     for (; n > 0; --n, p += Bytes, u += du, v += dv) {
       const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
       const int y = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
@@ -144,6 +159,60 @@ struct PointSpan {
     }
     return true;
   }
+
+#if defined(__SSE2__)
+  // Four pixels at a time onto a 32-bit target while four are left, each
+  // channel of the four in its own register (see D3DRasterLanes.h): the
+  // same products, blend and additive shares as the loop's, pixels whose
+  // alpha is none left as they are, four clear texels skipped at once.
+  template <bool SteadyRow>
+  [[gnu::always_inline]] inline void Fours(char*& p, std::uint32_t& u, std::uint32_t du, std::uint32_t& v,
+                                           std::uint32_t dv, std::int64_t& n) const {
+    const TexView& t = stage.tex;
+    const int maxX = t.width - 1, maxY = t.height - 1;
+    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF);
+    const __m128i colourA = _mm_set1_epi32(static_cast<int>(ca)), colourR = _mm_set1_epi32(static_cast<int>(cr));
+    const __m128i colourG = _mm_set1_epi32(static_cast<int>(cg)), colourB = _mm_set1_epi32(static_cast<int>(cb));
+    const int steadyY = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+    for (; n >= 4; n -= 4, p += 16) {
+      std::uint32_t texels[4];
+      for (int i = 0; i < 4; ++i, u += du) {
+        const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
+        if constexpr (SteadyRow) {
+          texels[i] = Texel<Traits::kTexture>(t, x, steadyY);
+        } else {
+          texels[i] = Texel<Traits::kTexture>(t, x, std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY));
+          v += dv;
+        }
+      }
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+      const __m128i alpha = ChannelProductLanes(_mm_srli_epi32(c, 24), colourA);
+      const __m128i none = _mm_cmpeq_epi32(alpha, zero);
+      if (_mm_movemask_epi8(none) == 0xFFFF) continue;  // the destination stays as it is
+      const __m128i r = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 16), low8), colourR);
+      const __m128i g = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 8), low8), colourG);
+      const __m128i b = ChannelProductLanes(_mm_and_si128(c, low8), colourB);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i dr = _mm_and_si128(_mm_srli_epi32(d, 16), low8), dg = _mm_and_si128(_mm_srli_epi32(d, 8), low8);
+      const __m128i db = _mm_and_si128(d, low8);
+      __m128i outR, outG, outB;
+      if constexpr (Traits::kBlend == kBlendAdd) {
+        const __m128i most = _mm_set1_epi32(255);
+        outR = _mm_min_epi16(_mm_add_epi32(dr, AddShareLanes(r, alpha)), most);
+        outG = _mm_min_epi16(_mm_add_epi32(dg, AddShareLanes(g, alpha)), most);
+        outB = _mm_min_epi16(_mm_add_epi32(db, AddShareLanes(b, alpha)), most);
+      } else {
+        outR = BlendNormalLanes(r, dr, alpha);
+        outG = BlendNormalLanes(g, dg, alpha);
+        outB = BlendNormalLanes(b, db, alpha);
+      }
+      const __m128i out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(static_cast<int>(0xFF000000u)), outB),
+                                       _mm_or_si128(_mm_slli_epi32(outR, 16), _mm_slli_epi32(outG, 8)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                       _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out)));
+    }
+  }
+#endif
 };
 
 }  // namespace D3DRasterInternal

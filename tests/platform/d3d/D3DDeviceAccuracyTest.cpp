@@ -608,6 +608,57 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
   }
 }
 
+// Point-sampled coloured sprites (the effects' particles), scaled and
+// slightly turned, across long rows: four pixels are drawn at a time, four
+// clear texels skipped at once, the rest pixel by pixel. Every pixel must be
+// the stage's, over runs of clear, opaque and mixed texels, at every
+// position of a run within the four.
+TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
+  constexpr int W = 200, H = 14, TW = 61, TH = 8;
+  std::mt19937 random(19);
+  struct Place {
+    float x, y, scale, slant;  // texels of v added at the right edge
+  };
+  const Place places[] = {{3.3f, 2.7f, 3.1f, 0},
+                          {12.61f, 1.2f, 2.05f, 0},
+                          {-20.45f, 3.9f, 1.0f, 0},
+                          {5.0f, 2.0f, 0.9f, 0.03f},
+                          {40.1f, 2.55f, 2.7f, -0.4f}};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8};
+  std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
+  for (auto& b : background) b = static_cast<BYTE>(random());
+  for (D3DRasterTextureFormat format : textures) {
+    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+    for (auto& t : texels) t = static_cast<BYTE>(random());
+    // Runs of clear (of lengths that fall across the fours), opaque and mixed texels.
+    for (int y = 0; y < TH; ++y)
+      for (int x = 0; x < TW; ++x) {
+        const int run = (x / (5 + y % 3)) % 3;
+        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+        if (format == kD3DTex8888 && run < 2) t[3] = run == 0 ? 0 : 0xFF;
+        if (format == kD3DTex4444 && run < 2) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == 0 ? 0 : 0xF0));
+        if (format == kD3DTexPal8 && run == 0) t[0] = 0;
+      }
+    D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
+    texture.palette[0] = 0;
+    for (const BlendPair& blend : {kBlends[1], kBlends[2]})
+      for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFE20C0FFu, 0x03FFFFFFu})
+        for (const Place& place : places) {
+          const D3DRasterState state = StateOf(blend, false);
+          const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
+          const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
+          const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
+                            d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
+          const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d);
+          ASSERT_EQ(results[0], results[1]) << "texture " << format << " blend " << blend.src << "/" << blend.dest
+                                            << " colour " << std::hex << colour << std::dec << " at " << place.x << ","
+                                            << place.y << " scale " << place.scale << " slant " << place.slant;
+          ASSERT_NE(results[0], background);
+        }
+  }
+}
+
 // Untextured quads in one colour (the letterbox bars, fades), turned or
 // not, over the clip's edges: those that cover what is under them are filled
 // span by span, the rest go through the stage; both must be the stage's.
