@@ -176,13 +176,20 @@ struct PointSpan {
     const int steadyY = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
     for (; n >= 4; n -= 4, p += 16) {
       std::uint32_t texels[4];
-      for (int i = 0; i < 4; ++i, u += du) {
-        const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
-        if constexpr (SteadyRow) {
-          texels[i] = Texel<Traits::kTexture>(t, x, steadyY);
-        } else {
-          texels[i] = Texel<Traits::kTexture>(t, x, std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY));
-          v += dv;
+      const int first = static_cast<std::int32_t>(u) >> 16;
+      if (Traits::kTexture == kD3DTex8888 && SteadyRow && du == 0x10000u && first >= 0 && first + 3 <= maxX) {
+        // One texel a pixel (an unscaled sprite): four in a row as they are.
+        std::memcpy(texels, t.bits + static_cast<std::ptrdiff_t>(steadyY) * t.pitch + first * 4, 16);
+        u += 4 * du;
+      } else {
+        for (int i = 0; i < 4; ++i, u += du) {
+          const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
+          if constexpr (SteadyRow) {
+            texels[i] = Texel<Traits::kTexture>(t, x, steadyY);
+          } else {
+            texels[i] = Texel<Traits::kTexture>(t, x, std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY));
+            v += dv;
+          }
         }
       }
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
