@@ -61,16 +61,50 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
       }
       if constexpr (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd) {
         if (!stage.white && state.colour == kD3DCombineModulate && state.alpha == kD3DCombineModulate) {
-          // A coloured quad: the rows are spans of the point path, at one
-          // texel per pixel on one texture row.
-          const PointSpan<Stage, kBytes> span(stage);
-          const std::uint32_t steps[2] = {0x10000u, 0};
+          if constexpr (Traits::kTarget == kD3DTarget32) {
+            // A coloured quad onto a 32-bit target: the rows are spans of
+            // the point path, at one texel per pixel on one texture row.
+            const PointSpan<Stage, kBytes> span(stage);
+            const std::uint32_t steps[2] = {0x10000u, 0};
+            for (int y = top; y < bottom; ++y) {
+              char* p = reinterpret_cast<char*>(target.bits) + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                        static_cast<std::ptrdiff_t>(left) * kBytes;
+              const std::uint32_t start[2] = {static_cast<std::uint32_t>(left + tx) << 16 | 0x8000u,
+                                              static_cast<std::uint32_t>(y + ty) << 16 | 0x8000u};
+              span(p, start, steps, right - left);
+            }
+            return;
+          }
+          // Onto a 16-bit target: texel and colour are both 8-bit, so each
+          // channel's product is one of 256, taken from a table; the blend
+          // is the stage's own.
+          int mulA[256], mulR[256], mulG[256], mulB[256];
+          for (int i = 0; i < 256; ++i) {
+            mulA[i] = Mul88(i << 8, stage.ca);
+            mulR[i] = Mul88(i << 8, stage.cr);
+            mulG[i] = Mul88(i << 8, stage.cg);
+            mulB[i] = Mul88(i << 8, stage.cb);
+          }
           for (int y = top; y < bottom; ++y) {
             char* p = reinterpret_cast<char*>(target.bits) + static_cast<std::ptrdiff_t>(y) * target.pitch +
                       static_cast<std::ptrdiff_t>(left) * kBytes;
-            const std::uint32_t start[2] = {static_cast<std::uint32_t>(left + tx) << 16 | 0x8000u,
-                                            static_cast<std::uint32_t>(y + ty) << 16 | 0x8000u};
-            span(p, start, steps, right - left);
+            for (int x = left; x < right; ++x, p += kBytes) {
+              const std::uint32_t t = Texel<Traits::kTexture>(stage.tex, x + tx, y + ty);
+              const int alpha = mulA[t >> 24];
+              if (alpha == 0) continue;  // the destination stays as it is
+              const int r = mulR[(t >> 16) & 255], g = mulG[(t >> 8) & 255], b = mulB[t & 255];
+              if constexpr (Traits::kBlend == kBlendNormal) {
+                if (alpha == kFull) {
+                  Stage::Write(p, (r + 128) >> 8, (g + 128) >> 8, (b + 128) >> 8);
+                  continue;
+                }
+              }
+              int pr, pg, pb;
+              Stage::Read(p, &pr, &pg, &pb);
+              Stage::Write(p, std::min(stage.BlendChannel(r, pr, alpha), 255),
+                           std::min(stage.BlendChannel(g, pg, alpha), 255),
+                           std::min(stage.BlendChannel(b, pb, alpha), 255));
+            }
           }
           return;
         }
