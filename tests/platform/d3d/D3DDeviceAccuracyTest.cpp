@@ -436,6 +436,30 @@ std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& backgroun
   return results;
 }
 
+// Which texels of a row TexelRuns leaves random, and which it makes clear or opaque.
+enum TexelRun { kMixedRun, kClearRun, kOpaqueRun };
+
+// Random texels of a TW x TH texture in runs along each row, runOf(x, y)
+// giving each texel's run: the alpha of 8888 and 4444 texels set to none or
+// whole, with paletteRuns a clear paletted texel taken as entry 0.
+template <class RunOf>
+std::vector<BYTE> TexelRuns(D3DRasterTextureFormat format, int TW, int TH, std::mt19937& random, RunOf runOf,
+                            bool paletteRuns = false) {
+  const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+  std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+  for (auto& t : texels) t = static_cast<BYTE>(random());
+  for (int y = 0; y < TH; ++y)
+    for (int x = 0; x < TW; ++x) {
+      const TexelRun run = runOf(x, y);
+      if (run == kMixedRun) continue;
+      BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+      if (format == kD3DTex8888) t[3] = run == kOpaqueRun ? 0xFF : 0;
+      if (format == kD3DTex4444) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == kOpaqueRun ? 0xF0 : 0));
+      if (paletteRuns && format == kD3DTexPal8 && run == kClearRun) t[0] = 0;
+    }
+  return texels;
+}
+
 // Where the CPU has wider lanes, the 128-bit paths are held to the stage as well.
 std::vector<bool> LaneWidths() {
   if (D3DHasWideLanes()) return {false, true};
@@ -573,17 +597,11 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
   std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
   for (auto& b : background) b = static_cast<BYTE>(random());
   for (D3DRasterTextureFormat format : textures) {
-    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
-    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
-    for (auto& t : texels) t = static_cast<BYTE>(random());
     // Runs of opaque, clear and mixed texels across each row.
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) {
-        const int run = (x / 7 + y / 3) % 3;
-        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
-        if (format == kD3DTex8888 && run < 2) t[3] = run == 0 ? 0xFF : 0;
-        if (format == kD3DTex4444 && run < 2) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == 0 ? 0xF0 : 0));
-      }
+    const std::vector<BYTE> texels = TexelRuns(format, TW, TH, random, [](int x, int y) {
+      const int run = (x / 7 + y / 3) % 3;
+      return run == 0 ? kOpaqueRun : (run == 1 ? kClearRun : kMixedRun);
+    });
     D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
     for (const BlendPair& blend : blends)
       for (DWORD colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0FF8040u, 0x00FFFFFFu})
@@ -628,18 +646,15 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
   std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
   for (auto& b : background) b = static_cast<BYTE>(random());
   for (D3DRasterTextureFormat format : textures) {
-    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
-    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
-    for (auto& t : texels) t = static_cast<BYTE>(random());
-    // Runs of clear (of lengths that fall across the fours), opaque and mixed texels.
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) {
-        const int run = (x / (5 + y % 3)) % 3;
-        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
-        if (format == kD3DTex8888 && run < 2) t[3] = run == 0 ? 0 : 0xFF;
-        if (format == kD3DTex4444 && run < 2) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == 0 ? 0 : 0xF0));
-        if (format == kD3DTexPal8 && run == 0) t[0] = 0;
-      }
+    // Runs of clear (of lengths that fall across the fours), opaque and mixed
+    // texels; a clear paletted texel is entry 0, made clear below.
+    const std::vector<BYTE> texels = TexelRuns(
+        format, TW, TH, random,
+        [](int x, int y) {
+          const int run = (x / (5 + y % 3)) % 3;
+          return run == 0 ? kClearRun : (run == 1 ? kOpaqueRun : kMixedRun);
+        },
+        true);
     D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
     texture.palette[0] = 0;
     for (const BlendPair& blend : {kBlends[1], kBlends[2]})
