@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d/D3DRasterStage.h"
 
 namespace D3DRasterInternal {
@@ -76,10 +80,16 @@ struct BlendFillSpan {
         table[c][f] = static_cast<Pixel>(written & mask);
       }
     }
+#if defined(__SSE2__)
+    MakeLanes(stage);
+#endif
   }
 
   bool operator()(char* p, const std::uint32_t*, const std::uint32_t*, std::int64_t n) const {
     if (none) return true;
+#if defined(__SSE2__)
+    if constexpr (kLanes) Fours(p, n);
+#endif
     for (; n > 0; --n, p += Bytes) {
       Pixel d;
       std::memcpy(&d, p, Bytes);
@@ -90,6 +100,58 @@ struct BlendFillSpan {
     }
     return true;
   }
+
+#if defined(__SSE2__)
+  // Four 32-bit pixels at a time for the pairs whose result is a plain
+  // function of the destination channel, two pixels' channels to a register
+  // in 16-bit lanes. The added pairs give the destination plus the table's
+  // share at 0, held at 255 (a saturating add). For the normal pair the
+  // colour and its alpha a are whole 8-bit values (8.8 with nothing below
+  // the point), so BlendChannel's sum over 65536 is destination x (255 - a)
+  // + source x a + 127 with nothing lost, below 65536, then divided by 255.
+  void Fours(char*& p, std::int64_t& n) const {
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(fixed));
+    if constexpr (Traits::kBlend == kBlendNormal) {
+      auto blend = [&](__m128i d) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d, factor), constant);
+        return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(32897))), 7);
+      };
+      for (; n >= 4; n -= 4, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(d, zero)), blend(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(out, alpha));
+      }
+    } else {
+      for (; n >= 4; n -= 4, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_adds_epu8(d, share), alpha));
+      }
+    }
+  }
+
+  static constexpr bool kLanes =
+      Traits::kTarget == kD3DTarget32 &&
+      (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendAdd || Traits::kBlend == kBlendOneOne);
+  // The added pairs' shares, bytes in place; the normal pair's destination
+  // factor 255 - a and constant source x a + 127, b, g, r lanes of two
+  // pixels (alpha lanes 0).
+  __m128i share = _mm_setzero_si128(), factor = _mm_setzero_si128(), constant = _mm_setzero_si128();
+
+  void MakeLanes(const Stage& stage) {
+    if constexpr (kLanes) {
+      if constexpr (Traits::kBlend == kBlendNormal) {
+        const int a = stage.ca >> 8;
+        const auto f = static_cast<short>(255 - a);
+        auto term = [&](int source) { return static_cast<short>((source >> 8) * a + 127); };
+        const short b = term(stage.cb), g = term(stage.cg), r = term(stage.cr);
+        factor = _mm_setr_epi16(f, f, f, 0, f, f, f, 0);
+        constant = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+      } else {
+        share = _mm_set1_epi32(static_cast<int>((table[0][0] | table[1][0] | table[2][0]) & 0x00FFFFFFu));
+      }
+    }
+  }
+#endif
 };
 
 }  // namespace D3DRasterInternal

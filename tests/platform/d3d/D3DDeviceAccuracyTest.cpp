@@ -674,6 +674,35 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
   }
 }
 
+// A translucent shade over every destination value of each channel, for
+// alphas across the range: the blended fill's four-pixel lanes round as the
+// stage does where the sums fall just below or on a multiple of 255.
+TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
+  constexpr int W = 262, H = 8;
+  std::mt19937 random(23);
+  const D3DRasterTexture none;
+  for (D3DRasterTargetFormat format : {kD3DTarget32, kD3DTarget565, kD3DTarget555}) {
+    const int bytes = format == kD3DTarget32 ? 4 : 2;
+    std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        // Each row steps through every value of each byte, shifted per row.
+        BYTE* p = &background[(static_cast<size_t>(y) * W + x) * bytes];
+        for (int i = 0; i < bytes; ++i) p[i] = static_cast<BYTE>(x * (2 * i + 1) + y * 37);
+      }
+    for (const BlendPair& blend : {kBlends[1], kBlends[2], kBlends[3]})
+      for (int step = 0; step < 24; ++step) {
+        const std::uint32_t alpha = step < 18 ? static_cast<std::uint32_t>(step * 15) : random() & 255u;
+        const DWORD colour = alpha << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+        const D3DTLVERTEX a = V(-1, -1, colour), b = V(-1, H + 1, colour);
+        const D3DTLVERTEX c = V(W + 1, -1, colour), d = V(W + 1, H + 1, colour);
+        const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d);
+        ASSERT_EQ(results[0], results[1])
+            << "target " << format << " blend " << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+      }
+  }
+}
+
 // Untextured quads in one colour (the letterbox bars, fades), turned or
 // not, over the clip's edges: those that cover what is under them are filled
 // span by span, the rest go through the stage; both must be the stage's.
