@@ -436,6 +436,30 @@ std::array<std::vector<BYTE>, 2> DrawBothWays(const std::vector<BYTE>& backgroun
   return results;
 }
 
+// Which texels of a row TexelRuns leaves random, and which it makes clear or opaque.
+enum TexelRun { kMixedRun, kClearRun, kOpaqueRun };
+
+// Random texels of a TW x TH texture in runs along each row, runOf(x, y)
+// giving each texel's run: the alpha of 8888 and 4444 texels set to none or
+// whole, with paletteRuns a clear paletted texel taken as entry 0.
+template <class RunOf>
+std::vector<BYTE> TexelRuns(D3DRasterTextureFormat format, int TW, int TH, std::mt19937& random, RunOf runOf,
+                            bool paletteRuns = false) {
+  const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
+  std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
+  for (auto& t : texels) t = static_cast<BYTE>(random());
+  for (int y = 0; y < TH; ++y)
+    for (int x = 0; x < TW; ++x) {
+      const TexelRun run = runOf(x, y);
+      if (run == kMixedRun) continue;
+      BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
+      if (format == kD3DTex8888) t[3] = run == kOpaqueRun ? 0xFF : 0;
+      if (format == kD3DTex4444) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == kOpaqueRun ? 0xF0 : 0));
+      if (paletteRuns && format == kD3DTexPal8 && run == kClearRun) t[0] = 0;
+    }
+  return texels;
+}
+
 // Where the CPU has wider lanes, the 128-bit paths are held to the stage as well.
 std::vector<bool> LaneWidths() {
   if (D3DHasWideLanes()) return {false, true};
@@ -573,17 +597,11 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
   std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
   for (auto& b : background) b = static_cast<BYTE>(random());
   for (D3DRasterTextureFormat format : textures) {
-    const int texelBytes = format == kD3DTex8888 ? 4 : (format == kD3DTexPal8 ? 1 : 2);
-    std::vector<BYTE> texels(static_cast<size_t>(TW) * TH * texelBytes);
-    for (auto& t : texels) t = static_cast<BYTE>(random());
     // Runs of opaque, clear and mixed texels across each row.
-    for (int y = 0; y < TH; ++y)
-      for (int x = 0; x < TW; ++x) {
-        const int run = (x / 7 + y / 3) % 3;
-        BYTE* t = &texels[(static_cast<size_t>(y) * TW + x) * texelBytes];
-        if (format == kD3DTex8888 && run < 2) t[3] = run == 0 ? 0xFF : 0;
-        if (format == kD3DTex4444 && run < 2) t[1] = static_cast<BYTE>((t[1] & 0x0F) | (run == 0 ? 0xF0 : 0));
-      }
+    const std::vector<BYTE> texels = TexelRuns(format, TW, TH, random, [](int x, int y) {
+      const int run = (x / 7 + y / 3) % 3;
+      return run == 0 ? kOpaqueRun : (run == 1 ? kClearRun : kMixedRun);
+    });
     D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
     for (const BlendPair& blend : blends)
       for (DWORD colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0FF8040u, 0x00FFFFFFu})
@@ -605,6 +623,83 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
                 ASSERT_NE(results[0], background);
               }
             }
+  }
+}
+
+// Point-sampled coloured sprites (the effects' particles), scaled and
+// slightly turned, across long rows: four pixels are drawn at a time, four
+// clear texels skipped at once, the rest pixel by pixel. Every pixel must be
+// the stage's, over runs of clear, opaque and mixed texels, at every
+// position of a run within the four.
+TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
+  constexpr int W = 200, H = 14, TW = 61, TH = 8;
+  std::mt19937 random(19);
+  struct Place {
+    float x, y, scale, slant;  // texels of v added at the right edge
+  };
+  const Place places[] = {{3.3f, 2.7f, 3.1f, 0},
+                          {12.61f, 1.2f, 2.05f, 0},
+                          {-20.45f, 3.9f, 1.0f, 0},
+                          {5.0f, 2.0f, 0.9f, 0.03f},
+                          {40.1f, 2.55f, 2.7f, -0.4f}};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8};
+  std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
+  for (auto& b : background) b = static_cast<BYTE>(random());
+  for (D3DRasterTextureFormat format : textures) {
+    // Runs of clear (of lengths that fall across the fours), opaque and mixed
+    // texels; a clear paletted texel is entry 0, made clear below.
+    const std::vector<BYTE> texels = TexelRuns(
+        format, TW, TH, random,
+        [](int x, int y) {
+          const int run = (x / (5 + y % 3)) % 3;
+          return run == 0 ? kClearRun : (run == 1 ? kOpaqueRun : kMixedRun);
+        },
+        true);
+    D3DRasterTexture texture = TextureOver(texels, format, TW, TH, random);
+    texture.palette[0] = 0;
+    for (const BlendPair& blend : {kBlends[1], kBlends[2]})
+      for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFE20C0FFu, 0x03FFFFFFu})
+        for (const Place& place : places) {
+          const D3DRasterState state = StateOf(blend, false);
+          const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
+          const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
+          const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
+                            d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
+          const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d);
+          ASSERT_EQ(results[0], results[1]) << "texture " << format << " blend " << blend.src << "/" << blend.dest
+                                            << " colour " << std::hex << colour << std::dec << " at " << place.x << ","
+                                            << place.y << " scale " << place.scale << " slant " << place.slant;
+          ASSERT_NE(results[0], background);
+        }
+  }
+}
+
+// A translucent shade over every destination value of each channel, for
+// alphas across the range: the blended fill's four-pixel lanes round as the
+// stage does where the sums fall just below or on a multiple of 255.
+TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
+  constexpr int W = 262, H = 8;
+  std::mt19937 random(23);
+  const D3DRasterTexture none;
+  for (D3DRasterTargetFormat format : {kD3DTarget32, kD3DTarget565, kD3DTarget555}) {
+    const int bytes = format == kD3DTarget32 ? 4 : 2;
+    std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        // Each row steps through every value of each byte, shifted per row.
+        BYTE* p = &background[(static_cast<size_t>(y) * W + x) * bytes];
+        for (int i = 0; i < bytes; ++i) p[i] = static_cast<BYTE>(x * (2 * i + 1) + y * 37);
+      }
+    for (const BlendPair& blend : {kBlends[1], kBlends[2], kBlends[3]})
+      for (int step = 0; step < 24; ++step) {
+        const std::uint32_t alpha = step < 18 ? static_cast<std::uint32_t>(step * 15) : random() & 255u;
+        const DWORD colour = alpha << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+        const D3DTLVERTEX a = V(-1, -1, colour), b = V(-1, H + 1, colour);
+        const D3DTLVERTEX c = V(W + 1, -1, colour), d = V(W + 1, H + 1, colour);
+        const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d);
+        ASSERT_EQ(results[0], results[1])
+            << "target " << format << " blend " << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+      }
   }
 }
 

@@ -1,0 +1,124 @@
+#pragma once
+// Internal to platform/d3d (not installed).
+// Row copies: the rows of an unturned sprite in white whose texels fall one
+// to a pixel onto a 32-bit target, copied, blended or added four or eight
+// texels at a time, with the pixel stage's results for that case.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/d3d/D3DRasterStage.h"
+
+namespace D3DRasterInternal {
+
+// One row of an unturned sprite in white onto a 32-bit target.
+template <int Blend>
+inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (Blend == kBlendNormal) {
+    // Four texels at a time where all four are opaque (copied) or all four
+    // transparent (left): the same pixels as one by one, fewer branches.
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i alpha = _mm_and_si128(t, alphaBits);
+      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits));
+      if (opaque == 0xFFFF) [[likely]] {  // the hot case in a straight line, wherever the code lands
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), t);
+        continue;
+      }
+      if (opaque == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+      for (int j = i; j < i + 4; ++j) {
+        const std::uint32_t a = src[j] >> 24;
+        if (a == 255)
+          dest[j] = src[j];
+        else if (a != 0)
+          dest[j] = BlendWhite<Blend>(src[j], dest[j]);
+      }
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const std::uint32_t t = src[i];
+    const std::uint32_t a = t >> 24;
+    if constexpr (Blend == kBlendOff) {
+      dest[i] = t | 0xFF000000u;
+      continue;
+    }
+    if (a == 0) continue;
+    if (Blend == kBlendNormal && a == 255) {
+      dest[i] = t | 0xFF000000u;
+      continue;
+    }
+    dest[i] = BlendWhite<Blend>(t, dest[i]);
+  }
+}
+
+// Every 5-6-5 texel widened to 0xAARRGGBB, as Texel widens it: a look-up
+// is cheaper than the shifts for the large opaque pictures (backgrounds)
+// that take this format.
+inline const std::uint32_t* Widened565() {
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> t(65536);
+    for (std::uint32_t c = 0; c < 65536; ++c) {
+      const std::uint32_t r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+      t[c] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+// The same for a texture of another format: each texel taken to 8-bit
+// channels first, as the pixel stage samples it.
+template <int Blend, int TexFormat>
+inline void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v, int count) {
+  if constexpr (TexFormat == kD3DTex565 && Blend != kBlendAdd) {
+    // Opaque texels: drawn normally or without blending, they replace the
+    // destination.
+    const std::uint32_t* widen = Widened565();
+    const BYTE* row = tex.bits + static_cast<std::ptrdiff_t>(v) * tex.pitch + static_cast<std::ptrdiff_t>(u) * 2;
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight texels at a time, each channel widened in a 16-bit lane as
+    // the table widens it.
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
+    for (; i + 8 <= count; i += 8) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 2));
+      const __m128i r = _mm_srli_epi16(c, 11);
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(c, 5), low6);
+      const __m128i b = _mm_and_si128(c, low5);
+      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+      const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+      const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+      const __m128i ar = _mm_or_si128(opaque, r8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_unpacklo_epi16(gb, ar));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), _mm_unpackhi_epi16(gb, ar));
+    }
+#endif
+    for (; i < count; ++i) {
+      std::uint16_t c;
+      std::memcpy(&c, row + i * 2, 2);
+      dest[i] = widen[c];
+    }
+    return;
+  }
+  constexpr int kChunk = 64;
+  std::uint32_t texels[kChunk];
+  for (int done = 0; done < count; done += kChunk) {
+    const int n = std::min(kChunk, count - done);
+    for (int i = 0; i < n; ++i) texels[i] = Texel<TexFormat>(tex, u + done + i, v);
+    CopyRow32<Blend>(dest + done, texels, n);
+  }
+}
+
+}  // namespace D3DRasterInternal
