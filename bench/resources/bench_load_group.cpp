@@ -128,10 +128,16 @@ void CopyInstall(const fs::path& sample, const fs::path& folder, Layout layout) 
     fs::create_directories((folder / relative).parent_path());
     fs::copy_file(e.path(), folder / relative);
   }
+  // As an installation stands: its folders unchanged for a while.
+  const auto installed = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(folder, installed);
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_directory()) fs::last_write_time(e.path(), installed);
 }
 
 void LoadOnce(Split* best, Frame* frame) {
-  Vireo::DSoundManager sounds(nullptr, false, frame);
+  // Any window: the offline mixer plays nothing.
+  Vireo::DSoundManager sounds(reinterpret_cast<HWND>(0x20), false, frame);
   Host host(&sounds);
   Manager manager(&host);
   Clock::time_point start = Clock::now();
@@ -205,13 +211,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     Frame frame;
-    frame.appData = (folder / "appdata").string() + "/";
-    fs::create_directories(frame.appData);
+    // The data folder lies elsewhere, as the player's does: the installation
+    // stays unchanged.
+    const fs::path data = folder.string() + "_data";
+    fs::create_directories(data);
+    frame.appData = data.string() + "/";
     Split best;
     for (int run = 0; run < runs; ++run) LoadOnce(&best, &frame);
     GetPakInstance()->RemovePakFiles();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);
+    fs::remove_all(data);
 
     std::printf("\"Game\" group, %s: %d resources, fastest of %d runs (goal for the packed one: at most 1.5 s)\n",
                 l.name, best.resources, runs);
