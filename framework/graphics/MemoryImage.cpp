@@ -398,6 +398,12 @@ bool BuildExactPalette(const std::uint32_t* pixels, int width, int height, std::
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t c = pixels[i];
+    // Pictures are mostly runs of one colour: the pixel before answers
+    // without a search.
+    if (i > 0 && c == pixels[i - 1]) {
+      indices[i] = indices[i - 1];
+      continue;
+    }
     const std::uint32_t* pos = std::lower_bound(sorted, sorted + count, c);
     const int at = static_cast<int>(pos - sorted);
     if (at < count && sorted[at] == c) {

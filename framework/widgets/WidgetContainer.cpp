@@ -1,5 +1,7 @@
 #include "framework/widgets/WidgetContainer.h"
 
+#include <algorithm>
+
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -52,6 +54,7 @@ WidgetContainer::WidgetList::iterator WidgetContainer::Find(Widget* widget) {
 }
 
 void WidgetContainer::Unlink(WidgetList::iterator pos) {
+  ForgetDescendantBox();
   if (pos == mUpdateIterator) {
     ++mUpdateIterator;
     mUpdateIteratorAdvanced = true;
@@ -60,6 +63,7 @@ void WidgetContainer::Unlink(WidgetList::iterator pos) {
 }
 
 void WidgetContainer::InsertByZOrder(WidgetList::iterator start, Widget* widget) {
+  ForgetDescendantBox();
   auto p = start;
   while (p != mWidgets.end() && (*p)->mZOrder < widget->mZOrder) ++p;
   if (p != mWidgets.end() && (p == mWidgets.begin() || (*std::prev(p))->mZOrder <= widget->mZOrder)) {
@@ -192,6 +196,7 @@ void WidgetContainer::MarkDirty(WidgetContainer* child) {
 }
 
 void WidgetContainer::MarkDirty() {
+  ForgetDescendantBox();
   if (mParent)
     mParent->MarkDirty(this);
   else
@@ -224,6 +229,7 @@ void WidgetContainer::MarkDirtyDeep(WidgetContainer* child) {
 }
 
 void WidgetContainer::MarkDirtyDeep() {
+  ForgetDescendantBox();
   if (mParent)
     mParent->MarkDirtyDeep(this);
   else
@@ -331,6 +337,41 @@ void WidgetContainer::SystemColorsChangedTree() {
 
 void WidgetContainer::SystemColorsChanged() {}
 
+void WidgetContainer::ForgetDescendantBox() {
+  // A known box is made from the known boxes of the children that have
+  // children, so above a container whose box is unknown none is known: the
+  // walk stops there. A widget without children never has one.
+  mBoxKnown = false;
+  for (WidgetContainer* c = mParent; c && c->mBoxKnown; c = c->mParent) c->mBoxKnown = false;
+}
+
+bool WidgetContainer::DescendantBoxHolds(int x, int y) {
+  if (!mBoxKnown) {
+    long long left = 0, top = 0, right = 0, bottom = 0;
+    auto add = [&](long long l, long long t, long long r, long long b) {
+      if (r <= l || b <= t) return;
+      if (right <= left) {
+        left = l, top = t, right = r, bottom = b;
+        return;
+      }
+      left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    };
+    for (Widget* child : mWidgets) {
+      const Rect inner = child->GetInnerRect();
+      add(inner.x, inner.y, static_cast<long long>(inner.x) + inner.width,
+          static_cast<long long>(inner.y) + inner.height);
+      if (!child->mWidgets.empty()) {
+        child->DescendantBoxHolds(0, 0);  // makes the child's box known
+        add(child->mBoxLeft + child->mX, child->mBoxTop + child->mY, child->mBoxRight + child->mX,
+            child->mBoxBottom + child->mY);
+      }
+    }
+    mBoxLeft = left, mBoxTop = top, mBoxRight = right, mBoxBottom = bottom;
+    mBoxKnown = true;
+  }
+  return x >= mBoxLeft && x < mBoxRight && y >= mBoxTop && y < mBoxBottom;
+}
+
 Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* widgetX, int* widgetY) {
   const int f = mFlagChange.Apply(flags);
   bool below = false;
@@ -341,8 +382,9 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* widgetX, int
     if ((cf & WIDGET_TAKES_MOUSE) && child->mVisible) {
       const int cx = x - child->mX;
       const int cy = y - child->mY;
-      // A child without children of its own has nothing further to find.
-      if (!child->mWidgets.empty())
+      // A child without children of its own has nothing further to find,
+      // nor one whose descendants all lie elsewhere.
+      if (!child->mWidgets.empty() && child->DescendantBoxHolds(cx, cy))
         if (Widget* hit = child->FindWidgetAt(cx, cy, cf, widgetX, widgetY)) return hit;
       if (child->mMouseVisible && child->GetInnerRect().Contains(x, y) && child->IsPointVisible(cx, cy)) {
         if (widgetX) *widgetX = cx;

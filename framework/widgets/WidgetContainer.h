@@ -2,7 +2,11 @@
 // A node of the widget tree: children in ascending z-order (bottom first), a
 // rectangle in the parent's coordinates, dirty marks that travel up to the
 // root, and the recursive walks (update, fractional update, draw, hit test).
-// A container does not own its children.
+// A container does not own its children. The hit test skips a child's
+// descendants where the box that holds all their inner rectangles leaves
+// the point out; the box is kept until a widget below changes (Resize, the
+// list calls, MarkDirty), so a widget's place or size changed outside Resize
+// must be followed by MarkDirty, as every change the screen shows is.
 
 #include <list>
 #include <vector>
@@ -91,6 +95,16 @@ class WidgetContainer {
   // stood there.
   void Unlink(WidgetList::iterator pos);
   void Restack(Widget* widget, bool front, Widget* ref, bool after);
+  // Forgets the descendants' box of this container and of those above it.
+  void ForgetDescendantBox();
+  // Whether (x, y), in this container's coordinates, lies in the box of its
+  // descendants' inner rectangles (made again when forgotten).
+  bool DescendantBoxHolds(int x, int y);
+
+  // The box: left, top, right and bottom (the last two outside), empty when
+  // right <= left; wide enough that no sum of ints overflows it.
+  long long mBoxLeft = 0, mBoxTop = 0, mBoxRight = 0, mBoxBottom = 0;
+  bool mBoxKnown = false;
   template <typename Walk>
   void WalkChildren(WalkFlags* flags, Walk walk);
 };

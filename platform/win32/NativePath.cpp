@@ -3,7 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "platform/win32/CodePage.h"
 
@@ -16,21 +21,90 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of dir whose name equals name ignoring case; the first in byte
-// order when several do, so that the choice never depends on the directory's
-// own order.
-bool FindNoCase(const std::string& dir, const std::string& name, std::string* found) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+// The letter-case form of a name that lookups compare, in the current code page.
+std::string Folded(const std::string& name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(crt::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+// A folder's names by their folded form, each the first in byte order of
+// those that fold alike, so that the choice never depends on the folder's
+// own order. A listing is kept while the folder is the same one, unchanged
+// since (its change time moves with every name added, removed or renamed)
+// and read in the same code page: a loading pass looks up a dozen missing
+// alpha companions in a folder of hundreds of pictures per picture. A
+// folder changed within the last seconds is read again each time, since a
+// second change within the file system's clock step leaves the time as it
+// was.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  UINT codePage = 0;
+  std::unordered_map<std::string, std::string> names;
+};
+
+constexpr std::size_t kMaxListings = 256;
+constexpr std::size_t kMaxListedNames = 100000;
+constexpr time_t kSettleSeconds = 2;
+
+std::mutex gListingLock;
+std::unordered_map<std::string, Listing> gListings;
+
+bool SameFolder(const Listing& l, const struct stat& st, UINT codePage) {
+  return l.device == st.st_dev && l.inode == st.st_ino && l.changed.tv_sec == st.st_mtim.tv_sec &&
+         l.changed.tv_nsec == st.st_mtim.tv_nsec && l.codePage == codePage;
+}
+
+bool ReadListing(const std::string& dir, Listing* listing) {
+  DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return false;
-  bool any = false;
   while (const dirent* e = ::readdir(d)) {
     const std::string entry = e->d_name;
-    if (NameEqualsNoCase(entry, name) && (!any || entry < *found)) {
-      *found = entry;
-      any = true;
-    }
+    auto [it, added] = listing->names.try_emplace(Folded(entry), entry);
+    if (!added && entry < it->second) it->second = entry;
   }
   ::closedir(d);
+  return true;
+}
+
+// The entry of dir whose name equals name ignoring case (see Listing).
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
+  const std::string dir = folder.empty() ? "." : folder;
+  struct stat before;
+  if (::stat(dir.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) return false;
+  const UINT codePage = crt::GetLocaleCodePage();
+  const std::string key = Folded(name);
+  {
+    std::lock_guard<std::mutex> lock(gListingLock);
+    const auto it = gListings.find(dir);
+    if (it != gListings.end() && SameFolder(it->second, before, codePage)) {
+      const auto hit = it->second.names.find(key);
+      if (hit == it->second.names.end()) return false;
+      *found = hit->second;
+      return true;
+    }
+  }
+  Listing listing;
+  listing.device = before.st_dev;
+  listing.inode = before.st_ino;
+  listing.changed = before.st_mtim;
+  listing.codePage = codePage;
+  if (!ReadListing(dir, &listing)) return false;
+  const auto hit = listing.names.find(key);
+  const bool any = hit != listing.names.end();
+  if (any) *found = hit->second;
+  struct stat after;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const bool settled = ::stat(dir.c_str(), &after) == 0 && SameFolder(listing, after, codePage) &&
+                       before.st_mtim.tv_sec + kSettleSeconds < now.tv_sec;
+  if (settled && listing.names.size() <= kMaxListedNames) {
+    std::lock_guard<std::mutex> lock(gListingLock);
+    if (gListings.size() >= kMaxListings) gListings.clear();
+    gListings[dir] = std::move(listing);
+  }
   return any;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -110,6 +112,42 @@ TEST_F(FileFindTree, NativePathResolvesLetterCase) {
   EXPECT_EQ(win32::NativePath(root + "\\images\\new.png"), root + "/Images/new.png");
   EXPECT_EQ(win32::NativePath(root + "/IMAGES/nothere/NEW/"), root + "/Images/nothere/NEW/");
   EXPECT_EQ(win32::NativePath(root + "/Images/b.png"), root + "/Images/b.png");
+}
+
+// The lookups keep a folder's listing only while the folder is unchanged
+// and its last change has settled: a name added or removed later is seen,
+// also in a folder whose time stands in the future.
+TEST_F(FileFindTree, NativePathSeesNamesAddedAndRemoved) {
+  const std::string images = root + "/Images";
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  // Set again to the very same time after a change: the case of two changes
+  // within one step of the file system's clock.
+  timespec folderTime{};
+  auto setFolderTime = [&] {
+    const timespec times[2] = {now, folderTime};
+    ASSERT_EQ(::utimensat(AT_FDCWD, images.c_str(), times, 0), 0);
+  };
+  for (std::int64_t offset : {-3600, 3600}) {
+    SCOPED_TRACE(offset);
+    folderTime = {now.tv_sec + offset, now.tv_nsec};
+    setFolderTime();
+    EXPECT_EQ(win32::NativePath(root + "/images/LOGO.png"), images + "/Logo.PNG");
+    EXPECT_EQ(win32::NativePath(root + "/images/NEW.png"), images + "/NEW.png");
+    std::ofstream(images + "/New.png") << "1";
+    if (offset > 0) setFolderTime();
+    EXPECT_EQ(win32::NativePath(root + "/images/NEW.png"), images + "/New.png");
+    // The first in byte order of the names that differ only in case.
+    std::ofstream(images + "/NeW.png") << "1";
+    EXPECT_EQ(win32::NativePath(root + "/images/new.PNG"), images + "/NeW.png");
+    folderTime.tv_nsec = (folderTime.tv_nsec + 1) % 1000000000;
+    setFolderTime();
+    EXPECT_EQ(win32::NativePath(root + "/images/new.PNG"), images + "/NeW.png");
+    ::unlink((images + "/NeW.png").c_str());
+    ::unlink((images + "/New.png").c_str());
+    if (offset > 0) setFolderTime();
+    EXPECT_EQ(win32::NativePath(root + "/images/new.PNG"), images + "/new.PNG");
+  }
 }
 
 TEST_F(FileFindTree, FolderCalls) {
