@@ -28,7 +28,7 @@
 #include "framework/resources/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/resources/XMLParser.h"
-#include "platform/dsound/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace {
 
