@@ -27,9 +27,9 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
 #include "game/screens/ComicsScreen.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

@@ -30,12 +30,12 @@
 #include "framework/resources/ImageLib.h"
 #include "framework/swtri/DrawTriangleList.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/LevelManager.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
+#include "game/recipes/EffectFactory.h"
 #include "game/screens/MapScreen.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace {

@@ -28,10 +28,10 @@
 #include "framework/graphics/SysFont.h"
 #include "framework/resources/ImageLib.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

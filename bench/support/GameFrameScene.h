@@ -15,7 +15,7 @@
 #include "bench/support/Software3DScreen.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace Vireo::Bench {

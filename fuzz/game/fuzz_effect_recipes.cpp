@@ -13,9 +13,6 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/DrawTriangleList.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CDrink.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerStandart.h"
@@ -23,6 +20,9 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

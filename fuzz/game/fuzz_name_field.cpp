@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/graphics/MemoryImage.h"
-#include "game/screens/MyEditWidget.h"
+#include "game/dialogs/MyEditWidget.h"
 #include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace {

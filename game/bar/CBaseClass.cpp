@@ -7,9 +7,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/Point.h"
-#include "game/app/GameParams.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
 
 CBaseClass::CBaseClass() : mFadeInSpeed(GetParams().GetFloat(0)), mFadeOutSpeed(GetParams().GetFloat(0)) {}
 

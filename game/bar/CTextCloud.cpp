@@ -7,12 +7,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/Board.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/LevelManager.h"
+#include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kLineTimePerPixel = 6;    // float: hundredths of a second a line stays, per pixel of its width

@@ -7,12 +7,12 @@
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CInfoPanel.h"
+#include "game/dialogs/RestartDialog.h"
 #include "game/effects/EffectManager.h"
-#include "game/screens/RestartDialog.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kLevelsPerEpisode = 7;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameHelpers.h"
 
 using effects::Narrow;
 using effects::Truncate;

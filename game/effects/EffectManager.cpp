@@ -1,7 +1,7 @@
 #include "game/effects/EffectManager.h"
 
 #include "game/effects/CEffect.h"
-#include "game/effects/EffectFactory.h"
+#include "game/recipes/EffectFactory.h"
 
 EffectManager::~EffectManager() { RemoveAll(); }
 

@@ -10,11 +10,8 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
@@ -24,6 +21,9 @@
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/CountFormat.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kBoilingAlpha = 95;                               // int

@@ -10,15 +10,15 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/MainMenuDecoration.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

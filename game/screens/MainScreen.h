@@ -12,7 +12,7 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 #include "game/screens/MainMenuDecoration.h"
 
 class GameApp;

@@ -20,7 +20,7 @@
 #include "framework/graphics/Color.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 #include "game/screens/CaptionLetter.h"
 #include "platform/win32/CRuntimeRandom.h"
 

@@ -8,7 +8,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 #include "platform/win32/Exceptions.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "framework/widgets/FlashListener.h"
 #include "framework/widgets/FlashWidget.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 
 class GameApp;
 class SplashScreen;

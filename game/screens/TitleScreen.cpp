@@ -12,8 +12,8 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr float kThreeHalvesPi = 4.712389f;  // the pulse starts dark

@@ -8,7 +8,7 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 
 class GameApp;
 

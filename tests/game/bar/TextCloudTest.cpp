@@ -7,7 +7,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/bar/CReturner.h"
 #include "game/bar/CTextCloud.h"
-#include "tests/game/bar/BoardTestSupport.h"
+#include "tests/game/board/BoardTestSupport.h"
 
 namespace alembra::test {
 namespace {
