@@ -8,6 +8,8 @@
 #include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
+#include "game/dialogs/MenuDialog.h"
+#include "game/dialogs/RestartDialog.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
@@ -284,4 +286,16 @@ Vireo::Dialog* GameApp::NewDialog(int id, bool isModal, const std::wstring& head
   dialog->mSpaceAfterHeader = 30;
   dialog->Resize(100, 100, 300, 250);
   return dialog;
+}
+
+void GameApp::OpenMenuDialog() {
+  auto* menu = new MenuDialog(L"", L"");
+  const int w = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetWidth() : 0;
+  const int h = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetHeight() : 0;
+  menu->Resize((1024 - w) / 2, (768 - h) / 2, w, h);
+  AddDialog(MenuDialog::kDialogId, menu);
+}
+
+void GameApp::OpenRestartDialog() {
+  if (!GetDialog(RestartDialog::kDialogId)) GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
 }

@@ -6,10 +6,10 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
 #include "game/services/ResourceId.h"
@@ -36,7 +36,7 @@ Vireo::Color RectColor(const Vireo::Rect& r, int alpha) {
 }
 
 Vireo::ButtonWidget* HintButton() {
-  auto* app = dynamic_cast<GameApp*>(Vireo::gAppBase);
+  auto* app = GetGameApp();
   return app && app->mBoard ? app->mBoard->mMG1Button : nullptr;
 }
 

@@ -6,10 +6,9 @@
 #include "framework/base/FormatString.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameApp.h"
 #include "game/bar/CInfoPanel.h"
-#include "game/dialogs/RestartDialog.h"
 #include "game/effects/EffectManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
@@ -90,7 +89,7 @@ bool LevelManager::SaveProgress(int reachedLevel, int reachedEpisode) {
   return profiles.SaveProfiles();
 }
 
-bool LevelManager::DeveloperWin(GameApp* app) {
+bool LevelManager::DeveloperWin(GameAppFace* app) {
   if (!active || !app) return false;
   // The level after this one; the progress stops at the last level.
   int nextLevel = level + 1;
@@ -119,13 +118,12 @@ bool LevelManager::DeveloperWin(GameApp* app) {
   return true;
 }
 
-bool LevelManager::DeveloperLose(GameApp* app) {
+bool LevelManager::DeveloperLose(GameAppFace* app) {
   if (!active || !app) return false;
   goalResult = 0;
   // The level stops under the restart question, which offers it again or
   // the main menu.
-  if (!app->GetDialog(RestartDialog::kDialogId))
-    GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
+  app->OpenRestartDialog();
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class CInfoPanel;
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class Graphics;
@@ -61,8 +61,8 @@ class LevelManager {
   // goal result 1, the board closes at once with mode 8) or lost (goal
   // result 0, nothing saved, the restart question opens). False when no bar
   // level runs.
-  bool DeveloperWin(GameApp* app);
-  bool DeveloperLose(GameApp* app);
+  bool DeveloperWin(GameAppFace* app);
+  bool DeveloperLose(GameAppFace* app);
 };
 
 // The one level manager, made on first use and destroyed at program exit.

@@ -1,12 +1,12 @@
 #include "game/board/BlackDrawer.h"
 
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ResourceId.h"
 
@@ -41,7 +41,7 @@ void BlackDrawer::Draw(Vireo::Graphics* g) {
     GetMG1Manager().Draw(g);
     GetMG2Manager().Draw(g);
     GetEffectManager().DrawLayer(g, 14, -1);
-    auto* app = dynamic_cast<GameApp*>(Vireo::gAppBase);
+    auto* app = GetGameApp();
     if (app && app->mBoard) app->mBoard->DrawButtons(g);
     g->SetColor(Vireo::Color(0, 0, 0, VeilAlpha(mFade)));
     g->FillRect(0, 0, kScreenWidth, kScreenHeight);

@@ -7,13 +7,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
-#include "game/dialogs/MenuDialog.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
 #include "game/services/MusicTrackFiles.h"
@@ -50,7 +49,7 @@ Vireo::Color ArrayColor(int array, int first) {
 }
 }  // namespace
 
-Board::Board(GameApp* app) : mApp(app) { Reset(); }
+Board::Board(GameAppFace* app) : mApp(app) { Reset(); }
 
 Board::~Board() { DeleteButtons(); }
 
@@ -305,11 +304,7 @@ void Board::DrawButtons(Vireo::Graphics* g) {
 
 void Board::OpenMenu() {
   if (!mApp || DialogOpen() || mFading) return;
-  auto* menu = new MenuDialog(L"", L"");
-  const int w = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetWidth() : 0;
-  const int h = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetHeight() : 0;
-  menu->Resize((1024 - w) / 2, (768 - h) / 2, w, h);
-  mApp->AddDialog(MenuDialog::kDialogId, menu);
+  mApp->OpenMenuDialog();
 }
 
 void Board::KeyDown(int key) {

@@ -16,7 +16,7 @@
 #include "framework/widgets/Widget.h"
 #include "game/board/BlackDrawer.h"
 
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class ButtonWidget;
@@ -32,7 +32,7 @@ class Board : public Vireo::Widget, public Vireo::ButtonListener {
   static constexpr int kWinKey = '1';
   static constexpr int kLoseKey = '2';
 
-  GameApp* mApp;
+  GameAppFace* mApp;
   int mMode = MODE_NONE;
   int mStartedA = 0;  // the level (or -1) and the episode or number StartLevel was given
   int mStartedB = 0;
@@ -49,7 +49,7 @@ class Board : public Vireo::Widget, public Vireo::ButtonListener {
   float mMG1ButtonX = 0.0f;                     // where the hint button is on its slide
   BlackDrawer mOverlay;
 
-  explicit Board(GameApp* app);
+  explicit Board(GameAppFace* app);
   ~Board() override;
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;

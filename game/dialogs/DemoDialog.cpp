@@ -8,8 +8,8 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/dialogs/InfoDialog.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ResourceId.h"
 
@@ -88,7 +88,7 @@ void DemoDialog::AddedToManager(Vireo::WidgetManager* manager) {
   }
   mWindowedCheckbox->SetChecked(PlainWindowed(), false);
   mWindowedAtOpen = mWindowedCheckbox->mChecked;
-  GameApp* app = Game();
+  GameAppFace* app = Game();
   if (app && app->IsSystemCursor()) mCursorCheckbox->SetChecked(true, false);
   manager->AddWidget(mCursorCheckbox);
   manager->AddWidget(mWindowedCheckbox);
@@ -130,7 +130,7 @@ void DemoDialog::UpdateF(float t) {
   const bool closing = mState == STATE_CLOSING;
   FadeStates(t);
   if (closing)
-    if (GameApp* app = Game()) app->FocusBoard();
+    if (GameAppFace* app = Game()) app->FocusBoard();
 }
 
 void DemoDialog::SetAlpha(int a) {
@@ -183,7 +183,7 @@ void DemoDialog::SliderValueChanged(int id, double value) {
 void DemoDialog::CheckboxChecked(int id, bool checked) {
   Vireo::VireoAppBase* app = Vireo::gAppBase;
   if (id == CURSOR_BOX_ID) {
-    if (GameApp* game = Game()) game->SetSystemCursor(checked);
+    if (GameAppFace* game = Game()) game->SetSystemCursor(checked);
     if (checked && app) app->SetCursor(kArrowCursor);
   } else if (id == WINDOWED_BOX_ID) {
     if (app && app->mWindowDoesNotFit && checked) {

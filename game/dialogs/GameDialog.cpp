@@ -9,8 +9,8 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ResourceId.h"
 
@@ -147,10 +147,10 @@ void GameDialog::FadeButton(Vireo::ButtonWidget* button, Vireo::DDImage* copy, i
   button->SetColor(0, TextColor(0, a));
 }
 
-GameApp* GameDialog::Game() { return dynamic_cast<GameApp*>(Vireo::gAppBase); }
+GameAppFace* GameDialog::Game() { return GetGameApp(); }
 
 Board* GameDialog::GameBoard() {
-  GameApp* app = Game();
+  GameAppFace* app = Game();
   return app ? app->mBoard : nullptr;
 }
 

@@ -19,7 +19,7 @@ class Image;
 }  // namespace Vireo
 
 class Board;
-class GameApp;
+class GameAppFace;
 
 class GameDialog : public Vireo::Dialog {
  public:
@@ -98,7 +98,7 @@ class GameDialog : public Vireo::Dialog {
   static void PlayClick();
   // The game application, and its play widget (null without a level or
   // mini-game on screen).
-  static GameApp* Game();
+  static GameAppFace* Game();
   static Board* GameBoard();
 
   std::unique_ptr<Vireo::DDImage> mButtonCopy;  // the push buttons' faded picture

@@ -6,7 +6,6 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DemoDialog.h"
@@ -14,6 +13,7 @@
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ResourceId.h"
 
@@ -124,7 +124,7 @@ void MenuDialog::UpdateF(float t) {
       break;
     case STATE_CLOSING:
       RemoveWithConfirmation();
-      if (GameApp* app = Game()) app->FocusBoard();
+      if (GameAppFace* app = Game()) app->FocusBoard();
       break;
     case STATE_HIDDEN:
       if (mAlpha != 0) {
@@ -153,7 +153,7 @@ void MenuDialog::RemoveWithConfirmation() {
 
 void MenuDialog::RestartConfirmed() {
   Board* board = GameBoard();
-  GameApp* app = Game();
+  GameAppFace* app = Game();
   LevelManager& level = GetLevelManager();
   MG1Manager& mg1 = GetMG1Manager();
   MG2Manager& mg2 = GetMG2Manager();
@@ -205,7 +205,7 @@ void MenuDialog::Update() {
         GetMG1Manager().mCompleted = false;
       else if (GetLevelManager().active)
         GetLevelManager().goalResult = 0;
-      if (GameApp* app = Game()) app->ReturnToMainScreen();
+      if (GameAppFace* app = Game()) app->ReturnToMainScreen();
       RemoveWithConfirmation();
     } else if (answer == 0) {
       SetButtonsDisabled(false);

@@ -5,11 +5,11 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/dialogs/InfoDialog.h"
 #include "game/dialogs/MyEditWidget.h"
 #include "game/dialogs/UserDialog.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/PlayerProfile.h"
 #include "game/services/ProfileManager.h"
@@ -109,7 +109,7 @@ void NameDialog::Update() {
 
 void NameDialog::Close() {
   GameDialog::Close();
-  if (GameApp* app = Game()) app->FocusBoard();
+  if (GameAppFace* app = Game()) app->FocusBoard();
 }
 
 void NameDialog::SetAlpha(int a) {
@@ -183,6 +183,6 @@ bool NameDialog::AcceptName() {
     if (auto* list = dynamic_cast<UserDialog*>(Vireo::gAppBase->GetDialog(UserDialog::kDialogId))) list->UpdateList();
     Vireo::gAppBase->KillDialog(this);
   }
-  if (GameApp* app = Game()) app->FocusBoard();
+  if (GameAppFace* app = Game()) app->FocusBoard();
   return true;
 }

@@ -2,10 +2,10 @@
 
 #include "framework/app/VireoAppBase.h"
 #include "framework/audio/MusicInterface.h"
-#include "game/app/GameApp.h"
 #include "game/bar/CInfoPanel.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 
 namespace {
@@ -26,7 +26,7 @@ void RestartDialog::UpdateF(float t) {
 
 void RestartDialog::ButtonDepress(int id) {
   Dialog::ButtonDepress(id);
-  GameApp* app = Game();
+  GameAppFace* app = Game();
   if (id == RESTART_BUTTON_ID) {
     SetState(STATE_FADING_OUT);
     SetButtonsDisabled(true);

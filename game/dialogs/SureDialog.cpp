@@ -4,11 +4,11 @@
 
 #include "framework/app/VireoAppBase.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 
 namespace {

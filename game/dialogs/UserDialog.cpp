@@ -7,13 +7,13 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/ScrollbuttonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/dialogs/InfoDialog.h"
 #include "game/dialogs/MyListWidget.h"
 #include "game/dialogs/MyScrollbarWidget.h"
 #include "game/dialogs/NameDialog.h"
 #include "game/dialogs/SureDialog.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
@@ -152,7 +152,7 @@ void UserDialog::UpdateF(float t) {
 
 void UserDialog::Close() {
   GameDialog::Close();
-  if (GameApp* app = Game()) app->FocusBoard();
+  if (GameAppFace* app = Game()) app->FocusBoard();
 }
 
 void UserDialog::SetAlpha(int a) {

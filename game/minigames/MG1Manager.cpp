@@ -11,7 +11,6 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/CSmoke.h"
 #include "game/bar/CTextCloud.h"
@@ -25,6 +24,7 @@
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
 #include "game/services/PlayerProfile.h"
@@ -84,7 +84,7 @@ int MG1Manager::FlameCount() { return std::clamp(GetParams().GetInt(kFlameCount)
 
 Board* MG1Manager::GetBoard() const { return mApp ? mApp->mBoard : nullptr; }
 
-void MG1Manager::Start(GameApp* app, int number) {
+void MG1Manager::Start(GameAppFace* app, int number) {
   if (mLog.mOn) mLog.Add("Start " + std::to_string(number));
   const GameParams& p = GetParams();
   mCounterAlpha = mFoundNumberAlpha = 0;

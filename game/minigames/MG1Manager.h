@@ -34,7 +34,7 @@ class CMG1FillingBottle;
 class CMG1Ingredient;
 class CSmoke;
 class CTextCloud;
-class GameApp;
+class GameAppFace;
 class PlayerProfile;
 class Whirlwind;
 
@@ -49,7 +49,7 @@ class MG1Manager {
   static constexpr int kFinalSlots = 103;  // the final game's, with its eight extra objects
   static constexpr int kMaxFlames = 21;
 
-  GameApp* mApp = nullptr;  // not owned
+  GameAppFace* mApp = nullptr;  // not owned
   std::unique_ptr<CMG1Background> mBackground;
   std::array<std::unique_ptr<CMG1Ingredient>, kFinalSlots> mSlotObjects;
   std::unique_ptr<CMG1DialogCloud> mDialogCloud;
@@ -113,7 +113,7 @@ class MG1Manager {
   MG1Manager(MG1Manager&&) noexcept;
   MG1Manager& operator=(MG1Manager&&) noexcept;
 
-  void Start(GameApp* app, int number);
+  void Start(GameAppFace* app, int number);
   // Ends the mini-game and deletes everything it made.
   void Clear();
   // Puts the built mini-game into its opening state (also after a reload of

@@ -13,7 +13,6 @@
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
 #include "game/dialogs/DemoDialog.h"
 #include "game/dialogs/InfoDialog.h"
 #include "game/dialogs/NameDialog.h"
@@ -21,6 +20,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
 #include "game/services/ProfileManager.h"
@@ -86,7 +86,7 @@ Vireo::Image* FadedCopy(Vireo::DDImage* copy, Vireo::Image* source, int a) {
 
 bool MainScreen::sFirstDraw = true;
 
-MainScreen::MainScreen(GameApp* app) : mApp(app) {}
+MainScreen::MainScreen(GameAppFace* app) : mApp(app) {}
 
 MainScreen::~MainScreen() { DeleteControls(); }
 

@@ -7,7 +7,6 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
-#include "game/app/GameApp.h"
 #include "game/bar/CBaseClass.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/CLayerStandart.h"
@@ -15,6 +14,7 @@
 #include "game/effects/EffectType.h"
 #include "game/screens/MapScreen.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
 #include "game/services/ProfileManager.h"

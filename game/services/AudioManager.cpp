@@ -3,14 +3,14 @@
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundInstance.h"
 #include "framework/audio/SoundManager.h"
-#include "game/app/GameApp.h"
+#include "game/services/GameAppFace.h"
 
 AudioManager& GetAudioManager() {
   static AudioManager manager;
   return manager;
 }
 
-void AudioManager::Init(GameApp* gameApp, Vireo::MusicInterface* music) {
+void AudioManager::Init(GameAppFace* gameApp, Vireo::MusicInterface* music) {
   app = gameApp;
   musicInterface = music;
   currentTrack = 0;

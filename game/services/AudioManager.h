@@ -14,7 +14,7 @@
 #include "game/services/MusicVolumeCap.h"
 #include "game/services/SoundEntry.h"
 
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class MusicInterface;
@@ -27,7 +27,7 @@ class AudioManager {
   AudioManager& operator=(const AudioManager&) = delete;
 
   // Keeps both (not owned); the music starts on track 0, not stopped.
-  void Init(GameApp* app, Vireo::MusicInterface* music);
+  void Init(GameAppFace* app, Vireo::MusicInterface* music);
 
   // Reads "Sounds\Vol.cfg" and appends its entries; true when it was read.
   bool LoadVolumeConfig();
@@ -56,7 +56,7 @@ class AudioManager {
   bool MusicStopped() const { return musicStopped; }
 
  private:
-  GameApp* app = nullptr;
+  GameAppFace* app = nullptr;
   Vireo::MusicInterface* musicInterface = nullptr;
   std::vector<SoundEntry> entries;
   std::vector<MusicVolumeCap> musicCaps;

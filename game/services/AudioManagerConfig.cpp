@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "framework/base/Buffer.h"
-#include "game/app/GameApp.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/ResourceId.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <clocale>
 
 #include "framework/base/Buffer.h"
-#include "game/app/GameApp.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/ParamTestHook.h"
 #include "platform/win32/CodePage.h"
 
@@ -149,7 +149,7 @@ bool GameParams::Load() {
   // The parameter texts are Cyrillic: from here on the narrow code page is
   // Windows-1251 (the project's own tables; the system locale is untouched).
   crt::setlocale(LC_ALL, "Russian_Russia.1251");
-  auto* app = dynamic_cast<GameApp*>(Vireo::gAppBase);
+  auto* app = GetGameApp();
   bool ok = false;
   if (app) {
     const std::string name = app->GetParamFileName();

@@ -51,7 +51,7 @@ class GameParams {
   GameParams(const GameParams&) = delete;
   GameParams& operator=(const GameParams&) = delete;
 
-  // (Re)reads the file the application names (GameApp::GetParamFileName);
+  // (Re)reads the file the application names (GameAppFace::GetParamFileName);
   // shows the application's error popup and leaves the table empty on failure.
   bool Load();
   // The same from the file's bytes; on failure the table is empty and error

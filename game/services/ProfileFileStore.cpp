@@ -7,14 +7,14 @@
 
 #include "framework/base/Buffer.h"
 #include "framework/base/FileHelpers.h"
-#include "game/app/GameApp.h"
+#include "game/services/GameAppFace.h"
 #include "platform/win32/FileReplacement.h"
 #include "platform/win32/NativePath.h"
 #include "platform/win32/ReadOnlyFile.h"
 
 namespace ProfileFileStore {
 
-bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer) {
+bool WriteChecked(GameAppFace& app, const std::string& path, const Vireo::Buffer& buffer) {
   return app.WriteBufferToFile(path, &buffer);
 }
 

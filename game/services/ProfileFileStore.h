@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class Buffer;
@@ -19,7 +19,7 @@ namespace ProfileFileStore {
 // through the application's file write, which takes part in demos (during
 // replay nothing is written and the recorded result comes back) and replaces
 // the file only once every byte, the flush and the close succeeded.
-bool WriteChecked(GameApp& app, const std::string& path, const Vireo::Buffer& buffer);
+bool WriteChecked(GameAppFace& app, const std::string& path, const Vireo::Buffer& buffer);
 // The file's bytes from the disk itself (no archive, no demo); false for
 // anything but a regular file that could be read whole.
 bool ReadDisk(const std::string& path, std::vector<std::uint8_t>* bytes);

@@ -2,8 +2,8 @@
 
 #include "framework/base/Buffer.h"
 #include "framework/base/SystemHelpers.h"
-#include "game/app/GameApp.h"
 #include "game/bar/LevelManager.h"
+#include "game/services/GameAppFace.h"
 #include "game/services/ProfileFileStore.h"
 #include "game/services/ProfilesFile.h"
 
@@ -47,7 +47,7 @@ bool ProfileManager::DeleteProfile(int index) {
 }
 
 ProfileManager::Guard ProfileManager::GuardOf(const std::uint8_t* data, std::size_t size) const {
-  if (app->mProfilesChecksum == GameApp::kNoProfilesChecksum) return Guard::Main;
+  if (app->mProfilesChecksum == GameAppFace::kNoProfilesChecksum) return Guard::Main;
   const std::uint32_t sum = Vireo::UpdateCRC32(0, data, static_cast<int>(size));
   if (sum == static_cast<std::uint32_t>(app->mProfilesChecksum)) return Guard::Main;
   if (app->mHasBackupChecksum && sum == static_cast<std::uint32_t>(app->mBackupChecksum)) return Guard::Backup;
@@ -76,7 +76,7 @@ ProfileManager::FileState ProfileManager::ReadAccepted(const std::string& path, 
   return FileState::Accepted;
 }
 
-bool ProfileManager::LoadProfiles(GameApp* gameApp) {
+bool ProfileManager::LoadProfiles(GameAppFace* gameApp) {
   app = gameApp;
   const int remembered = currentIndex;
   profiles.clear();

@@ -20,7 +20,7 @@
 
 #include "game/services/PlayerProfile.h"
 
-class GameApp;
+class GameAppFace;
 
 class ProfileManager {
  public:
@@ -40,7 +40,7 @@ class ProfileManager {
   std::vector<PlayerProfile> profiles;
   int currentIndex = 0;
   bool takeIndexFromFile = true;
-  GameApp* app = nullptr;
+  GameAppFace* app = nullptr;
 
   ProfileManager() = default;
   ProfileManager(const ProfileManager&) = delete;
@@ -55,7 +55,7 @@ class ProfileManager {
   // list; the current index follows the profile it named, or the one before.
   bool DeleteProfile(int index);
   bool SaveProfiles();
-  bool LoadProfiles(GameApp* gameApp);
+  bool LoadProfiles(GameAppFace* gameApp);
 
   // "<application-data folder>Save\Profiles.dat".
   static std::string ProfilesPath();
