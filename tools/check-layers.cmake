@@ -51,7 +51,6 @@ set(kGameFolders services effects bar minigames board recipes dialogs screens ap
 # ("file>include") is a debt, cut by a hook or an interface below. Empty is
 # the goal.
 set(kGameIncludeDebt
-  "game/bar/CTextCloud.cpp>game/board/Board.h"
   "game/bar/CTextCloud.cpp>game/minigames/MG1Manager.h"
   "game/effects/CEffectIngredientStepBy.cpp>game/bar/CBaseClass.h"
   "game/effects/CEffectSamovarStepBy.cpp>game/bar/CBaseClass.h"
@@ -59,8 +58,6 @@ set(kGameIncludeDebt
   "game/effects/CEffectStepBy.cpp>game/bar/CBaseClass.h"
   "game/effects/EffectManager.cpp>game/recipes/EffectFactory.h"
   "game/minigames/MG1Manager.cpp>game/board/Board.h"
-  "game/services/ProfileManager.cpp>game/bar/LevelManager.h"
-  "game/services/StatisticsLog.cpp>game/bar/LevelManager.h"
 )
 
 # System headers that framework code must reach through platform/.

@@ -70,6 +70,7 @@ class GameApp : public GameAppFace {
   void CloseBoard(int mode, bool now) override;
   void ReturnToMainScreen() override;
   void FocusBoard() override;
+  Vireo::ButtonWidget* GetMG1Button() const override;
   void OpenMenuDialog() override;
   void OpenRestartDialog() override;
   Vireo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,

@@ -299,3 +299,5 @@ void GameApp::OpenMenuDialog() {
 void GameApp::OpenRestartDialog() {
   if (!GetDialog(RestartDialog::kDialogId)) GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
 }
+
+Vireo::ButtonWidget* GameApp::GetMG1Button() const { return mBoard ? mBoard->mMG1Button : nullptr; }

@@ -7,7 +7,6 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/bar/LevelManager.h"
-#include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/services/GameAppFace.h"
 #include "game/services/GameHelpers.h"
@@ -36,8 +35,8 @@ Vireo::Color RectColor(const Vireo::Rect& r, int alpha) {
 }
 
 Vireo::ButtonWidget* HintButton() {
-  auto* app = GetGameApp();
-  return app && app->mBoard ? app->mBoard->mMG1Button : nullptr;
+  const GameAppFace* app = GetGameApp();
+  return app ? app->GetMG1Button() : nullptr;
 }
 
 void SetHintColors(Vireo::ButtonWidget* button, Vireo::Color first, Vireo::Color second) {

@@ -10,6 +10,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/services/GameAppFace.h"
 #include "game/services/GameParams.h"
+#include "game/services/LevelInPlay.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
 
@@ -129,5 +130,8 @@ bool LevelManager::DeveloperLose(GameAppFace* app) {
 
 LevelManager& GetLevelManager() {
   static LevelManager manager;
+  // The data services below read the level being played through their hook.
+  static const bool installed = (SetLevelInPlaySource([] { return LevelInPlay{manager.episode, manager.level}; }), true);
+  (void)installed;
   return manager;
 }

@@ -9,6 +9,10 @@
 
 #include "framework/app/VireoAppBase.h"
 
+namespace Vireo {
+class ButtonWidget;
+}
+
 class Board;
 
 class GameAppFace : public Vireo::VireoAppBase {
@@ -41,6 +45,8 @@ class GameAppFace : public Vireo::VireoAppBase {
   virtual void CloseBoard(int mode, bool now) = 0;
   virtual void ReturnToMainScreen() = 0;
   virtual void FocusBoard() = 0;
+  // The board's hint button of mini-game 1, null while there is none.
+  virtual Vireo::ButtonWidget* GetMG1Button() const = 0;
 
   // The in-game menu over the board, and the question that offers a lost
   // level again (each opened once: a second call while it is open does

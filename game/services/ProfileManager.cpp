@@ -2,8 +2,8 @@
 
 #include "framework/base/Buffer.h"
 #include "framework/base/SystemHelpers.h"
-#include "game/bar/LevelManager.h"
 #include "game/services/GameAppFace.h"
+#include "game/services/LevelInPlay.h"
 #include "game/services/ProfileFileStore.h"
 #include "game/services/ProfilesFile.h"
 
@@ -138,7 +138,7 @@ void ProfileManager::Undo(const std::string& path, bool oldFileKept, bool newFil
 }
 
 bool ProfileManager::SaveProfiles() {
-  if (GetLevelManager().episode == kNoSaveEpisode || app == nullptr) return false;
+  if (GetLevelInPlay().episode == kNoSaveEpisode || app == nullptr) return false;
   Vireo::Buffer buffer;
   ProfilesFile::Write(buffer, profiles, currentIndex);
   const int newSum = static_cast<int>(buffer.ComputeCRC32(0));

@@ -7,8 +7,8 @@
 #include "framework/base/FormatString.h"
 #include "framework/base/StringHelpers.h"
 #include "framework/base/SystemHelpers.h"
-#include "game/bar/LevelManager.h"
 #include "game/services/GameParams.h"
+#include "game/services/LevelInPlay.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/TimeStamp.h"
 #include "platform/win32/NativePath.h"
@@ -83,7 +83,7 @@ void StatisticsLog::LogResourcesLoaded() {
 }
 
 void StatisticsLog::LogLevelStart() {
-  const LevelManager& levels = GetLevelManager();
+  const LevelInPlay levels = GetLevelInPlay();
   const PlayerProfile& profile = GetProfileManager().GetCurrentProfile();
   WriteLine(Vireo::FormatWString(L"Level %d of episode %d started. Player: ", levels.level, levels.episode) +
             profile.name);
