@@ -84,37 +84,46 @@ void GameDialog::Update() {
 void GameDialog::UpdateF(float t) { FadeStates(t); }
 
 void GameDialog::FadeStates(float t) {
-  const GameParams& params = GetParams();
   switch (mState) {
     case STATE_FADING_IN:
-      if (mAlpha < 255) {
-        SetAlpha(mAlpha);
-        mAlpha += FadeStep(params.GetFloat(kFadeInSpeed), t);
-      } else {
-        mAlpha = 255;
-        SetAlpha(255);
-        SetState(STATE_SHOWN);
-      }
+      if (FadeIn(t, 255)) SetState(STATE_SHOWN);
       break;
-    case STATE_SHOWN:
-      if (mAlpha != 255) {
-        mAlpha = 255;
-        SetAlpha(255);
-      }
-      break;
+    case STATE_SHOWN: HoldAlpha(255); break;
     case STATE_FADING_OUT:
-      if (mAlpha > 0) {
-        SetAlpha(mAlpha);
-        mAlpha -= FadeStep(params.GetFloat(kFadeOutSpeed), t);
-      } else {
-        mAlpha = 0;
-        SetAlpha(0);
-        SetState(STATE_CLOSING);
-      }
+      if (FadeOut(t)) SetState(STATE_CLOSING);
       break;
     case STATE_CLOSING: Close(); break;
     default: break;
   }
+}
+
+bool GameDialog::FadeIn(float t, int arrival) {
+  if (mAlpha < 255) {
+    SetAlpha(mAlpha);
+    mAlpha += FadeStep(GetParams().GetFloat(kFadeInSpeed), t);
+    return false;
+  }
+  mAlpha = arrival;
+  SetAlpha(arrival);
+  return true;
+}
+
+bool GameDialog::FadeOut(float t) {
+  if (mAlpha > 0) {
+    SetAlpha(mAlpha);
+    mAlpha -= FadeStep(GetParams().GetFloat(kFadeOutSpeed), t);
+    return false;
+  }
+  mAlpha = 0;
+  SetAlpha(0);
+  return true;
+}
+
+bool GameDialog::HoldAlpha(int alpha) {
+  if (mAlpha == alpha) return false;
+  mAlpha = alpha;
+  SetAlpha(alpha);
+  return true;
 }
 
 void GameDialog::Close() {

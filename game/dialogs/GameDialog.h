@@ -89,6 +89,12 @@ class GameDialog : public Vireo::Dialog {
   virtual void Close();
   // States 0 to 3 as every dialog has them.
   void FadeStates(float t);
+  // One step of the fade in (true once it has arrived, at `arrival`) and of
+  // the fade out (true once at 0), at the parameter table's speeds; and the
+  // alpha held at a value (true when it had to be set).
+  bool FadeIn(float t, int arrival);
+  bool FadeOut(float t);
+  bool HoldAlpha(int alpha);
   // The message recipe: text in rect parameter 12, moved down by d1 when it
   // takes one line or less, by d2 when it takes more than two.
   void DrawMessage(Vireo::Graphics* g, const std::wstring& text, int d1, int d2);

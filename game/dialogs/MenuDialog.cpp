@@ -26,8 +26,6 @@ constexpr int kTitle = 50;                    // string
 constexpr int kTitlePlace = 62;               // point
 constexpr int kTitleColour = 30;              // rect used as a colour
 constexpr int kTitleWidth = 170;
-constexpr int kFadeInSpeed = 63;   // float
-constexpr int kFadeOutSpeed = 64;  // float
 constexpr int kMiniGameTrack = 7;
 constexpr double kMiniGameFade = 0.03;
 
@@ -81,31 +79,14 @@ void MenuDialog::UpdateF(float t) {
   const GameParams& params = GetParams();
   switch (mState) {
     case STATE_FADING_IN:
-      if (mAlpha < 255) {
-        SetAlpha(mAlpha);
-        mAlpha += FadeStep(params.GetFloat(kFadeInSpeed), t);
-      } else {
-        // Ends short of 255, so that arriving in state 1 enables the buttons.
-        mAlpha = 254;
-        SetAlpha(254);
-        SetState(STATE_SHOWN);
-      }
+      // Ends short of 255, so that arriving in state 1 enables the buttons.
+      if (FadeIn(t, 254)) SetState(STATE_SHOWN);
       break;
     case STATE_SHOWN:
-      if (mAlpha != 255) {
-        mAlpha = 255;
-        SetAlpha(255);
-        SetButtonsDisabled(false);
-      }
+      if (HoldAlpha(255)) SetButtonsDisabled(false);
       break;
     case STATE_FADING_OUT:
-      if (mAlpha > 0) {
-        SetAlpha(mAlpha);
-        mAlpha -= FadeStep(params.GetFloat(kFadeOutSpeed), t);
-        break;
-      }
-      mAlpha = 0;
-      SetAlpha(0);
+      if (!FadeOut(t)) break;
       if (mPendingAction == ACTION_RESUME) {
         SetState(STATE_CLOSING);
         mPendingAction = ACTION_NONE;
@@ -127,10 +108,7 @@ void MenuDialog::UpdateF(float t) {
       if (GameAppFace* app = Game()) app->FocusBoard();
       break;
     case STATE_HIDDEN:
-      if (mAlpha != 0) {
-        mAlpha = 0;
-        SetAlpha(0);
-      }
+      HoldAlpha(0);
       if (DialogCount() == 1) {
         mConfirmation = nullptr;  // whatever it opened has gone
         SetState(STATE_FADING_IN);
