@@ -5,7 +5,7 @@
 # Each layer includes only itself and the layers below it. The game's folders
 # stand in their own order, bottom to top:
 #
-#   services  <-  effects  <-  bar  <-  minigames  <-  board, recipes
+#   services  <-  objects  <-  effects  <-  bar  <-  minigames  <-  board, recipes
 #             <-  dialogs  <-  screens  <-  app  <-  program
 #
 # and each includes only the game folders on its arrows in kGameUses (the
@@ -36,28 +36,23 @@ set(kSubsystemUses_directx "graphics;swtri;swtri/core")
 
 # What each game folder may include of the others: the folders below it.
 set(kGameUses_services "")
-set(kGameUses_effects "services")
-set(kGameUses_bar "services;effects")
-set(kGameUses_minigames "services;effects;bar")
-set(kGameUses_board "services;effects;bar;minigames")
-set(kGameUses_recipes "services;effects;bar;minigames")
-set(kGameUses_dialogs "services;effects;bar;minigames;board")
-set(kGameUses_screens "services;effects;bar;minigames;board;dialogs")
-set(kGameUses_app "services;effects;bar;minigames;board;recipes;dialogs;screens")
-set(kGameUses_program "services;effects;bar;minigames;board;recipes;dialogs;screens;app")
-set(kGameFolders services effects bar minigames board recipes dialogs screens app program)
+set(kGameUses_objects "services")
+set(kGameUses_effects "services;objects")
+set(kGameUses_bar "services;objects;effects")
+set(kGameUses_minigames "services;objects;effects;bar")
+set(kGameUses_board "services;objects;effects;bar;minigames")
+set(kGameUses_recipes "services;objects;effects;bar;minigames")
+set(kGameUses_dialogs "services;objects;effects;bar;minigames;board")
+set(kGameUses_screens "services;objects;effects;bar;minigames;board;dialogs")
+set(kGameUses_app "services;objects;effects;bar;minigames;board;recipes;dialogs;screens")
+set(kGameUses_program "services;objects;effects;bar;minigames;board;recipes;dialogs;screens;app")
+set(kGameFolders services objects effects bar minigames board recipes dialogs screens app program)
 
 # Game includes that still point up the game's order; each entry
 # ("file>include") is a debt, cut by a hook or an interface below. Empty is
 # the goal.
 set(kGameIncludeDebt
-  "game/bar/CTextCloud.cpp>game/minigames/MG1Manager.h"
-  "game/effects/CEffectIngredientStepBy.cpp>game/bar/CBaseClass.h"
-  "game/effects/CEffectSamovarStepBy.cpp>game/bar/CBaseClass.h"
-  "game/effects/CEffectSamovarStepBy.cpp>game/bar/CDrinkShape.h"
-  "game/effects/CEffectStepBy.cpp>game/bar/CBaseClass.h"
   "game/effects/EffectManager.cpp>game/recipes/EffectFactory.h"
-  "game/minigames/MG1Manager.cpp>game/board/Board.h"
 )
 
 # System headers that framework code must reach through platform/.

@@ -71,6 +71,10 @@ class GameApp : public GameAppFace {
   void ReturnToMainScreen() override;
   void FocusBoard() override;
   Vireo::ButtonWidget* GetMG1Button() const override;
+  void ShowMG1Button() override;
+  void DisableMG1Button() override;
+  void EnableMG1Button() override;
+  bool IsMG1ButtonAtRest() const override;
   void OpenMenuDialog() override;
   void OpenRestartDialog() override;
   Vireo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,

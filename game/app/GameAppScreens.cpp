@@ -301,3 +301,17 @@ void GameApp::OpenRestartDialog() {
 }
 
 Vireo::ButtonWidget* GameApp::GetMG1Button() const { return mBoard ? mBoard->mMG1Button : nullptr; }
+
+void GameApp::ShowMG1Button() {
+  if (mBoard) mBoard->ShowMG1Button();
+}
+
+void GameApp::DisableMG1Button() {
+  if (mBoard) mBoard->DisableMG1Button();
+}
+
+void GameApp::EnableMG1Button() {
+  if (mBoard) mBoard->EnableMG1Button();
+}
+
+bool GameApp::IsMG1ButtonAtRest() const { return mBoard && mBoard->IsMG1ButtonAtRest(); }

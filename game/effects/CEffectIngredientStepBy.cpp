@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/bar/CBaseClass.h"
 #include "game/effects/CEffectStepBy.h"
 #include "game/effects/CLayerStandart.h"
+#include "game/objects/CBaseClass.h"
 #include "game/services/GameParams.h"
 
 namespace {

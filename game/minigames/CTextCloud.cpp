@@ -1,4 +1,4 @@
-#include "game/bar/CTextCloud.h"
+#include "game/minigames/CTextCloud.h"
 
 #include <algorithm>
 #include <cmath>

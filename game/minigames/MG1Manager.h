@@ -20,13 +20,12 @@
 // a replay depend on.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/minigames/MiniGameCallLog.h"
 
-class Board;
 class CBaseClass;
 class CMG1Background;
 class CMG1DialogCloud;
@@ -39,6 +38,7 @@ class PlayerProfile;
 class Whirlwind;
 
 namespace Vireo {
+class ButtonWidget;
 class Graphics;
 class MemoryImage;
 }  // namespace Vireo
@@ -104,9 +104,9 @@ class MG1Manager {
   bool mProbe = false;  // developer view of all slots
   int mProbeSlot = -1;
   int mResetCount = 0;  // how often Reset ran
-  // The calls made from outside, for the tests of the board's forwarding;
-  // off unless a test switches it on.
-  MiniGameCallLog mLog;
+  // Told each call made from outside and each state change, by name and
+  // arguments, so the board's forwarding can be watched; unset in the game.
+  std::function<void(const std::string&)> mCallWatch;
 
   MG1Manager();
   ~MG1Manager();
@@ -175,7 +175,8 @@ class MG1Manager {
   void DrawCounter(Vireo::Graphics* g);
   void DrawDoor(Vireo::Graphics* g);
   void DrawDoorGlow(Vireo::Graphics* g);
-  Board* GetBoard() const;
+  // The board's hint button, null while there is none.
+  Vireo::ButtonWidget* HintButton() const;
 };
 
 MG1Manager& GetMG1Manager();

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "framework/base/FormatString.h"
-#include "game/bar/CTextCloud.h"
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/minigames/CTextCloud.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"

@@ -1,4 +1,4 @@
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,17 +7,22 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/Point.h"
-#include "game/effects/EffectManager.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"
+
+namespace {
+CBaseClass::GoingHook gGoing = nullptr;
+}
 
 CBaseClass::CBaseClass() : mFadeInSpeed(GetParams().GetFloat(0)), mFadeOutSpeed(GetParams().GetFloat(0)) {}
 
 CBaseClass::~CBaseClass() {
   // Effects keep a plain pointer to the object they follow; the ones
   // following this object must let go before it is gone.
-  GetEffectManager().ForgetTarget(this);
+  if (gGoing) gGoing(this);
 }
+
+void CBaseClass::SetGoingHook(GoingHook going) { gGoing = going; }
 
 bool CBaseClass::LoadImages() { return true; }
 

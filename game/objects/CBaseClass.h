@@ -6,10 +6,10 @@
 // off), and the object's own timers, whose due timers call OnTimer. The
 // virtual operations keep their order; subclasses append theirs after them.
 //
-// An object being destroyed tells the effect manager, so that no effect goes
-// on following it.
+// An object being destroyed tells the effect manager, above it, through the
+// going hook the manager sets, so that no effect goes on following it.
 
-#include "game/bar/CTimerList.h"
+#include "game/objects/CTimerList.h"
 
 namespace Vireo {
 class Graphics;
@@ -61,6 +61,12 @@ class CBaseClass {
   CBaseClass& operator=(const CBaseClass&) = delete;
 
   virtual ~CBaseClass();
+
+  // Told of each object's going, before it is gone; the effect manager sets
+  // it when it is made.
+  using GoingHook = void (*)(const CBaseClass* object);
+  static void SetGoingHook(GoingHook going);
+
   virtual bool LoadImages();
   virtual void MouseEvent(int x, int y, int button, int kind);
   virtual void Update();

@@ -1,8 +1,8 @@
-#include "game/bar/CTimerList.h"
+#include "game/objects/CTimerList.h"
 
 #include <cmath>
 
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 namespace {
 // A timer lasts at most about 20 days of play: the due tick stays far from

@@ -6,11 +6,11 @@
 
 #include "framework/base/FormatString.h"
 #include "framework/graphics/Image.h"
-#include "game/bar/CBaseClass.h"
 #include "game/bar/CDrink.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectStepBy.h"
 #include "game/effects/EffectMath.h"
+#include "game/objects/CBaseClass.h"
 #include "game/recipes/EffectRecipes.h"
 #include "game/recipes/RecipeParams.h"
 #include "game/services/GameHelpers.h"

@@ -8,7 +8,6 @@
 #include <climits>
 
 #include "framework/graphics/Image.h"
-#include "game/bar/CBaseClass.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectIngredientStepBy.h"
 #include "game/effects/CEffectStepBy.h"
@@ -16,6 +15,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectMath.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/objects/CBaseClass.h"
 #include "game/recipes/EffectRecipes.h"
 #include "game/recipes/RecipeParams.h"
 #include "game/services/GameHelpers.h"

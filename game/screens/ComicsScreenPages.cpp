@@ -9,7 +9,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/services/GameHelpers.h"
 #include "game/services/GameParams.h"

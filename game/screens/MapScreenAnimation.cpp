@@ -7,11 +7,11 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
-#include "game/bar/CBaseClass.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/MapScreen.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameAppFace.h"

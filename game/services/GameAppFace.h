@@ -45,8 +45,13 @@ class GameAppFace : public Vireo::VireoAppBase {
   virtual void CloseBoard(int mode, bool now) = 0;
   virtual void ReturnToMainScreen() = 0;
   virtual void FocusBoard() = 0;
-  // The board's hint button of mini-game 1, null while there is none.
+  // The board's hint button of mini-game 1 (null while there is none), and
+  // what mini-game 1 asks of it; nothing while no board stands.
   virtual Vireo::ButtonWidget* GetMG1Button() const = 0;
+  virtual void ShowMG1Button() = 0;
+  virtual void DisableMG1Button() = 0;
+  virtual void EnableMG1Button() = 0;
+  virtual bool IsMG1ButtonAtRest() const = 0;
 
   // The in-game menu over the board, and the question that offers a lost
   // level again (each opened once: a second call while it is open does

@@ -1,4 +1,4 @@
-// The play widget on the recording mini-game stand-ins: starting a level,
+// The play widget with mini-game 1's calls recorded: starting a level,
 // the fade-in, what reaches the managers, the pause and the dim, the fade-out
 // and the close, the hint button, and the developer code.
 
@@ -14,6 +14,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/services/StatisticsLog.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/minigames/MiniGameCallLog.h"
 
 namespace alembra::test {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(BoardTest, StartLevelSetsTheAnswerStartsTheModeAndLogsTheStart) {
     EXPECT_EQ(board->mSureAnswer, -1);
     EXPECT_EQ(GetStatisticsLog().CurrentBucket(), c.started ? StatisticsLog::kGameplay : StatisticsLog::kInterface);
   }
-  EXPECT_EQ(GetMG1Manager().mLog.Count("Start 3"), 1);
+  EXPECT_EQ(MG1Calls().Count("Start 3"), 1);
   EXPECT_EQ(GetMG2Manager().mNumber, 4);
   EXPECT_EQ(GetMG2Manager().mPicture, 2);
   const LevelManager& level = GetLevelManager();
@@ -85,7 +86,7 @@ TEST_F(BoardTest, FadesInOverInt66Updates) {
 TEST_F(BoardTest, UpdatesReachTheManagerOnlyWithoutADialogFractionalUpdatesAlways) {
   for (int mode : {1}) {
     Board* board = NewBoard(mode, -1, 1);
-    MiniGameCallLog& log = GetMG1Manager().mLog;
+    MiniGameCallLog& log = MG1Calls();
     log.Clear();
     board->Update();
     board->UpdateF(1.0f);
@@ -176,7 +177,7 @@ TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
   board->mDim = 0.0f;
   mApp->mOpenDialogs = 0;
   EXPECT_TRUE(board->Pause());
-  GetMG1Manager().mLog.Clear();
+  MG1Calls().Clear();
   // clang-format off
   const float dims[] = {0.2f, 0.4f, 0.5f, 0.5f};
   // clang-format on
@@ -193,11 +194,11 @@ TEST_F(BoardTest, PauseIsRefusedUnderADialogAndShowsItsLineOverTheDim) {
     EXPECT_EQ(header.drawn, L"Paused");        // string 37 over the veil
   }
   // The overlay repaints the game under the dim; the board itself does not.
-  EXPECT_EQ(GetMG1Manager().mLog.Count("Draw"), 4);
+  EXPECT_EQ(MG1Calls().Count("Draw"), 4);
   // A click resumes and reaches nothing else; the dim then lifts.
   board->MouseDown(10, 10, 1);
   EXPECT_FALSE(board->mPaused);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("MouseDown 10 10 1"), 0);
+  EXPECT_EQ(MG1Calls().Count("MouseDown 10 10 1"), 0);
   board->UpdateF(1.0f);
   EXPECT_FLOAT_EQ(board->mDim, 0.3f);
   board->Draw(&g);
@@ -221,7 +222,7 @@ TEST_F(BoardTest, AFadeOutEndsInOneCloseOfTheBoard) {
   ASSERT_NE(mApp->mMapScreen, nullptr);
   EXPECT_EQ(mApp->mMapScreen->mEntryMode, 3);
   for (int i = 0; i < 5; ++i) board->Update();  // still queued for deletion
-  EXPECT_EQ(GetMG1Manager().mLog.Count("Clear"), 1);
+  EXPECT_EQ(MG1Calls().Count("Clear"), 1);
   mApp->mMapScreen->Close();
   mApp->mMapScreen = nullptr;
   // A step that is not positive still ends the countdown.
@@ -256,7 +257,7 @@ TEST_F(BoardTest, CloseTakesButtonsOverlayAndBoardOffAndClearsTheManagers) {
   EXPECT_FALSE(GetLevelManager().active);
   EXPECT_EQ(GetLevelManager().levelState, LevelManager::LEVEL_NONE);
   EXPECT_EQ(GetLevelManager().infoPanel, nullptr);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("Clear"), 1);
+  EXPECT_EQ(MG1Calls().Count("Clear"), 1);
   EXPECT_FALSE(GetMG2Manager().mActive);
   EXPECT_EQ(GetEffectManager().GetCount(), 0);
 }
@@ -301,7 +302,7 @@ TEST_F(BoardTest, EnablingTheHintButtonColoursItAndStartsTheBlink) {
   Vireo::ButtonWidget* hint = board->mMG1Button;
   board->EnableMG1Button();  // not shown: nothing
   EXPECT_TRUE(hint->mDisabled);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("StartHintBlink"), 0);
+  EXPECT_EQ(MG1Calls().Count("StartHintBlink"), 0);
   board->ShowMG1Button();
   hint->SetDisabled(true);
   hint->mUpImage = nullptr;
@@ -310,7 +311,7 @@ TEST_F(BoardTest, EnablingTheHintButtonColoursItAndStartsTheBlink) {
   EXPECT_EQ(hint->mUpImage, IMAGE_MAIN_BTN_NORMAL_SHORT);
   EXPECT_EQ(hint->GetColor(0).ToInt(), Vireo::Color(1, 2, 3, 4).ToInt());
   EXPECT_EQ(hint->GetColor(1).ToInt(), Vireo::Color(5, 6, 7, 8).ToInt());
-  EXPECT_EQ(GetMG1Manager().mLog.Count("StartHintBlink"), 1);
+  EXPECT_EQ(MG1Calls().Count("StartHintBlink"), 1);
   EXPECT_TRUE(GetMG1Manager().mBlinking);
   // Hovering it stops the blink.
   hint->mIsOver = true;
@@ -336,9 +337,9 @@ TEST_F(BoardTest, APressOfTheHintButtonAsksForAHint) {
     auto& object = GetMG1Manager().mSlotObjects[0];
     object = std::make_unique<CMG1Ingredient>(0);
     object->mRequested = c.works;
-    const int before = GetMG1Manager().mLog.Count("UseHint");
+    const int before = MG1Calls().Count("UseHint");
     board->ButtonDepress(Board::MG1_BUTTON_ID);
-    EXPECT_EQ(GetMG1Manager().mLog.Count("UseHint"), before + 1);
+    EXPECT_EQ(MG1Calls().Count("UseHint"), before + 1);
     EXPECT_EQ(hint->mDisabled, c.disabledAfter);
     if (c.disabledAfter) {
       EXPECT_EQ(hint->GetColor(0).ToInt(), Vireo::Color(122, 122, 122).ToInt());

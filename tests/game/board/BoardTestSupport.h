@@ -12,6 +12,7 @@
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/screens/MapScreen.h"
 #include "tests/game/bar/BarTestSupport.h"
+#include "tests/game/minigames/MiniGameCallLog.h"
 
 namespace alembra::test {
 
@@ -35,7 +36,7 @@ class BoardTest : public BarTest {
  protected:
   void SetUp() override {
     BarTest::SetUp();
-    GetMG1Manager().mLog.mOn = true;  // the forwarding is watched through the calls
+    WatchMG1Calls(true);  // the forwarding is watched through the calls
     mButtonImage = PaintedImage(64, 32, [](int, int) { return 0xFF808080u; });
     IMAGE_MAIN_BTN_NORMAL_SHORT = mButtonImage.get();
     mApp = std::make_unique<BoardApp>();

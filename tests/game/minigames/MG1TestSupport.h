@@ -43,7 +43,7 @@ class MG1Test : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    GetMG1Manager().mLog.mOn = false;
+    WatchMG1Calls(false);
     Vireo::InitTriangleRasterTable();
     mFolder = Vireo::test::TestOutputFolder() / "appdata";
     std::filesystem::create_directories(mFolder);
@@ -78,6 +78,7 @@ class MG1Test : public BoardTest {
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
   Paint(name##_ID, #kind, #flags, width, height, rows, cols);
 #include "game/services/ResourceTable.inc"
+#include "tests/game/minigames/MiniGameCallLog.h"
   }
   void Paint(int id, const std::string& kind, const std::string& flags, int width, int height, int rows, int cols) {
     if (kind != "IMAGE" || width <= 0 || height <= 0) return;

@@ -1,4 +1,4 @@
-// The speech cloud on the mini-game 1 stand-in, its placed texts, and the
+// The speech cloud beside mini-game 1's manager, its placed texts, and the
 // flying picture.
 
 #include <gtest/gtest.h>
@@ -6,8 +6,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/bar/CReturner.h"
-#include "game/bar/CTextCloud.h"
+#include "game/minigames/CTextCloud.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/minigames/MiniGameCallLog.h"
 
 namespace alembra::test {
 namespace {
@@ -74,20 +75,20 @@ TEST_F(TextCloudTest, ScriptLinesLastTheirWidthAndLeadIntoTheSearchAndTheFinish)
   // (number 2 has no blink at its second-last line)
   EXPECT_EQ(RunLine(cloud), 61);
   EXPECT_EQ(mg1.mState, 1);
-  EXPECT_EQ(mg1.mLog.Count("EnterState 1"), 1);
+  EXPECT_EQ(MG1Calls().Count("EnterState 1"), 1);
   EXPECT_FALSE(board->mMG1Button->mDisabled);
   EXPECT_EQ(board->mMG1Button->GetColor(0).ToInt(), Vireo::Color(1, 2, 3, 4).ToInt());
   EXPECT_EQ(cloud.mScriptPos, 3);
   EXPECT_EQ(cloud.mText, L"z");
-  EXPECT_EQ(mg1.mLog.Count("StartHintBlink"), 0);
+  EXPECT_EQ(MG1Calls().Count("StartHintBlink"), 0);
   // The last line waits for state 6, then queues the finish and greys the hint.
   mg1.mState = 6;
   EXPECT_EQ(RunLine(cloud), 22);
-  EXPECT_EQ(mg1.mLog.Count("QueueState 4 1.500000"), 1);
+  EXPECT_EQ(MG1Calls().Count("QueueState 4 1.500000"), 1);
   EXPECT_TRUE(board->mMG1Button->mDisabled);
   EXPECT_EQ(board->mMG1Button->GetColor(1).ToInt(), Vireo::Color(122, 122, 122).ToInt());
   for (int i = 0; i < 100; ++i) cloud.UpdateF(1.0f, 0);
-  EXPECT_EQ(mg1.mLog.Count("QueueState 4 1.500000"), 1);  // once
+  EXPECT_EQ(MG1Calls().Count("QueueState 4 1.500000"), 1);  // once
 }
 
 TEST_F(TextCloudTest, PhaseTwoEndsALineEarly) {
@@ -129,7 +130,7 @@ TEST_F(TextCloudTest, WhereTheScriptStartsAndWhenThereIsNone) {
     EXPECT_TRUE(cloud.mText.empty());
     EXPECT_EQ(cloud.mPhase, CTextCloud::PHASE_FINISHED);
     for (int i = 0; i < 10; ++i) cloud.UpdateF(1.0f, 0);
-    EXPECT_EQ(mg1.mLog.Count("EnterState 1"), 0);
+    EXPECT_EQ(MG1Calls().Count("EnterState 1"), 0);
   }
   // Outside a bar level and mini-game 1 the cloud only gets ready.
   mg1.mActive = false;
@@ -145,9 +146,9 @@ TEST_F(TextCloudTest, NumberOneBlinksTheHintAsItsSecondLastLineFadesIn) {
   cloud.ShowScriptedText(-1);
   RunLine(cloud);
   EXPECT_EQ(cloud.mScriptPos, 1);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("StartHintBlink"), 0);
+  EXPECT_EQ(MG1Calls().Count("StartHintBlink"), 0);
   cloud.UpdateF(1.0f, 0);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("StartHintBlink"), 1);
+  EXPECT_EQ(MG1Calls().Count("StartHintBlink"), 1);
 }
 
 TEST_F(TextCloudTest, TheFinalNumberWaitsFloat131) {
@@ -156,7 +157,7 @@ TEST_F(TextCloudTest, TheFinalNumberWaitsFloat131) {
   cloud.mScriptPos = 1;
   cloud.ShowScriptedText(0);
   RunLine(cloud);
-  EXPECT_EQ(GetMG1Manager().mLog.Count("QueueState 4 2.500000"), 1);
+  EXPECT_EQ(MG1Calls().Count("QueueState 4 2.500000"), 1);
 }
 
 TEST_F(TextCloudTest, PlacedTextsAndTheirDraw) {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/bar/CBaseClass.h"
 #include "game/effects/CEffectStepBy.h"
+#include "game/objects/CBaseClass.h"
 #include "tests/game/bar/BarTestSupport.h"
 
 namespace alembra::test {

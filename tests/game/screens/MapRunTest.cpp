@@ -16,12 +16,12 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/bar/CBaseClass.h"
 #include "game/bar/LevelManager.h"
 #include "game/board/Board.h"
 #include "game/dialogs/NameDialog.h"
 #include "game/dialogs/RestartDialog.h"
 #include "game/effects/EffectManager.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/TitleScreen.h"
