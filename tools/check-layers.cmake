@@ -2,7 +2,14 @@
 #
 #   platform  <-  framework/base  <-  subsystems  <-  framework/app  <-  game
 #
-# Each layer includes only itself and the layers below it. The subsystems
+# Each layer includes only itself and the layers below it. The game's folders
+# stand in their own order, bottom to top:
+#
+#   services  <-  objects  <-  effects  <-  bar  <-  minigames  <-  board, recipes
+#             <-  dialogs  <-  screens  <-  app  <-  program
+#
+# and each includes only the game folders on its arrows in kGameUses (the
+# board and the recipes stand side by side). The subsystems
 # (graphics, swtri with its core, widgets, resources, audio, directx) share one
 # layer and include each other only along the arrows of kSubsystemUses. The
 # rasteriser core includes nothing of ours but itself, so the software
@@ -26,6 +33,27 @@ set(kSubsystemUses_widgets "graphics")
 set(kSubsystemUses_resources "graphics")
 set(kSubsystemUses_audio "resources;graphics")
 set(kSubsystemUses_directx "graphics;swtri;swtri/core")
+
+# What each game folder may include of the others: the folders below it.
+set(kGameUses_services "")
+set(kGameUses_objects "services")
+set(kGameUses_effects "services;objects")
+set(kGameUses_bar "services;objects;effects")
+set(kGameUses_minigames "services;objects;effects;bar")
+set(kGameUses_board "services;objects;effects;bar;minigames")
+set(kGameUses_recipes "services;objects;effects;bar;minigames")
+set(kGameUses_dialogs "services;objects;effects;bar;minigames;board")
+set(kGameUses_screens "services;objects;effects;bar;minigames;board;dialogs")
+set(kGameUses_app "services;objects;effects;bar;minigames;board;recipes;dialogs;screens")
+set(kGameUses_program "services;objects;effects;bar;minigames;board;recipes;dialogs;screens;app")
+set(kGameFolders services objects effects bar minigames board recipes dialogs screens app program)
+
+# Game includes that still point up the game's order; each entry
+# ("file>include") is a debt, cut by a hook or an interface below. Empty is
+# the goal.
+set(kGameIncludeDebt
+  "game/effects/EffectManager.cpp>game/recipes/EffectFactory.h"
+)
 
 # System headers that framework code must reach through platform/.
 set(kSystemHeaderPattern
@@ -84,6 +112,26 @@ function(check_include from include out)
       endif()
     endif()
   elseif(from_layer STREQUAL to_layer)
+  elseif(from_tier EQUAL 4 AND to_tier EQUAL 4)
+    string(REGEX REPLACE "^game/" "" from_game "${from_layer}")
+    string(REGEX REPLACE "^game/" "" to_game "${to_layer}")
+    list(FIND kGameFolders "${from_game}" from_known)
+    list(FIND kGameFolders "${to_game}" to_known)
+    list(FIND kGameIncludeDebt "${from}>${include}" debt)
+    if(from_known EQUAL -1)
+      set(why "game folder ${from_game} has no place in the game's order")
+    elseif(to_known EQUAL -1)
+      set(why "game folder ${to_game} has no place in the game's order")
+    elseif(debt EQUAL -1)
+      list(FIND kGameUses_${from_game} "${to_game}" allowed)
+      if(allowed EQUAL -1)
+        if(to_known GREATER from_known)
+          set(why "game folder ${from_game} includes ${to_game} above it")
+        else()
+          set(why "game folder ${from_game} may not include ${to_game} beside it")
+        endif()
+      endif()
+    endif()
   elseif(from_layer STREQUAL "swtri/core")
     set(why "the rasteriser core includes only itself")
   elseif(from_layer STREQUAL "platform/d3d" AND to_layer STREQUAL "swtri/core")

@@ -16,15 +16,15 @@
 #include <filesystem>
 #include <string>
 
-#include "game/app/GameApp.h"
-#include "game/screens/MainScreen.h"
-#include "game/screens/NameDialog.h"
-#include "game/screens/TitleScreen.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "game/app/GameApp.h"
+#include "game/dialogs/NameDialog.h"
+#include "game/screens/MainScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/SessionSignals.h"
-#include "platform/win32/Window.h"
 #include "platform/win32/WinMessages.h"
+#include "platform/win32/Window.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Slider.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
-#include "game/screens/DemoDialog.h"
+#include "game/dialogs/DemoDialog.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

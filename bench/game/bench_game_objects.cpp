@@ -13,7 +13,7 @@
 #include "bench/common/RatioReporter.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 namespace {
 

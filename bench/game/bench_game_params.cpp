@@ -10,7 +10,7 @@
 
 #include "bench/common/BenchMain.h"
 #include "bench/common/RatioReporter.h"
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "bench/game/support/GameFrameScene.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

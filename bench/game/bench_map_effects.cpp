@@ -19,15 +19,15 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerFireworks1.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

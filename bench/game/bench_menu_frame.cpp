@@ -16,12 +16,12 @@
 #include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/screens/MainScreen.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

@@ -13,15 +13,15 @@
 
 #include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/Font.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectDrawRandom.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/recipes/EffectFactory.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct Scene : Vireo::Bench::GameFrameScene {
     if (!LoadSampleParams()) return;
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
   Paint(name##_ID, #kind, #flags, width, height, rows, cols);
-#include "game/app/ResourceTable.inc"
+#include "game/services/ResourceTable.inc"
     FONT_TEXT = FONT_HO = &font;
     GetEffectManager().SetFactory(&CreateEffectFromRecipe);
     Begin();

@@ -19,10 +19,10 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/DrawTriangleList.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EmitterDesc.h"
+#include "game/services/GameHelpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/SysFont.h"
-#include "game/app/ResourceId.h"
 #include "game/screens/ComicsScreen.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

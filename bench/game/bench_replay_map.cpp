@@ -11,11 +11,11 @@
 
 #include "bench/game/support/GameFrameScene.h"
 #include "framework/graphics/SysFont.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/LevelManager.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
+#include "game/recipes/EffectFactory.h"
 #include "game/screens/MapScreen.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

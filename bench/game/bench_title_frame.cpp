@@ -16,8 +16,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
-#include "game/app/ResourceId.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 
 namespace {
 

@@ -11,9 +11,6 @@
 
 #include "framework/graphics/Graphics.h"
 #include "fuzz/game/EffectFuzzSupport.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CDrink.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerStandart.h"
@@ -21,6 +18,9 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "fuzz/widgets/WidgetFuzzInput.h"
-#include "game/screens/MyEditWidget.h"
+#include "game/dialogs/MyEditWidget.h"
 #include "tests/framework/widgets/WidgetTestSupport.h"
 
 namespace {

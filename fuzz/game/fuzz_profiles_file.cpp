@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "framework/base/Buffer.h"
-#include "game/app/ProfilesFile.h"
+#include "game/services/ProfilesFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ProfilesFile::Contents first;

@@ -5,14 +5,9 @@
 
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
 #include "game/app/CMyCursorWidget.h"
-#include "game/app/GameParams.h"
-#include "game/app/IniFile.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/StatisticsLog.h"
-#include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
+#include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
 #include "game/screens/ComicsScreen.h"
@@ -22,6 +17,11 @@
 #include "game/screens/SplashScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "game/screens/UserScreen.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameParams.h"
+#include "game/services/IniFile.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/StatisticsLog.h"
 #include "platform/win32/InputState.h"
 
 namespace {

@@ -11,13 +11,12 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/app/VireoAppBase.h"
+#include "game/services/GameAppFace.h"
 
 namespace Vireo {
 class Dialog;
 }
 
-class Board;
 class CMyCursorWidget;
 class ComicsScreen;
 class CreditsScreen;
@@ -28,12 +27,8 @@ class MapScreen;
 class SplashScreen;
 class TitleScreen;
 
-class GameApp : public Vireo::VireoAppBase {
+class GameApp : public GameAppFace {
  public:
-  // Put in the checksum when the registry holds none: the profile loader then
-  // skips the comparison.
-  static constexpr int kNoProfilesChecksum = static_cast<int>(0xFFFFFFFFu);
-
   // One per screen, each null while that screen does not exist.
   TitleScreen* mTitleScreen = nullptr;
   SplashScreen* mSplashScreen = nullptr;
@@ -42,24 +37,13 @@ class GameApp : public Vireo::VireoAppBase {
   ComicsScreen* mComicsScreen = nullptr;
   CreditsScreen* mCreditsScreen = nullptr;
   UserScreen* mUserScreen = nullptr;  // the profile screen of screen action 1
-  Board* mBoard = nullptr;
   CMyCursorWidget* mCursorWidget = nullptr;
   int mSelectedLevel = 0;
   int mSelectedEpisode = 0;
   bool mFirstRun = false;  // the registry held no profiles checksum at start
-  bool mSystemCursor = false;
   int mFractionsSinceUpdate = 0;  // smooth updates run since the last update
   std::string mVoicesFolder;
-  std::string mStoryFolder;
-  std::string mParamFileName;
   IniFile* mIniFile = nullptr;
-  int mProfilesChecksum = 0;
-  // The checksum of the profiles' other copy (the previous save, kept as
-  // the .bak), in a value of our own ("CRC32Backup") beside "CRC32", so a
-  // damaged current file falls back to the previous save. Installations
-  // from before it have none: the .bak is then checked against "CRC32".
-  int mBackupChecksum = 0;
-  bool mHasBackupChecksum = false;
   bool mLoadingFailed = false;  // a resource group could not be loaded or bound
   int mExitCode = 0;            // what WinMain returns: non-zero after a failed start
   bool mFontsChanged = false;   // the menu's fonts have had their metrics changed
@@ -73,19 +57,26 @@ class GameApp : public Vireo::VireoAppBase {
   void Init() override;
   void LoadingThreadProc() override;
   void LoadingThreadCompleted() override;
-  void ShowTitleScreen();
-  void ShowMainScreen();
+  void ShowTitleScreen() override;
+  void ShowMainScreen() override;
 
   // Screen switching.
-  void ShowScreen(int action);
-  void CloseComicsScreen();
-  void CloseMapScreen(int action, bool now);
-  void CloseCreditsScreen();
+  void ShowScreen(int action) override;
+  void CloseComicsScreen() override;
+  void CloseMapScreen(int action, bool now) override;
+  void CloseCreditsScreen() override;
   // The profile screen has gone: the main menu again, the profiles saved.
-  void CloseUserScreen();
-  void CloseBoard(int mode, bool now);
-  void ReturnToMainScreen();
-  void FocusBoard();
+  void CloseUserScreen() override;
+  void CloseBoard(int mode, bool now) override;
+  void ReturnToMainScreen() override;
+  void FocusBoard() override;
+  Vireo::ButtonWidget* GetMG1Button() const override;
+  void ShowMG1Button() override;
+  void DisableMG1Button() override;
+  void EnableMG1Button() override;
+  bool IsMG1ButtonAtRest() const override;
+  void OpenMenuDialog() override;
+  void OpenRestartDialog() override;
   Vireo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
                            const std::wstring& footer, int buttonMode) override;
 
@@ -103,17 +94,11 @@ class GameApp : public Vireo::VireoAppBase {
   bool HandleAltF4() override;
   void HandleReloadDataMessage() override;
 
-  std::string GetParamFileName() const { return mParamFileName; }
   std::string GetVoicesFolder() const { return mVoicesFolder; }
-  std::string GetStoryFolder() const { return mStoryFolder; }
-  void SetSystemCursor(bool on) { mSystemCursor = on; }
-  bool IsSystemCursor() const { return mSystemCursor; }
 
   void ReadFromRegistry() override;
-  // Writes "CRC32" and "SystemCursor"; true when "CRC32" was stored.
-  bool WriteRegistryValues();
-  // Writes "CRC32Backup"; true when stored.
-  bool WriteBackupChecksum();
+  bool WriteRegistryValues() override;
+  bool WriteBackupChecksum() override;
 
   // Every frame's draw-time picks start from the frame's moment (see
   // FrameDrawSeed), so a replay draws the same frame at the same moment.

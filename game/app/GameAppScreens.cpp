@@ -5,19 +5,21 @@
 #include "framework/audio/MusicInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/app/StatisticsLog.h"
-#include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
+#include "game/board/Board.h"
+#include "game/dialogs/MenuDialog.h"
+#include "game/dialogs/RestartDialog.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/UserScreen.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
+#include "game/services/StatisticsLog.h"
 
 namespace {
 
@@ -285,3 +287,31 @@ Vireo::Dialog* GameApp::NewDialog(int id, bool isModal, const std::wstring& head
   dialog->Resize(100, 100, 300, 250);
   return dialog;
 }
+
+void GameApp::OpenMenuDialog() {
+  auto* menu = new MenuDialog(L"", L"");
+  const int w = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetWidth() : 0;
+  const int h = IMAGE_DIALOG_BOX ? IMAGE_DIALOG_BOX->GetHeight() : 0;
+  menu->Resize((1024 - w) / 2, (768 - h) / 2, w, h);
+  AddDialog(MenuDialog::kDialogId, menu);
+}
+
+void GameApp::OpenRestartDialog() {
+  if (!GetDialog(RestartDialog::kDialogId)) GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
+}
+
+Vireo::ButtonWidget* GameApp::GetMG1Button() const { return mBoard ? mBoard->mMG1Button : nullptr; }
+
+void GameApp::ShowMG1Button() {
+  if (mBoard) mBoard->ShowMG1Button();
+}
+
+void GameApp::DisableMG1Button() {
+  if (mBoard) mBoard->DisableMG1Button();
+}
+
+void GameApp::EnableMG1Button() {
+  if (mBoard) mBoard->EnableMG1Button();
+}
+
+bool GameApp::IsMG1ButtonAtRest() const { return mBoard && mBoard->IsMG1ButtonAtRest(); }

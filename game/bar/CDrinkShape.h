@@ -5,7 +5,7 @@
 // the cloud (7), the samovar (23), the cloud trail (30) and the cloud end
 // (37), each following it.
 
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CDrinkShape : public CBaseClass {
  public:
@@ -19,6 +19,10 @@ class CDrinkShape : public CBaseClass {
 
   double mPictureOffsetX = 0.0;  // how far the potion displaces its picture
   double mPictureOffsetY = 0.0;
+
+  // The first drink made tells the samovar effect, below the bar, how a
+  // drink displaces its picture.
+  CDrinkShape();
 
   // Adds one of the drink's own effects at its centre, following it; the
   // samovar takes its colour. The effect's id, -1 for another type or none.

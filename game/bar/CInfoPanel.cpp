@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 
 namespace {
 constexpr int kAnimationLength = 965;  // float: the panel's animation, in hundredths of a second

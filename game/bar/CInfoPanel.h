@@ -1,6 +1,6 @@
 #pragma once
-// The bar level's info panel (money and goals). Until the level's panels are
-// built it keeps what its neighbours use: the money of the level, and its
+// The bar level's info panel (money and goals). It keeps what its
+// neighbours use: the money of the level, and its
 // running animation, which UpdateF advances and which sets the
 // animation-done flag when it ends (the restart dialog lets a running
 // animation finish while the level halts).

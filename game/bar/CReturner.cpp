@@ -5,8 +5,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/app/GameParams.h"
-#include "game/bar/GameHelpers.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
 
 namespace {
 constexpr int kFlightSpeed = 963;  // float: pixels flown per hundredth of a second

@@ -1,6 +1,6 @@
 #include "game/bar/CSmoke.h"
 
-#include "game/app/ResourceId.h"
+#include "game/services/ResourceId.h"
 
 bool CSmoke::LoadImages() {
   mPath = std::make_unique<NaturalCubicSpline>();

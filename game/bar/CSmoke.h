@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "game/bar/CBaseClass.h"
 #include "game/bar/NaturalCubicSpline.h"
+#include "game/objects/CBaseClass.h"
 
 class CSmoke : public CBaseClass {
  public:

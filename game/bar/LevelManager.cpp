@@ -6,13 +6,13 @@
 #include "framework/base/FormatString.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
 #include "game/bar/CInfoPanel.h"
 #include "game/effects/EffectManager.h"
-#include "game/screens/RestartDialog.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameParams.h"
+#include "game/services/LevelInPlay.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kLevelsPerEpisode = 7;
@@ -90,7 +90,7 @@ bool LevelManager::SaveProgress(int reachedLevel, int reachedEpisode) {
   return profiles.SaveProfiles();
 }
 
-bool LevelManager::DeveloperWin(GameApp* app) {
+bool LevelManager::DeveloperWin(GameAppFace* app) {
   if (!active || !app) return false;
   // The level after this one; the progress stops at the last level.
   int nextLevel = level + 1;
@@ -119,17 +119,19 @@ bool LevelManager::DeveloperWin(GameApp* app) {
   return true;
 }
 
-bool LevelManager::DeveloperLose(GameApp* app) {
+bool LevelManager::DeveloperLose(GameAppFace* app) {
   if (!active || !app) return false;
   goalResult = 0;
   // The level stops under the restart question, which offers it again or
   // the main menu.
-  if (!app->GetDialog(RestartDialog::kDialogId))
-    GameDialog::Open(new RestartDialog(L"", L""), IMAGE_DIALOG_BOX_RESTART);
+  app->OpenRestartDialog();
   return true;
 }
 
 LevelManager& GetLevelManager() {
   static LevelManager manager;
+  // The data services below read the level being played through their hook.
+  static const bool installed = (SetLevelInPlaySource([] { return LevelInPlay{manager.episode, manager.level}; }), true);
+  (void)installed;
   return manager;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The bar level's manager. The level itself (clients, goals, purchases, bar
-// objects) is not built yet: a started bar level is a placeholder that draws
+// objects) is not in the game: a started bar level is a placeholder that draws
 // the episode's background and names the level, and in developer mode a key
 // wins it (the next level is saved, goal result 1, back to the map) and
 // another loses it (no progress, back to the map). What stands is what the
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class CInfoPanel;
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class Graphics;
@@ -39,8 +39,8 @@ class LevelManager {
 
   // Builds and starts bar level `levelNumber` of episode `episodeNumber`.
   void StartLevel(int levelNumber, int episodeNumber);
-  // Once per level chooses the trader's offers (nothing until the trader's
-  // rules exist).
+  // Once per level chooses the trader's offers; the placeholder level has
+  // no trader, so it chooses none.
   void ChooseTraderGoods() {}
   // Deletes the level's objects, clears the effects, switches the level off
   // and sets the level state to -1.
@@ -61,8 +61,8 @@ class LevelManager {
   // goal result 1, the board closes at once with mode 8) or lost (goal
   // result 0, nothing saved, the restart question opens). False when no bar
   // level runs.
-  bool DeveloperWin(GameApp* app);
-  bool DeveloperLose(GameApp* app);
+  bool DeveloperWin(GameAppFace* app);
+  bool DeveloperLose(GameAppFace* app);
 };
 
 // The one level manager, made on first use and destroyed at program exit.

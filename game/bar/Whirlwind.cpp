@@ -6,8 +6,8 @@
 #include "framework/app/VireoAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/app/GameParams.h"
-#include "game/bar/GameHelpers.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
 
 namespace {
 constexpr double kPi = 3.1415927410125732;  // pi as a float

@@ -14,7 +14,7 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Point.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 // One copy of the picture on the spiral.
 struct WhirlParticle {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/app/GameParams.h"
-#include "game/bar/CBaseClass.h"
 #include "game/effects/CEffectStepBy.h"
 #include "game/effects/CLayerStandart.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/GameParams.h"
 
 namespace {
 constexpr int kOpeningPoint = 77;  // point parameter: the cauldron's opening

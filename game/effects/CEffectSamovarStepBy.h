@@ -15,4 +15,10 @@ class CEffectSamovarStepBy : public CEffect {
 
   void UpdateF(float dt) override;
   void ForgetTarget(const CBaseClass* target) override;
+
+  // How far the followed object displaces its picture: the drinks, which
+  // stand above the effects, set it when the first is made; while it is
+  // unset nothing is displaced.
+  using PictureShift = void (*)(const CBaseClass& target, double* x, double* y);
+  static void SetPictureShift(PictureShift shift);
 };

@@ -1,7 +1,7 @@
 #include "game/effects/CEffectStepBy.h"
 
-#include "game/bar/CBaseClass.h"
 #include "game/effects/CLayerStandart.h"
+#include "game/objects/CBaseClass.h"
 
 bool TargetPresent(const CBaseClass* target) { return target && (target->mVisible || target->mAlpha > 0); }
 

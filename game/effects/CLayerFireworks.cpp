@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameHelpers.h"
 
 using effects::Narrow;
 
@@ -14,22 +14,10 @@ void CLayerFireworks::InitParticle(int i) {
   Particle& p = mParticles[i];
   const std::size_t slot = static_cast<std::size_t>(i);
 
-  const float a = d.Covers(d.mAngles.size())
-                      ? d.mAngles[slot]
-                      : RandomFloat(Narrow(d.mAngleMin), Narrow(d.mAngleMax)) * effects::kPi / 180.0f;
+  const float a = InitLaunch(p, i);
   p.mAngle = a;
   p.mRotation = a;
   const float c = std::cos(a), s = std::sin(a);
-
-  double x = d.mPositionX, y = d.mPositionY;
-  if (d.Covers(d.mPositions.size())) {
-    x = d.mPositions[slot].x;
-    y = d.mPositions[slot].y;
-  }
-  p.mSpawnOffsetX = RandomFloat(Narrow(-d.mSpreadX), Narrow(d.mSpreadX));
-  p.mSpawnOffsetY = RandomFloat(Narrow(-d.mSpreadY), Narrow(d.mSpreadY));
-  p.mX = x + p.mSpawnOffsetX;
-  p.mY = y + p.mSpawnOffsetY;
 
   if (!mSpeedByIndex.empty() && mSpeedByIndex.size() == mSpeedKeys.size()) {
     const int percent = i * 100 / max;
@@ -49,24 +37,8 @@ void CLayerFireworks::InitParticle(int i) {
     }
   }
 
-  p.mSpin = d.Covers(d.mSpins.size()) ? d.mSpins[slot] : RandomFloat(Narrow(d.mSpinMin), Narrow(d.mSpinMax));
-  p.mGravity = RandomFloat(Narrow(d.mGravityMin), Narrow(d.mGravityMax));
-  const float v = RandomFloat(Narrow(d.mSpeedMin), Narrow(d.mSpeedMax));
-  p.mVelX = static_cast<double>(v) * c;
-  p.mVelY = static_cast<double>(-s) * v;
-  InitColor(p, i);
-  const float f = RandomFloat(Narrow(d.mFadeInMin), Narrow(d.mFadeInMax));
-  const float g = RandomFloat(Narrow(d.mFadeOutMin), Narrow(d.mFadeOutMax));
-  p.mFadeOutRate = g == 0 ? 0.0f : 255.0f / g;
-  p.mHoldTime = RandomFloat(Narrow(d.mLifeMin), Narrow(d.mLifeMax));
-  if (f == 0) {
-    p.mState = PARTICLE_HOLD;
-  } else {
-    p.mColor.alpha = 0;
-    p.mState = PARTICLE_FADE_IN;
-    p.mFadeInRate = 255.0f / f;
-  }
-  p.mLife = f + g + p.mHoldTime;
+  const float fades = InitFlight(p, i, c, s);
+  p.mLife = fades + p.mHoldTime;
 
   if (mDriftScales.size() >= 2 && mDriftScales.size() == mDriftTimes.size()) SetDriftAccel(p, i, 0);
   InitScale(p, i);

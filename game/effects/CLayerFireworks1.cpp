@@ -4,8 +4,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameHelpers.h"
 
 void CLayerFireworks1::UpdateF(float dt) {
   for (Particle& t : mTrails) {

@@ -2,9 +2,9 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/app/GameParams.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameParams.h"
 
 namespace {
 constexpr int kFlickerArray = 499;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameHelpers.h"
 
 using effects::Narrow;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectMath.h"
+#include "game/services/GameHelpers.h"
 
 using effects::Narrow;
 using effects::Truncate;
@@ -76,23 +76,10 @@ void CLayerStandart::Emit(float dt) {
 void CLayerStandart::InitParticle(int i) {
   const EmitterDesc& d = *mDesc;
   Particle& p = mParticles[i];
-  const std::size_t slot = static_cast<std::size_t>(i);
 
-  const float a = d.Covers(d.mAngles.size())
-                      ? d.mAngles[slot]
-                      : RandomFloat(Narrow(d.mAngleMin), Narrow(d.mAngleMax)) * effects::kPi / 180.0f;
+  const float a = InitLaunch(p, i);
   const float c = std::cos(a);
   const float s = std::sin(a);
-
-  double x = d.mPositionX, y = d.mPositionY;
-  if (d.Covers(d.mPositions.size())) {
-    x = d.mPositions[slot].x;
-    y = d.mPositions[slot].y;
-  }
-  p.mSpawnOffsetX = RandomFloat(Narrow(-d.mSpreadX), Narrow(d.mSpreadX));
-  p.mSpawnOffsetY = RandomFloat(Narrow(-d.mSpreadY), Narrow(d.mSpreadY));
-  p.mX = x + p.mSpawnOffsetX;
-  p.mY = y + p.mSpawnOffsetY;
 
   if (d.mDriftRange) {
     Vireo::FPoint drift;
@@ -102,6 +89,36 @@ void CLayerStandart::InitParticle(int i) {
     p.mDriftX = drift.x * c;
     p.mDriftY = drift.y * -s;
   }
+  InitFlight(p, i, c, s);
+  InitScale(p, i);
+
+  p.mFrame = 0;
+  p.mCellScale = RandomFloat(Narrow(d.mScaleMin), Narrow(d.mScaleMax));
+  p.mFramePause = RandomFloat(Narrow(d.mFramePauseMin), Narrow(d.mFramePauseMax)) * 100.0f;
+  for (double& w : p.mWave) w = 0;
+}
+
+float CLayerStandart::InitLaunch(Particle& p, int i) {
+  const EmitterDesc& d = *mDesc;
+  const std::size_t slot = static_cast<std::size_t>(i);
+  const float a = d.Covers(d.mAngles.size())
+                      ? d.mAngles[slot]
+                      : RandomFloat(Narrow(d.mAngleMin), Narrow(d.mAngleMax)) * effects::kPi / 180.0f;
+  double x = d.mPositionX, y = d.mPositionY;
+  if (d.Covers(d.mPositions.size())) {
+    x = d.mPositions[slot].x;
+    y = d.mPositions[slot].y;
+  }
+  p.mSpawnOffsetX = RandomFloat(Narrow(-d.mSpreadX), Narrow(d.mSpreadX));
+  p.mSpawnOffsetY = RandomFloat(Narrow(-d.mSpreadY), Narrow(d.mSpreadY));
+  p.mX = x + p.mSpawnOffsetX;
+  p.mY = y + p.mSpawnOffsetY;
+  return a;
+}
+
+float CLayerStandart::InitFlight(Particle& p, int i, float c, float s) {
+  const EmitterDesc& d = *mDesc;
+  const std::size_t slot = static_cast<std::size_t>(i);
   p.mSpin = d.Covers(d.mSpins.size()) ? d.mSpins[slot] : RandomFloat(Narrow(d.mSpinMin), Narrow(d.mSpinMax));
   p.mGravity = RandomFloat(Narrow(d.mGravityMin), Narrow(d.mGravityMax));
   const float v = RandomFloat(Narrow(d.mSpeedMin), Narrow(d.mSpeedMax));
@@ -121,13 +138,7 @@ void CLayerStandart::InitParticle(int i) {
     p.mState = PARTICLE_FADE_IN;
     p.mFadeInRate = 255.0f / f;
   }
-
-  InitScale(p, i);
-
-  p.mFrame = 0;
-  p.mCellScale = RandomFloat(Narrow(d.mScaleMin), Narrow(d.mScaleMax));
-  p.mFramePause = RandomFloat(Narrow(d.mFramePauseMin), Narrow(d.mFramePauseMax)) * 100.0f;
-  for (double& w : p.mWave) w = 0;
+  return f + g;
 }
 
 void CLayerStandart::InitColor(Particle& p, int i) {

@@ -72,6 +72,13 @@ class CLayerStandart {
   void GrowCount(float dt);
   // The colour step of InitParticle: red, green and blue of the particle.
   void InitColor(Particle& p, int i);
+  // The launch step of InitParticle: the emission angle (given back) and the
+  // spawn point with its spread.
+  float InitLaunch(Particle& p, int i);
+  // The flight step of InitParticle, from the emission angle's cosine and
+  // sine: spin, gravity, velocity, colour, fades and hold, in that order of
+  // draws. Gives the fade-in and fade-out times together.
+  float InitFlight(Particle& p, int i, float c, float s);
   // The scale step of InitParticle.
   void InitScale(Particle& p, int i);
   // The six wobble-free motion steps shared by the variants: gravity,

@@ -1,14 +1,18 @@
 #include "game/effects/EffectManager.h"
 
 #include "game/effects/CEffect.h"
-#include "game/effects/EffectFactory.h"
+#include "game/objects/CBaseClass.h"
+#include "game/recipes/EffectFactory.h"
 
 EffectManager::~EffectManager() { RemoveAll(); }
 
 EffectManager& GetEffectManager() {
   static EffectManager manager;
   // The game's one manager builds its effects from the recipes.
-  static const bool installed = (manager.SetFactory(&CreateEffectFromRecipe), true);
+  static const bool installed = (manager.SetFactory(&CreateEffectFromRecipe),
+                                 // and hears of every game object's going.
+                                 CBaseClass::SetGoingHook([](const CBaseClass* object) { manager.ForgetTarget(object); }),
+                                 true);
   (void)installed;
   return manager;
 }

@@ -1,6 +1,6 @@
 #include "game/effects/EmitterDesc.h"
 
-#include "game/app/ResourceId.h"
+#include "game/services/ResourceId.h"
 
 EmitterDesc::EmitterDesc()
     : mImage(nullptr),

@@ -1,7 +1,7 @@
 #include "game/minigames/CMG1Background.h"
 
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 bool CMG1Background::LoadImages() {
   Setup();

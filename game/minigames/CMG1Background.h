@@ -5,7 +5,7 @@
 // rebuild of the scene (after a parameter or picture reload) calls Setup
 // again, which picks up the new picture and screen size.
 
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CMG1Background : public CBaseClass {
  public:

@@ -8,10 +8,10 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Point.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 namespace Vireo {
 class Font;

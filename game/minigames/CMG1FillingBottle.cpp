@@ -6,10 +6,10 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

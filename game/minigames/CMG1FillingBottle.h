@@ -13,7 +13,7 @@
 
 #include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CMG1FillingBottle : public CBaseClass {
  public:

@@ -8,14 +8,14 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/Rect.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/NaturalCubicSpline.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

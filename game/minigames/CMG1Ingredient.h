@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/graphics/Point.h"
-#include "game/bar/CBaseClass.h"
 #include "game/effects/IngredientTrailShape.h"
+#include "game/objects/CBaseClass.h"
 
 class NaturalCubicSpline;
 

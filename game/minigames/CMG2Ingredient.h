@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CMG2Ingredient : public CBaseClass {
  public:

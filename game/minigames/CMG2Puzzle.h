@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/graphics/Point.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CMG2Slice;
 class CTextCloud;

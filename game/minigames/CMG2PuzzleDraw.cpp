@@ -7,14 +7,14 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
+#include "game/minigames/CTextCloud.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 void CMG2Puzzle::DrawTurningStars(Vireo::Graphics* g) {
   const GameParams& p = GetParams();

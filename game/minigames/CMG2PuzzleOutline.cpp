@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/GameParams.h"
 #include "game/minigames/CMG2Puzzle.h"
+#include "game/services/GameParams.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/graphics/Point.h"
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 class CMG2Puzzle;
 class CReturner;

@@ -11,17 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/Board.h"
-#include "game/bar/CBaseClass.h"
 #include "game/bar/CSmoke.h"
-#include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/NaturalCubicSpline.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/EffectManager.h"
@@ -30,6 +20,15 @@
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/minigames/CTextCloud.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/PlayerProfile.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 namespace {
@@ -69,7 +68,7 @@ constexpr int kCounterFadeOut = 116, kCounterFadeIn = 115;                      
 float Updates(float seconds) { return std::isfinite(seconds) ? seconds * 100.0f : 0.0f; }
 }  // namespace
 
-MG1Manager::MG1Manager() { mLog.mOn = false; }
+MG1Manager::MG1Manager() = default;
 MG1Manager::~MG1Manager() = default;
 MG1Manager::MG1Manager(MG1Manager&&) noexcept = default;
 MG1Manager& MG1Manager::operator=(MG1Manager&&) noexcept = default;
@@ -82,10 +81,10 @@ CMG1Ingredient* MG1Manager::SlotObject(int slot) const {
 
 int MG1Manager::FlameCount() { return std::clamp(GetParams().GetInt(kFlameCount), 0, kMaxFlames); }
 
-Board* MG1Manager::GetBoard() const { return mApp ? mApp->mBoard : nullptr; }
+Vireo::ButtonWidget* MG1Manager::HintButton() const { return mApp ? mApp->GetMG1Button() : nullptr; }
 
-void MG1Manager::Start(GameApp* app, int number) {
-  if (mLog.mOn) mLog.Add("Start " + std::to_string(number));
+void MG1Manager::Start(GameAppFace* app, int number) {
+  if (mCallWatch) mCallWatch("Start " + std::to_string(number));
   const GameParams& p = GetParams();
   mCounterAlpha = mFoundNumberAlpha = 0;
   mCounterChanging = false;
@@ -130,14 +129,14 @@ void MG1Manager::Start(GameApp* app, int number) {
     mWhirlwind->LoadImages();
   }
   mState = 0;
-  if (Board* board = GetBoard(); board && board->mMG1Button) {
+  if (Vireo::ButtonWidget* button = HintButton()) {
     const auto colour = [&p](int first) {
       return MakeColor(p.GetArrayElement<int>(kButtonColours, first), p.GetArrayElement<int>(kButtonColours, first + 1),
                        p.GetArrayElement<int>(kButtonColours, first + 2),
                        p.GetArrayElement<int>(kButtonColours, first + 3));
     };
-    board->mMG1Button->SetColor(0, colour(0));
-    board->mMG1Button->SetColor(1, colour(4));
+    button->SetColor(0, colour(0));
+    button->SetColor(1, colour(4));
   }
   Reset();
   const Vireo::Point& cauldron = p.GetPoint(kCauldron);
@@ -255,12 +254,11 @@ void MG1Manager::ResetDoorGlow() {
 }
 
 void MG1Manager::Clear() {
-  if (mLog.mOn) mLog.Add("Clear");
+  if (mCallWatch) mCallWatch("Clear");
   mActive = false;
   // The board's hint button must not keep showing a picture that goes now.
-  if (Board* board = GetBoard();
-      board && board->mMG1Button && mHintImage && board->mMG1Button->mUpImage == mHintImage.get())
-    board->mMG1Button->mUpImage = IMAGE_MAIN_BTN_NORMAL_SHORT;
+  if (Vireo::ButtonWidget* button = HintButton(); button && mHintImage && button->mUpImage == mHintImage.get())
+    button->mUpImage = IMAGE_MAIN_BTN_NORMAL_SHORT;
   mBackground.reset();
   for (auto& o : mSlotObjects) o.reset();
   mDialogCloud.reset();
@@ -277,7 +275,7 @@ void MG1Manager::Clear() {
 }
 
 void MG1Manager::QueueState(int state, float seconds) {
-  if (mLog.mOn) mLog.Add("QueueState " + std::to_string(state) + " " + std::to_string(seconds));
+  if (mCallWatch) mCallWatch("QueueState " + std::to_string(state) + " " + std::to_string(seconds));
   // The end is final: no state follows it.
   if (mState == 5 || mQueuedState != -1) return;
   mQueuedState = state;
@@ -285,21 +283,20 @@ void MG1Manager::QueueState(int state, float seconds) {
 }
 
 void MG1Manager::EnterState(int state) {
-  if (mLog.mOn) mLog.Add("EnterState " + std::to_string(state));
-  Board* board = GetBoard();
+  if (mCallWatch) mCallWatch("EnterState " + std::to_string(state));
   switch (state) {
     case 0:
-      if (mNumber == 1 && board) board->ShowMG1Button();
+      if (mNumber == 1 && mApp) mApp->ShowMG1Button();
       break;
     case 1:
-      if (mNumber != 1 && board) board->ShowMG1Button();
+      if (mNumber != 1 && mApp) mApp->ShowMG1Button();
       break;
     case 3: QueueState(5, GetParams().GetFloat(kResultDelay)); break;
     case 4:
       if (!IsFinal()) {
         if (mBottle) mBottle->mBottleState = CMG1FillingBottle::RISING;
         GetAudioManager().PlaySound(SOUND_MG1_FINISH, false);
-        if (board) board->DisableMG1Button();
+        if (mApp) mApp->DisableMG1Button();
       }
       break;
     case 5: End(); break;
@@ -328,7 +325,7 @@ void MG1Manager::End() {
   mQueuedState = -1;
   mQueuedDelay = -1.0f;
   const int mode = mNumber == 7 ? 11 : 9;
-  if (mLog.mOn) mLog.Add("CloseBoard " + std::to_string(mode));
+  if (mCallWatch) mCallWatch("CloseBoard " + std::to_string(mode));
   if (mApp) mApp->CloseBoard(mode, false);
   // The board fades out now; nothing is drawn and nothing more is asked.
   mActive = false;
@@ -336,7 +333,7 @@ void MG1Manager::End() {
 
 void MG1Manager::Update() {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("Update");
+  if (mCallWatch) mCallWatch("Update");
   if (mQueuedDelay >= 0.0f && mQueuedState != -1) {
     mQueuedDelay -= 1.0f;
     if (mQueuedDelay < 0.0f) {
@@ -353,7 +350,7 @@ void MG1Manager::Update() {
     mHintRecharge -= 1.0f;
     PaintRechargePicture();
     if (mHintRecharge == 0.0f) {
-      if (Board* board = GetBoard()) board->EnableMG1Button();
+      if (mApp) mApp->EnableMG1Button();
     } else if (mHintRecharge < 0.0f) {
       mHintRecharge = 0.0f;  // a recharge of a fraction of an update ends here
     }
@@ -418,7 +415,7 @@ void MG1Manager::UpdateObjects() {
 
 void MG1Manager::UpdateF(float dt) {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("UpdateF");
+  if (mCallWatch) mCallWatch("UpdateF");
   const GameParams& p = GetParams();
   UpdateObjectsF(dt);
   if (mBottle) mBottle->UpdateF(dt);
@@ -522,7 +519,7 @@ void MG1Manager::UpdateDoorGlowF() {
 // --- the hint ---
 
 bool MG1Manager::UseHint() {
-  if (mLog.mOn) mLog.Add("UseHint");
+  if (mCallWatch) mCallWatch("UseHint");
   std::vector<CMG1Ingredient*> open;
   for (int i = 0; i < SlotCount(); ++i)
     if (CMG1Ingredient* o = SlotObject(i); o && o->mRequested && !o->mFound) open.push_back(o);
@@ -537,7 +534,7 @@ bool MG1Manager::UseHint() {
 }
 
 void MG1Manager::StartHintBlink() {
-  if (mLog.mOn) mLog.Add("StartHintBlink");
+  if (mCallWatch) mCallWatch("StartHintBlink");
   mBlinkPhase = -15.0f;
   mBlinking = true;
   mBlinkAlpha = 0;
@@ -545,8 +542,7 @@ void MG1Manager::StartHintBlink() {
 }
 
 void MG1Manager::GiveHintPicture() {
-  if (Board* board = GetBoard(); board && board->mMG1Button && mHintImage)
-    board->mMG1Button->mUpImage = mHintImage.get();
+  if (Vireo::ButtonWidget* button = HintButton(); button && mHintImage) button->mUpImage = mHintImage.get();
 }
 
 void MG1Manager::PaintRechargePicture() {
@@ -567,9 +563,9 @@ void MG1Manager::PaintRechargePicture() {
 }
 
 void MG1Manager::UpdateHintBlink(float dt) {
-  Board* board = GetBoard();
-  if (!board || !board->mMG1Button) return;
-  if (board->mMG1Button->mDisabled || !board->IsMG1ButtonAtRest()) {
+  Vireo::ButtonWidget* button = HintButton();
+  if (!button) return;
+  if (button->mDisabled || !mApp->IsMG1ButtonAtRest()) {
     mBlinking = false;
     return;
   }
@@ -612,19 +608,19 @@ void MG1Manager::MouseEvent(int x, int y, int button, int kind) {
 
 void MG1Manager::MouseMove(int x, int y) {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("MouseMove " + std::to_string(x) + " " + std::to_string(y));
+  if (mCallWatch) mCallWatch("MouseMove " + std::to_string(x) + " " + std::to_string(y));
   MouseEvent(x, y, 0, CBaseClass::MOUSE_MOVE);
 }
 
 void MG1Manager::MouseUp(int x, int y) {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("MouseUp " + std::to_string(x) + " " + std::to_string(y));
+  if (mCallWatch) mCallWatch("MouseUp " + std::to_string(x) + " " + std::to_string(y));
   MouseEvent(x, y, 0, CBaseClass::MOUSE_UP);
 }
 
 void MG1Manager::MouseDown(int x, int y, int clickCount) {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("MouseDown " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
+  if (mCallWatch) mCallWatch("MouseDown " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
   MouseEvent(x, y, clickCount, CBaseClass::MOUSE_DOWN);
   if (mTextCloud) mTextCloud->mPhase = CTextCloud::PHASE_FADE_OUT;
   if (mState == 4 && mBottle && mBottle->mBottleState == CMG1FillingBottle::RISING &&

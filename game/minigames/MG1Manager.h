@@ -20,13 +20,12 @@
 // a replay depend on.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/minigames/MiniGameCallLog.h"
 
-class Board;
 class CBaseClass;
 class CMG1Background;
 class CMG1DialogCloud;
@@ -34,11 +33,12 @@ class CMG1FillingBottle;
 class CMG1Ingredient;
 class CSmoke;
 class CTextCloud;
-class GameApp;
+class GameAppFace;
 class PlayerProfile;
 class Whirlwind;
 
 namespace Vireo {
+class ButtonWidget;
 class Graphics;
 class MemoryImage;
 }  // namespace Vireo
@@ -49,7 +49,7 @@ class MG1Manager {
   static constexpr int kFinalSlots = 103;  // the final game's, with its eight extra objects
   static constexpr int kMaxFlames = 21;
 
-  GameApp* mApp = nullptr;  // not owned
+  GameAppFace* mApp = nullptr;  // not owned
   std::unique_ptr<CMG1Background> mBackground;
   std::array<std::unique_ptr<CMG1Ingredient>, kFinalSlots> mSlotObjects;
   std::unique_ptr<CMG1DialogCloud> mDialogCloud;
@@ -104,16 +104,16 @@ class MG1Manager {
   bool mProbe = false;  // developer view of all slots
   int mProbeSlot = -1;
   int mResetCount = 0;  // how often Reset ran
-  // The calls made from outside, for the tests of the board's forwarding;
-  // off unless a test switches it on.
-  MiniGameCallLog mLog;
+  // Told each call made from outside and each state change, by name and
+  // arguments, so the board's forwarding can be watched; unset in the game.
+  std::function<void(const std::string&)> mCallWatch;
 
   MG1Manager();
   ~MG1Manager();
   MG1Manager(MG1Manager&&) noexcept;
   MG1Manager& operator=(MG1Manager&&) noexcept;
 
-  void Start(GameApp* app, int number);
+  void Start(GameAppFace* app, int number);
   // Ends the mini-game and deletes everything it made.
   void Clear();
   // Puts the built mini-game into its opening state (also after a reload of
@@ -175,7 +175,8 @@ class MG1Manager {
   void DrawCounter(Vireo::Graphics* g);
   void DrawDoor(Vireo::Graphics* g);
   void DrawDoorGlow(Vireo::Graphics* g);
-  Board* GetBoard() const;
+  // The board's hint button, null while there is none.
+  Vireo::ButtonWidget* HintButton() const;
 };
 
 MG1Manager& GetMG1Manager();

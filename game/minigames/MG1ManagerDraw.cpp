@@ -10,11 +10,6 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/LazyTransform.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
@@ -22,8 +17,13 @@
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/minigames/CTextCloud.h"
 #include "game/minigames/CountFormat.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kBoilingAlpha = 95;                               // int
@@ -56,7 +56,7 @@ int Span(long long a, long long b) { return static_cast<int>(std::clamp(a - b, 0
 
 void MG1Manager::Draw(Vireo::Graphics* g) {
   if (!mActive) return;
-  if (mLog.mOn) mLog.Add("Draw");
+  if (mCallWatch) mCallWatch("Draw");
   switch (mState) {
     case 0:
       DrawScene(g);

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "framework/base/FormatString.h"
-#include "game/app/GameParams.h"
-#include "game/app/PlayerProfile.h"
-#include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/minigames/CTextCloud.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/PlayerProfile.h"
 
 namespace {
 constexpr int kFixedListNumber = 110;  // int: the number whose first objects come from int array 299

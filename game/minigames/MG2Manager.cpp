@@ -6,20 +6,20 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/CTextCloud.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/CMG1Background.h"
 #include "game/minigames/CMG2Ingredient.h"
 #include "game/minigames/CMG2Puzzle.h"
+#include "game/minigames/CTextCloud.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 MG2Manager::MG2Manager() = default;
@@ -31,7 +31,7 @@ int MG2Manager::FlameCount() { return std::clamp(GetParams().GetInt(104), 0, kFl
 
 int MG2Manager::PictureOf(int number) { return number == 2 ? 4 : number == 4 ? 2 : number; }
 
-void MG2Manager::Start(GameApp* app, int number) {
+void MG2Manager::Start(GameAppFace* app, int number) {
   mApp = app;
   GetEffectManager().RemoveAll();
   mPicture = PictureOf(number);

@@ -22,7 +22,7 @@ class CMG1Background;
 class CMG2Ingredient;
 class CMG2Puzzle;
 class CTextCloud;
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class Graphics;
@@ -43,7 +43,7 @@ class MG2Manager {
   int mNumber = 0;
   bool mFinishHandled = false;
   float mGlow = 0.0f;  // alpha of the blur over the scene
-  GameApp* mApp = nullptr;
+  GameAppFace* mApp = nullptr;
   std::unique_ptr<CMG2Puzzle> mPuzzle;
   std::unique_ptr<CMG1Background> mBackground;
   std::array<std::unique_ptr<CMG2Ingredient>, kSlots> mObjects;
@@ -60,7 +60,7 @@ class MG2Manager {
   MG2Manager(MG2Manager&&) noexcept;
   MG2Manager& operator=(MG2Manager&&) noexcept;
 
-  void Start(GameApp* app, int number);
+  void Start(GameAppFace* app, int number);
   void Reset();
   void Update();
   void UpdateF(float dt);

@@ -13,15 +13,15 @@
 #include "framework/resources/TextHelpers.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int TextWidth(const std::wstring& text) { return FONT_TEXT ? FONT_TEXT->StringWi
 int ComicsScreen::LetterboxTop() { return GetParams().GetArrayElement<int>(kLetterbox, 0, 0); }
 int ComicsScreen::LetterboxBottom() { return GetParams().GetArrayElement<int>(kLetterbox, 1, 0); }
 
-ComicsScreen::ComicsScreen(GameApp* app) : mApp(app) {}
+ComicsScreen::ComicsScreen(GameAppFace* app) : mApp(app) {}
 
 ComicsScreen::~ComicsScreen() {
   ReleaseVoice();

@@ -15,10 +15,10 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 
 class CBaseClass;
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class HyperlinkWidget;
@@ -39,7 +39,7 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   enum State { kFadingIn = 0, kRunning = 1, kFadingOut = 2, kFinished = 3 };
   static constexpr int kSkipLinkId = 0;
 
-  GameApp* mApp;
+  GameAppFace* mApp;
   int mStory = -1;
   int mState = kFadingIn;
   Vireo::HyperlinkWidget* mSkipLink = nullptr;  // owned
@@ -80,7 +80,7 @@ class ComicsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int mLightsAlpha = 0;
   float mLightsTime = 0.0f;
 
-  explicit ComicsScreen(GameApp* app);
+  explicit ComicsScreen(GameAppFace* app);
   ~ComicsScreen() override;
 
   void SetStory(int story);

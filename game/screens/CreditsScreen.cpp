@@ -10,15 +10,15 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/MainMenuDecoration.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ int FadeStep(int speedParam, float dt) {
 
 }  // namespace
 
-CreditsScreen::CreditsScreen(GameApp* app, bool flag)
+CreditsScreen::CreditsScreen(GameAppFace* app, bool flag)
     : mApp(app),
       mScrollPeriod(2 * kScreenHeight + 100 + 60 * static_cast<int>(ComicsScreen::StringArray(kCreditsLines).size())),
       mGirl(std::make_unique<CBaseClass>()),
@@ -140,7 +140,7 @@ void CreditsScreen::SetAlpha(int alpha) {
 void CreditsScreen::Update() {
   Widget::Update();
   if (mDone) {
-    GameApp* app = mApp;
+    GameAppFace* app = mApp;
     Close();
     app->CloseCreditsScreen();
     return;

@@ -12,7 +12,7 @@
 #include "framework/widgets/Widget.h"
 
 class CBaseClass;
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class ButtonWidgetFlex;
@@ -24,7 +24,7 @@ class CreditsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   enum State { kFadingIn = 0, kShown = 1, kFadingOut = 2, kInert = 3, kFinishing = 4 };
   static constexpr int kBackButtonId = 1;
 
-  GameApp* mApp;
+  GameAppFace* mApp;
   Vireo::ButtonWidgetFlex* mBackButton = nullptr;  // owned
   int mScrollCounter = 0;                          // whole hundredths of a second
   int mScrollPeriod;
@@ -40,7 +40,7 @@ class CreditsScreen : public Vireo::Widget, public Vireo::ButtonListener {
   int mBurstCount = 0;
   bool mFlag;  // given by the game application; not used
 
-  CreditsScreen(GameApp* app, bool flag);
+  CreditsScreen(GameAppFace* app, bool flag);
   ~CreditsScreen() override;
 
   // Takes the screen and its button off the widget manager and queues both

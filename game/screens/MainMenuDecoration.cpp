@@ -10,10 +10,10 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/Rect.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectManager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 

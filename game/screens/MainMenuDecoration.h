@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "game/bar/CBaseClass.h"
+#include "game/objects/CBaseClass.h"
 
 namespace Vireo {
 class Graphics;

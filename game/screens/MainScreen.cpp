@@ -13,18 +13,18 @@
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
+#include "game/dialogs/DemoDialog.h"
+#include "game/dialogs/InfoDialog.h"
+#include "game/dialogs/NameDialog.h"
+#include "game/dialogs/UserDialog.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
-#include "game/screens/DemoDialog.h"
-#include "game/screens/InfoDialog.h"
-#include "game/screens/NameDialog.h"
-#include "game/screens/UserDialog.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
 
@@ -86,7 +86,7 @@ Vireo::Image* FadedCopy(Vireo::DDImage* copy, Vireo::Image* source, int a) {
 
 bool MainScreen::sFirstDraw = true;
 
-MainScreen::MainScreen(GameApp* app) : mApp(app) {}
+MainScreen::MainScreen(GameAppFace* app) : mApp(app) {}
 
 MainScreen::~MainScreen() { DeleteControls(); }
 

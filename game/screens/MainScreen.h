@@ -12,10 +12,10 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 #include "game/screens/MainMenuDecoration.h"
 
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class ButtonWidgetFlex;
@@ -46,7 +46,7 @@ class MainScreen : public Vireo::Widget, public Vireo::ButtonListener {
   };
   enum MenuState { MENU_FADING_IN = 0, MENU_SHOWN = 1, MENU_FADING_OUT = 2, MENU_INERT = 3, MENU_HIDDEN = 4 };
 
-  GameApp* mApp;
+  GameAppFace* mApp;
   Vireo::ButtonWidgetFlex* mButtons[4] = {};  // ids 1 to 4 (owned)
   Vireo::HyperlinkWidget* mProfileLink = nullptr;
   Vireo::ButtonWidgetFlex* mLogoButton = nullptr;
@@ -67,7 +67,7 @@ class MainScreen : public Vireo::Widget, public Vireo::ButtonListener {
   // The first menu frame of a run of the program draws nothing.
   static bool sFirstDraw;
 
-  explicit MainScreen(GameApp* app);
+  explicit MainScreen(GameAppFace* app);
   ~MainScreen() override;
 
   // Stores fadeIn, reloads the player profiles and builds the decoration.

@@ -11,18 +11,18 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/MusicTrackFiles.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/Board.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/LevelManager.h"
 #include "game/bar/Whirlwind.h"
+#include "game/board/Board.h"
 #include "game/effects/EffectManager.h"
+#include "game/objects/CBaseClass.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/MusicTrackFiles.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 // The developer code is the level screen's: one code toggles one flag.
@@ -49,7 +49,7 @@ CBaseClass* NewObject(Vireo::Image* image, float x, float y) {
 Vireo::Image* MapScreen::PhotoImage(int episode) { return NumberedImage("IMAGE_PHOTO_EP_%.2d", episode); }
 Vireo::Image* MapScreen::SphereBackgroundImage(int n) { return NumberedImage("IMAGE_MAP_SPHERE_BG%.2d", n); }
 
-MapScreen::MapScreen(GameApp* app) : mApp(app) {}
+MapScreen::MapScreen(GameAppFace* app) : mApp(app) {}
 
 MapScreen::~MapScreen() {
   for (Vireo::ButtonWidgetFlex*& button : mButtons) {

@@ -20,12 +20,12 @@
 #include "framework/graphics/Color.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 #include "game/screens/CaptionLetter.h"
 #include "platform/win32/CRuntimeRandom.h"
 
 class CBaseClass;
-class GameApp;
+class GameAppFace;
 class Whirlwind;
 
 namespace Vireo {
@@ -43,7 +43,7 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   enum FlightState { kFlying = 0, kFlightDone = 1, kFlightPending = 2 };
   // The play glow's state.
   enum GlowState { kGlowIdle = 0, kGlowRising = 1, kGlowFalling = 2 };
-  // The button ids and the actions of GameApp::CloseMapScreen (0 play,
+  // The button ids and the actions of GameAppFace::CloseMapScreen (0 play,
   // 1 back, 2 the selected level, 5 and 6 the mini-game boards, 7 the final
   // mini-game, 999 a rebuild of the map).
   enum Exit {
@@ -65,7 +65,7 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   CBaseClass* mBackScroll = nullptr;  // the back button's pixel-exact hit area
   CBaseClass* mFlame = nullptr;
   CBaseClass* mStarCarrier = nullptr;  // carries the trail of a flying star or bottle
-  GameApp* mApp;
+  GameAppFace* mApp;
   Vireo::ButtonWidgetFlex* mButtons[2] = {nullptr, nullptr};  // play, back
   int mLevel = 0;                                             // the profile's reached level and episode
   int mEpisode = 0;
@@ -128,7 +128,7 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   bool mCaptionFinished = false;
   bool mCaptionArmed = true;
 
-  explicit MapScreen(GameApp* app);
+  explicit MapScreen(GameAppFace* app);
   ~MapScreen() override;
 
   void Setup(int level, int episode, int mode);

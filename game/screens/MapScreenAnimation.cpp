@@ -7,18 +7,18 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidgetFlex.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/MapScreen.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr float kPi = 3.1415927410125732f;

@@ -11,15 +11,15 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/CBaseClass.h"
 #include "game/bar/Whirlwind.h"
 #include "game/effects/EffectManager.h"
+#include "game/objects/CBaseClass.h"
 #include "game/screens/MapScreen.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 // A place or scale the drawing converts to whole pixels: past these it lies

@@ -7,8 +7,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameParams.h"
 #include "platform/win32/Exceptions.h"
 
 namespace {
@@ -20,7 +20,7 @@ MyFlashWidget::MyFlashWidget(SplashScreen* owner) : FlashWidget(1, nullptr), mOw
 
 void MyFlashWidget::MouseUp(int x, int y, int, int clicks) { mOwner->MouseUp(x, y, clicks); }
 
-SplashScreen::SplashScreen(GameApp* app) : mApp(app) {}
+SplashScreen::SplashScreen(GameAppFace* app) : mApp(app) {}
 
 SplashScreen::~SplashScreen() {
   delete mFlashWidget;

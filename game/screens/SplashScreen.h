@@ -10,9 +10,9 @@
 #include "framework/widgets/FlashListener.h"
 #include "framework/widgets/FlashWidget.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 
-class GameApp;
+class GameAppFace;
 class SplashScreen;
 
 namespace Vireo {
@@ -35,7 +35,7 @@ class SplashScreen : public Vireo::Widget, public Vireo::ButtonListener, public 
   static constexpr double kMinFlashVersion = 10.0;
 
   MyFlashWidget* mFlashWidget = nullptr;
-  GameApp* mApp;
+  GameAppFace* mApp;
   int mCounter = 0;  // updates of the current splash
   bool mFadingOut = false;
   BlackDrawer mOverlay;
@@ -47,7 +47,7 @@ class SplashScreen : public Vireo::Widget, public Vireo::ButtonListener, public 
   bool mFinished = false;
   bool mAdvance = false;  // try the next number on the next update
 
-  explicit SplashScreen(GameApp* app);
+  explicit SplashScreen(GameAppFace* app);
   ~SplashScreen() override;
 
   void SetResourceManager(Vireo::ResourceManager* manager);

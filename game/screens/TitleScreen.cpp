@@ -11,15 +11,15 @@
 #include "framework/graphics/LazyTransform.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr float kThreeHalvesPi = 4.712389f;  // the pulse starts dark
 }  // namespace
 
-TitleScreen::TitleScreen(GameApp* app) : mApp(app) {
+TitleScreen::TitleScreen(GameAppFace* app) : mApp(app) {
   ReadGlassSize();
   mTarget = mShown = static_cast<float>(GetParams().GetPoint(65).x);
 }

@@ -8,9 +8,9 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
-#include "game/screens/BlackDrawer.h"
+#include "game/board/BlackDrawer.h"
 
-class GameApp;
+class GameAppFace;
 
 namespace Vireo {
 class MemoryImage;
@@ -18,7 +18,7 @@ class MemoryImage;
 
 class TitleScreen : public Vireo::Widget, public Vireo::ButtonListener {
  public:
-  GameApp* mApp;
+  GameAppFace* mApp;
   bool mLoadingComplete = false;
   std::uint8_t mCounter = 0;  // the fade, in updates
   bool mContinue = false;     // the player clicked after loading completed
@@ -37,7 +37,7 @@ class TitleScreen : public Vireo::Widget, public Vireo::ButtonListener {
   // The loader's progress as this screen shows it, taken once per update.
   double mProgress = 0;
 
-  explicit TitleScreen(GameApp* app);
+  explicit TitleScreen(GameAppFace* app);
   ~TitleScreen() override;
 
   void Setup();

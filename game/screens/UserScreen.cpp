@@ -11,13 +11,13 @@
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/AudioManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/screens/GameDialog.h"
-#include "game/screens/NameDialog.h"
+#include "game/dialogs/GameDialog.h"
+#include "game/dialogs/NameDialog.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameAppFace.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 
 namespace {
 constexpr int kBoxSize = 75;                                                    // point: the box's width and height
@@ -29,7 +29,7 @@ constexpr int kButtonsAwayWithDialog = 510;
 int BoxSide(int v, int screen) { return std::clamp(v, 0, screen); }
 }  // namespace
 
-UserScreen::UserScreen(GameApp* app) : mApp(app) {}
+UserScreen::UserScreen(GameAppFace* app) : mApp(app) {}
 
 UserScreen::~UserScreen() {
   delete mList;

@@ -20,7 +20,7 @@ class DDImage;
 class ListWidget;
 class ScrollbarWidget;
 }  // namespace Vireo
-class GameApp;
+class GameAppFace;
 
 class UserScreen : public Vireo::Widget, public Vireo::ButtonListener, public Vireo::ListListener {
  public:
@@ -28,14 +28,14 @@ class UserScreen : public Vireo::Widget, public Vireo::ButtonListener, public Vi
 
   Vireo::ListWidget* mList = nullptr;            // owned
   Vireo::ScrollbarWidget* mScrollbar = nullptr;  // owned
-  GameApp* mApp;
+  GameAppFace* mApp;
   bool mCloseRequested = false;
   Vireo::ButtonWidget* mButtons[2] = {};  // Delete, OK (owned)
   int mState = 0;                         // 0 fading in, 1 shown, 2 fading out, 3 faded out
   std::unique_ptr<Vireo::DDImage> mButtonCopy;
   int mAlpha = 0;
 
-  explicit UserScreen(GameApp* app);
+  explicit UserScreen(GameAppFace* app);
   ~UserScreen() override;
 
   void AddedToManager(Vireo::WidgetManager* manager) override;

@@ -284,7 +284,7 @@ const std::vector<SampleResource>& SampleResources() {
   static const std::vector<SampleResource> table = {
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
   {#name, #kind, #group, file, width, height, rows, cols, kAlpha_##flags, kBold_##flags, kShape_##flags},
-#include "game/app/ResourceTable.inc"
+#include "game/services/ResourceTable.inc"
   };
   return table;
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/MusicTrackFiles.h"
+#include "game/services/MusicTrackFiles.h"
 #include "tools/metawriter/MetaSource.h"
 #include "tools/pakwriter/PakWriter.h"
 #include "tools/samplebuilder/PictureNames.h"

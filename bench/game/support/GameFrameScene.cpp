@@ -14,8 +14,8 @@
 #include "bench/support/ReplayBenchmarks.h"
 #include "bench/support/SamplePicture.h"
 #include "framework/resources/ImageLib.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "tools/metawriter/MetaSource.h"
 
 namespace Vireo::Bench {

@@ -4,9 +4,9 @@
 #include "bench/support/SamplePicture.h"
 #include "framework/graphics/SysFont.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace Vireo::Bench {
 

@@ -6,12 +6,12 @@
 #include "framework/base/SystemHelpers.h"
 #include "framework/graphics/Color.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
-#include "game/app/MusicTrackFiles.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ProfileManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/services/GameParams.h"
+#include "game/services/MusicTrackFiles.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ProfileManager.h"
 #include "tests/game/app/GameTestSupport.h"
 
 namespace alembra::test {

@@ -12,14 +12,14 @@
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/LevelManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 
 namespace alembra::test {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "game/bar/GameHelpers.h"
 #include "game/bar/NaturalCubicSpline.h"
+#include "game/services/GameHelpers.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/game/bar/BarTestSupport.h"
 

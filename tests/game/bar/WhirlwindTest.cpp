@@ -11,8 +11,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/app/GameApp.h"
-#include "game/bar/GameHelpers.h"
 #include "game/bar/Whirlwind.h"
+#include "game/services/GameHelpers.h"
 #include "tests/framework/graphics/RecordingImage.h"
 #include "tests/game/bar/BarTestSupport.h"
 

@@ -3,11 +3,11 @@
 // fade-in does, the in-game menu's own fade-in, the message offsets, and
 // that a dialog cannot be dragged.
 
-#include "game/bar/Board.h"
-#include "game/screens/GameDialog.h"
-#include "game/screens/InfoDialog.h"
-#include "game/screens/MenuDialog.h"
-#include "game/screens/SureDialog.h"
+#include "game/board/Board.h"
+#include "game/dialogs/GameDialog.h"
+#include "game/dialogs/InfoDialog.h"
+#include "game/dialogs/MenuDialog.h"
+#include "game/dialogs/SureDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace alembra::test {

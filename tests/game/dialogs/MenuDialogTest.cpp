@@ -3,14 +3,14 @@
 // the music, the focus and the open dialogs.
 
 #include "framework/graphics/Graphics.h"
-#include "game/bar/Board.h"
 #include "game/bar/CInfoPanel.h"
-#include "game/screens/DemoDialog.h"
-#include "game/screens/InfoDialog.h"
+#include "game/board/Board.h"
+#include "game/dialogs/DemoDialog.h"
+#include "game/dialogs/InfoDialog.h"
+#include "game/dialogs/MenuDialog.h"
+#include "game/dialogs/RestartDialog.h"
+#include "game/dialogs/SureDialog.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/MenuDialog.h"
-#include "game/screens/RestartDialog.h"
-#include "game/screens/SureDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace alembra::test {

@@ -8,9 +8,9 @@
 #include "framework/directx/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/screens/InfoDialog.h"
-#include "game/screens/MyEditWidget.h"
-#include "game/screens/NameDialog.h"
+#include "game/dialogs/InfoDialog.h"
+#include "game/dialogs/MyEditWidget.h"
+#include "game/dialogs/NameDialog.h"
 #include "tests/game/dialogs/ProfileTestSupport.h"
 
 namespace alembra::test {

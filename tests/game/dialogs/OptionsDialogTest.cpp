@@ -3,8 +3,8 @@
 
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Slider.h"
-#include "game/screens/DemoDialog.h"
-#include "game/screens/InfoDialog.h"
+#include "game/dialogs/DemoDialog.h"
+#include "game/dialogs/InfoDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace alembra::test {

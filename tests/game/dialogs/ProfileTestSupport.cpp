@@ -4,8 +4,8 @@
 
 #include "framework/base/Buffer.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/ProfileFileStore.h"
-#include "game/app/ProfilesFile.h"
+#include "game/services/ProfileFileStore.h"
+#include "game/services/ProfilesFile.h"
 
 namespace alembra::test {
 

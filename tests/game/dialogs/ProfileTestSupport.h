@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/graphics/Font.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
+#include "game/services/PlayerProfile.h"
+#include "game/services/ProfileManager.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace alembra::test {

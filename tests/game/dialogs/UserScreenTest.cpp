@@ -10,8 +10,8 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/NameDialog.h"
 #include "game/screens/UserScreen.h"
 #include "tests/game/dialogs/ProfileTestSupport.h"
 

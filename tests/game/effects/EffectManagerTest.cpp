@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/bar/CBaseClass.h"
 #include "game/bar/CDrinkShape.h"
 #include "game/effects/CEffectIngredientStepBy.h"
 #include "game/effects/CEffectSamovarStepBy.h"
 #include "game/effects/CEffectStepBy.h"
 #include "game/effects/EffectType.h"
+#include "game/objects/CBaseClass.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 
 namespace effects_test {

@@ -9,7 +9,6 @@
 #include <new>
 #include <sstream>
 
-#include "game/app/ResourceId.h"
 #include "game/effects/CEffectIngredientStepBy.h"
 #include "game/effects/CEffectSamovarStepBy.h"
 #include "game/effects/CEffectStepBy.h"
@@ -18,8 +17,9 @@
 #include "game/effects/CLayerMG1Bubble.h"
 #include "game/effects/CLayerMoneyClick.h"
 #include "game/effects/CLayerSin.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectType.h"
+#include "game/recipes/EffectFactory.h"
+#include "game/services/ResourceId.h"
 #include "tests/game/effects/RecipeTestSupport.h"
 
 // Allocations and sized releases of one size, to count the bubble layers a

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <set>
 
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectType.h"
+#include "game/recipes/EffectFactory.h"
 #include "tests/game/effects/RecipeTestSupport.h"
 #include "tools/metawriter/MetaSource.h"
 

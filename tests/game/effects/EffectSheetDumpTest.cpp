@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectType.h"
+#include "game/recipes/EffectFactory.h"
 #include "tests/game/effects/RecipeTestSupport.h"
 
 namespace effects_test {

@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "framework/graphics/Graphics.h"
-#include "game/app/GameParams.h"
-#include "game/app/ParamTestHook.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerStandart.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EmitterDesc.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ParamTestHook.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/framework/graphics/RecordingImage.h"
 

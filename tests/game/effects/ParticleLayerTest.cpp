@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "game/app/ResourceId.h"
 #include "game/effects/CLayerStandart.h"
+#include "game/services/ResourceId.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 
 namespace effects_test {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/ResourceId.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CLayerFireworks1.h"
 #include "game/effects/CLayerMG1Bubble.h"
 #include "game/effects/CLayerMoneyClick.h"
 #include "game/effects/CLayerSin.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectType.h"
+#include "game/recipes/EffectFactory.h"
+#include "game/services/ResourceId.h"
 
 namespace effects_test {
 

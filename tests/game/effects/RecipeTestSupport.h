@@ -13,8 +13,8 @@
 
 #include "game/bar/CDrink.h"
 #include "game/effects/EffectArgs.h"
-#include "game/effects/RecipeParams.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/recipes/RecipeParams.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 
 namespace effects_test {

@@ -11,9 +11,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/DrawTriangleList.h"
-#include "game/app/ResourceId.h"
 #include "game/minigames/CMG1Background.h"
 #include "game/minigames/CMG1FillingBottle.h"
+#include "game/services/ResourceId.h"
 #include "tests/game/bar/BarTestSupport.h"
 
 namespace alembra::test {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/AudioManager.h"
-#include "game/app/ResourceId.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
+#include "game/services/AudioManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/InputState.h"
-#include "tests/game/bar/BoardTestSupport.h"
+#include "tests/game/board/BoardTestSupport.h"
 
 namespace alembra::test {
 

@@ -13,11 +13,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/bar/CSmoke.h"
-#include "game/bar/CTextCloud.h"
 #include "game/effects/EffectDrawRandom.h"
 #include "game/minigames/CMG1FillingBottle.h"
+#include "game/minigames/CTextCloud.h"
 #include "game/minigames/CountFormat.h"
 #include "tests/game/minigames/MG1TestSupport.h"
+#include "tests/game/minigames/MiniGameCallLog.h"
 
 namespace alembra::test {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MG1Game, NumbersOneThreeAndTheFinalArePlayedToTheEndWithOneHint) {
   for (const int number : {1, 3, 7}) {
     SCOPED_TRACE(number);
     GetMG1Manager() = MG1Manager();
-    GetMG1Manager().mLog.mOn = true;
+    WatchMG1Calls(true);
     SaveProfile(PlayerProfile());
     mSaves = 0;
     Board* board = Play(number);
@@ -65,7 +66,7 @@ TEST_F(MG1Game, NumbersOneThreeAndTheFinalArePlayedToTheEndWithOneHint) {
     }
     for (int s = 0; s < MG1Manager::kSlots; ++s) EXPECT_EQ(profile.mg1Found[s], targets.count(s) == 1) << s;
     const int mode = number == 7 ? 11 : 9;
-    EXPECT_EQ(m.mLog.Count("CloseBoard " + std::to_string(mode)), 1);
+    EXPECT_EQ(MG1Calls().Count("CloseBoard " + std::to_string(mode)), 1);
     EXPECT_EQ(board->mPendingMode, mode);
     // The end is final: the bottle's requests and more updates change nothing.
     for (int i = 0; i < 500; ++i) Tick(m);

@@ -15,15 +15,15 @@
 #include "framework/base/SystemHelpers.h"
 #include "framework/swtri/DrawTriangleList.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/PlayerProfile.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
-#include "tests/game/bar/BoardTestSupport.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tools/metawriter/MetaSource.h"
 
@@ -43,7 +43,7 @@ class MG1Test : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    GetMG1Manager().mLog.mOn = false;
+    WatchMG1Calls(false);
     Vireo::InitTriangleRasterTable();
     mFolder = Vireo::test::TestOutputFolder() / "appdata";
     std::filesystem::create_directories(mFolder);
@@ -77,7 +77,8 @@ class MG1Test : public BoardTest {
     mPictures.clear();
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
   Paint(name##_ID, #kind, #flags, width, height, rows, cols);
-#include "game/app/ResourceTable.inc"
+#include "game/services/ResourceTable.inc"
+#include "tests/game/minigames/MiniGameCallLog.h"
   }
   void Paint(int id, const std::string& kind, const std::string& flags, int width, int height, int rows, int cols) {
     if (kind != "IMAGE" || width <= 0 || height <= 0) return;

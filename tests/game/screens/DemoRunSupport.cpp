@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ProfileManager.h"
+#include "game/services/ProfileManager.h"
 #include "platform/win32/MessageQueue.h"
 
 extern char** environ;

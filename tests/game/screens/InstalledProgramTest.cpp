@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/app/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/ProfileManager.h"
 #include "platform/win32/MessageQueue.h"
 #include "tests/game/screens/GameRunSupport.h"
 

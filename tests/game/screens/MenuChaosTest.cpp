@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/Shell.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"

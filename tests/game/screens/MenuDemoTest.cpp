@@ -8,9 +8,9 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
-#include "game/screens/DemoDialog.h"
+#include "game/dialogs/DemoDialog.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"

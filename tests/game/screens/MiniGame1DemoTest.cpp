@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "framework/base/Buffer.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/ProfilesFile.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/PlayerProfile.h"
+#include "game/services/ProfilesFile.h"
 #include "platform/win32/NativePath.h"
 #include "tests/game/screens/DemoRunSupport.h"
 #include "tests/game/screens/MiniGame1Player.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/widgets/ButtonWidget.h"
-#include "game/bar/Board.h"
+#include "game/board/Board.h"
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/MG1Manager.h"

@@ -22,17 +22,18 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
-#include "game/app/GameParams.h"
-#include "game/app/ProfileManager.h"
-#include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
+#include "game/board/Board.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
-#include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/GameParams.h"
+#include "game/services/ProfileManager.h"
 #include "platform/win32/InputState.h"
+#include "tests/game/minigames/MiniGameCallLog.h"
 #include "tests/game/screens/MiniGame1Player.h"
 
 namespace alembra::test {
@@ -58,12 +59,12 @@ class MiniGame1Run : public ::testing::Test {
     mFolder = OutputFolder() / "mg1";
     CopySample(mFolder, Install::Loose);
     GetProfileManager().profiles.clear();
-    GetMG1Manager().mLog.mOn = true;
-    GetMG1Manager().mLog.Clear();
+    WatchMG1Calls(true);
+    MG1Calls().Clear();
   }
   void TearDown() override {
     GetProfileManager().SetSaveStepHook(nullptr);
-    GetMG1Manager().mLog.mOn = false;
+    WatchMG1Calls(false);
     GetLevelManager().developerMode = false;
     fs::current_path(mStart);
     win32::ResetMessageQueue();
@@ -73,9 +74,9 @@ class MiniGame1Run : public ::testing::Test {
   // After each update: the player's step, and what the game did.
   void Watch(GameRun& app, MiniGame1Player& player) {
     MG1Manager& m = GetMG1Manager();
-    mWatch.closeBoard9 += m.mLog.Count("CloseBoard 9");
-    mWatch.closeBoard11 += m.mLog.Count("CloseBoard 11");
-    m.mLog.Clear();
+    mWatch.closeBoard9 += MG1Calls().Count("CloseBoard 9");
+    mWatch.closeBoard11 += MG1Calls().Count("CloseBoard 11");
+    MG1Calls().Clear();
     const bool playing = app.mBoard && app.mBoard->mMode == Board::MODE_MG1 && m.mActive;
     if (playing && !mWatch.started) {
       // The game's first update: the saves before it are the map's and ours.

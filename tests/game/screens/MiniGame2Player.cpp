@@ -8,11 +8,11 @@
 
 #include "framework/base/FormatString.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
 #include "game/minigames/CMG2Puzzle.h"
 #include "game/minigames/CMG2Slice.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/VirtualKeys.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/widgets/DialogButton.h"
+#include "game/dialogs/NameDialog.h"
+#include "game/dialogs/SureDialog.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/NameDialog.h"
-#include "game/screens/SureDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"

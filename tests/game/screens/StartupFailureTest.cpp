@@ -11,9 +11,9 @@
 #include <functional>
 #include <sstream>
 
-#include "game/app/ProfileManager.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/ProfileManager.h"
 #include "platform/win32/MessageQueue.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/support/TestFiles.h"

@@ -11,14 +11,14 @@
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/Board.h"
+#include "game/board/Board.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
-#include "game/screens/NameDialog.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 

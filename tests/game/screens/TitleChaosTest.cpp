@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "game/app/ProfileManager.h"
-#include "game/app/ResourceId.h"
 #include "game/screens/TitleScreen.h"
+#include "game/services/ProfileManager.h"
+#include "game/services/ResourceId.h"
 #include "tests/game/screens/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "game/screens/DemoDialog.h"
+#include "game/dialogs/DemoDialog.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"

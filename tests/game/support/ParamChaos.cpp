@@ -13,8 +13,8 @@
 #include <type_traits>
 
 #include "framework/base/FormatString.h"
-#include "game/app/ParamTestHook.h"
-#include "game/app/ResourceId.h"
+#include "game/services/ParamTestHook.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"

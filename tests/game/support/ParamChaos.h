@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
-#include "game/app/GameParams.h"
+#include "game/services/GameParams.h"
 
 class ParamTestHook;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/AudioManager.h"
+#include "game/services/AudioManager.h"
 #include "tests/game/bar/BarTestSupport.h"
 
 namespace alembra::test {

@@ -20,16 +20,16 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/swtri/DrawTriangleList.h"
-#include "game/app/GameParams.h"
-#include "game/app/ResourceId.h"
-#include "game/bar/GameHelpers.h"
 #include "game/effects/EffectDrawRandom.h"
-#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
 #include "game/minigames/CMG1DialogCloud.h"
 #include "game/minigames/CMG1FillingBottle.h"
 #include "game/minigames/CMG1Ingredient.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/recipes/EffectFactory.h"
+#include "game/services/GameHelpers.h"
+#include "game/services/GameParams.h"
+#include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/framework/directx/DisplayFixture.h"
 #include "tests/game/minigames/SceneTestSupport.h"
@@ -69,7 +69,7 @@ class MG1Scenes : public DisplayFixture {
     };
     std::map<int, Grid> grids;
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) grids[name##_ID] = Grid{rows, cols};
-#include "game/app/ResourceTable.inc"
+#include "game/services/ResourceTable.inc"
     for (int id = 0; id < RESOURCE_ID_MAX; ++id) {
       const ResourceInfo* info = GetResourceInfo(id);
       if (!info || info->kind != ResourceKind::Image) continue;

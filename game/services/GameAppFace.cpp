@@ -1,0 +1,3 @@
+#include "game/services/GameAppFace.h"
+
+GameAppFace* GetGameApp() { return dynamic_cast<GameAppFace*>(Vireo::gAppBase); }

@@ -1,0 +1,2 @@
+// A game folder the order does not name.
+#include "game/services/GameParams.h"
