@@ -22,7 +22,7 @@
 #include "game/bar/LevelManager.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 

@@ -26,7 +26,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

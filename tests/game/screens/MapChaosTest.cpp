@@ -23,7 +23,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

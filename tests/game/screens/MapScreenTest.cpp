@@ -30,7 +30,7 @@
 #include "game/effects/EffectType.h"
 #include "game/screens/MapScreen.h"
 #include "tests/framework/graphics/RecordingImage.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/Shell.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

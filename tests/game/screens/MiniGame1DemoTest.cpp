@@ -20,7 +20,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/win32/NativePath.h"
-#include "tests/game/screens/DemoRunSupport.h"
+#include "tests/game/support/DemoRunSupport.h"
 #include "tests/game/screens/MiniGame1Player.h"
 
 namespace alembra::test {

@@ -18,7 +18,7 @@
 #include "game/screens/NameDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "game/screens/UserDialog.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

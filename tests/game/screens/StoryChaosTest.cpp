@@ -19,7 +19,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/NameDialog.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

@@ -10,7 +10,7 @@
 #include "game/app/ProfileManager.h"
 #include "game/app/ResourceId.h"
 #include "game/screens/TitleScreen.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

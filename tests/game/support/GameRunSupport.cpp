@@ -1,4 +1,4 @@
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
