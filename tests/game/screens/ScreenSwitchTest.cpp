@@ -16,6 +16,7 @@
 #include "game/bar/Board.h"
 #include "game/bar/LevelManager.h"
 #include "game/effects/CEffect.h"
+#include "game/effects/EffectFactory.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/MG1Manager.h"
@@ -416,7 +417,9 @@ TEST_F(ScreenSwitch, TheReloadMessageClearsTheEffectsFirstAndRebuildsMiniGame1) 
   const int resets = GetMG1Manager().mResetCount;
   app_->HandleReloadDataMessage();
   EXPECT_EQ(GetEffectManager().GetCount(), 0);
-  GetEffectManager().SetFactory(nullptr);
+  // The program's own recipes again: a later whole run in this process
+  // makes its effects through them.
+  GetEffectManager().SetFactory(&CreateEffectFromRecipe);
   EXPECT_EQ(GetMG1Manager().mResetCount, resets);
   GetMG1Manager().mActive = true;
   app_->HandleReloadDataMessage();
