@@ -86,12 +86,14 @@ function(vireo_test_home out_var folder)
     "XDG_DATA_HOME=${folder}/home/data" "XDG_RUNTIME_DIR=${folder}/home/runtime" PARENT_SCOPE)
 endfunction()
 
-# vireo_test(<name> [SERIAL] [SOURCES files...] DEPS targets...): a GoogleTest
-# program of its folder (all its .cpp files unless SOURCES are given). SERIAL
-# runs each of its tests with no other test beside it (runs paced by real
-# time that must not be starved by the rest of the suite).
+# vireo_test(<name> [SERIAL] [COST n] [SOURCES files...] DEPS targets...): a
+# GoogleTest program of its folder (all its .cpp files unless SOURCES are
+# given). SERIAL runs each of its tests with no other test beside it (runs
+# paced by real time that must not be starved by the rest of the suite).
+# COST n marks its tests as taking about n seconds each, so that a first run
+# of CTest (no times measured yet) starts them early instead of last.
 function(vireo_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "COST" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -111,15 +113,21 @@ function(vireo_test name)
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env
     "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ALEMBRA_DEBUG_OUTPUT=1" ${home_env}
     "LSAN_OPTIONS=suppressions=${VIREO_SOURCE_ROOT}/tools/lsan.supp")
-  set(serial)
+  set(properties)
   if(ARG_SERIAL)
-    set(serial PROPERTIES RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
+  if(properties)
+    set(properties PROPERTIES ${properties})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${home}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    ${serial})
+    ${properties})
 endfunction()
 
 # vireo_xvfb_test(<name> <program> [TIMEOUT s] [ENV vars...] [ARGS args...]):
@@ -142,6 +150,8 @@ function(vireo_xvfb_test name program)
     COMMAND ${VIREO_SOURCE_ROOT}/tools/with-xvfb.sh
       env ${env} ${ARG_ENV} $<TARGET_FILE:${program}> ${ARG_ARGS}
     WORKING_DIRECTORY "${out}")
+  # Whole runs on real time, the longest tests of the suite: started first.
+  set_tests_properties(${name} PROPERTIES COST 60)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()

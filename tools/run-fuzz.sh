@@ -4,8 +4,9 @@
 # takes more than 10 s, a process past 2 GB or a single allocation past
 # 512 MB is a finding, as a crash is.
 # Usage: tools/run-fuzz.sh [seconds-per-target] [target...]   (the "fuzz" preset, in build-fuzz/)
-#   FUZZ_JOBS=n runs n targets side by side (default 1); FUZZ_BUILD_JOBS=n
-#   builds with n jobs (default: all processors).
+#   FUZZ_JOBS=n runs n targets side by side (default: one per processor;
+#   each runs for its seconds of wall time, so side by side they finish
+#   together); FUZZ_BUILD_JOBS=n builds with n jobs (default: all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
@@ -14,7 +15,14 @@ build="$root/build-fuzz"
 "$root/tools/install-deps.sh"
 cd "$root"
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}"
+# Only the targets asked for (all by default) and what they link: the game's
+# program and the data tools are no fuzz target's.
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
+fi
+cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 run_target() {
   local target=$1
@@ -40,8 +48,4 @@ run_target() {
 export -f run_target
 export root build seconds
 
-if [ $# -gt 0 ]; then
-  printf '%s\n' "$@"
-else
-  grep -v '^$' "$build/fuzz-targets.txt"
-fi | xargs -P "${FUZZ_JOBS:-1}" -I{} bash -c 'run_target "$1"' _ {}
+printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} bash -c 'run_target "$1"' _ {}

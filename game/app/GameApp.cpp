@@ -50,6 +50,10 @@ GameApp::GameApp() {
   mVSyncUpdates = true;  // smooth updates: fractional updates reach the widgets
   mWideTextInput = true;
   mAutoStartLoadingThread = false;  // the title screen starts it
+  // The menu's first frame is left blank once per application: a later
+  // application in the same process (a test's next run) starts as a new
+  // program does, or its frames part from a fresh process's replay.
+  MainScreen::sFirstDraw = true;
 }
 
 GameApp::~GameApp() {

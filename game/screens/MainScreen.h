@@ -64,7 +64,8 @@ class MainScreen : public Vireo::Widget, public Vireo::ButtonListener {
   bool mNoStars = false;  // no star effect this once (back from the credits)
   MainMenuDecoration mDecoration;
 
-  // The first menu frame of a run of the program draws nothing.
+  // The first menu frame of an application's run draws nothing (set
+  // again as each application is made).
   static bool sFirstDraw;
 
   explicit MainScreen(GameAppFace* app);

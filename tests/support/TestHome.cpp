@@ -104,6 +104,27 @@ class FolderListener : public ::testing::EmptyTestEventListener {
 
 fs::path TestOutputFolder() { return gFolder; }
 
+bool MakePrivateFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return !error && chmod(folder.c_str(), 0700) == 0;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value) : mName(name) {
+  if (const char* old = std::getenv(name)) mOld = old;
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (mOld)
+    setenv(mName.c_str(), mOld->c_str(), 1);
+  else
+    unsetenv(mName.c_str());
+}
+
 fs::path FreshTestHome() {
   const fs::path home = HomeOf(gFolder.filename().string());
   std::error_code error;

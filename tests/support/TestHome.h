@@ -8,6 +8,8 @@
 // left, in any order and in one process or many.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Vireo::test {
 
@@ -24,5 +26,24 @@ std::filesystem::path FreshTestHome();
 // Called by the test programs' main before the tests run: sets the folders
 // up for each test (a process started by a test keeps its parent's).
 void InstallTestFolders();
+
+// A folder made (with its parents) for the user alone, as a runtime folder
+// must be to be taken; false when it cannot be made.
+bool MakePrivateFolder(const std::filesystem::path& folder);
+
+// A variable of the environment set (or, with no value, removed) for a
+// scope, and put back as it was at its end: a test that points a process it
+// starts at other folders than its own for a while.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string mName;
+  std::optional<std::string> mOld;
+};
 
 }  // namespace Vireo::test

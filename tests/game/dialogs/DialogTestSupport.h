@@ -22,7 +22,7 @@
 #include "game/services/GameParams.h"
 #include "game/services/ParamTestHook.h"
 #include "game/services/ResourceId.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 

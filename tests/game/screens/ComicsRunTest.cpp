@@ -26,7 +26,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

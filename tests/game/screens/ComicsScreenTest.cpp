@@ -40,7 +40,7 @@
 #include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/game/bar/BarTestSupport.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "framework/resources/ImageLib.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/support/TestFiles.h"
 
 extern char** environ;

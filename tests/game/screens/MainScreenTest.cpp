@@ -360,6 +360,14 @@ TEST_F(Menu, TheFirstMenuFrameOfARunIsBlank) {
   EXPECT_TRUE(drawn());
 }
 
+// Each application's run starts as a program's does, also the second one
+// of a process (a test's next run): its first menu frame is blank too.
+TEST(MenuFirstFrame, EveryApplicationLeavesItsFirstMenuFrameBlank) {
+  MainScreen::sFirstDraw = false;
+  GameApp app;
+  EXPECT_TRUE(MainScreen::sFirstDraw);
+}
+
 TEST_F(Menu, ThePlayStreakCrossesTheButtonEveryThreeHundredFiftyUpdates) {
   struct Row {
     int updates, menuAlpha;

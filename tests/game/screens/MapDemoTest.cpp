@@ -25,7 +25,7 @@
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/DemoRunSupport.h"
+#include "tests/game/support/DemoRunSupport.h"
 
 namespace alembra::test {
 namespace {

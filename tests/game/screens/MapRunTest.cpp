@@ -33,7 +33,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

@@ -30,7 +30,7 @@
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
 #include "tests/framework/graphics/RecordingImage.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {
@@ -124,7 +124,8 @@ class MapScreenTest : public ::testing::Test {
   void TearDown() override {
     if (map_) Reopen();
     GetEffectManager().RemoveAll();
-    GetEffectManager().SetFactory(nullptr);
+    // The program's own recipes, as a whole run later in this process needs.
+    GetEffectManager().SetFactory(&CreateEffectFromRecipe);
     UnbindPictures();
     FONT_WIN = nullptr;
     photos_.clear();  // the application keeps a list of its software images

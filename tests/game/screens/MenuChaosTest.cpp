@@ -18,7 +18,7 @@
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
 #include "platform/win32/Shell.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

@@ -31,7 +31,7 @@
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/services/PlayerProfile.h"
 #include "game/services/ProfilesFile.h"
 #include "platform/win32/NativePath.h"
-#include "tests/game/screens/DemoRunSupport.h"
+#include "tests/game/support/DemoRunSupport.h"
 #include "tests/game/screens/MiniGame1Player.h"
 
 namespace alembra::test {

@@ -19,7 +19,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

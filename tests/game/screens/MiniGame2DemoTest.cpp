@@ -32,7 +32,7 @@
 #include "game/services/ProfilesFile.h"
 #include "platform/win32/InputState.h"
 #include "platform/win32/VirtualKeys.h"
-#include "tests/game/screens/DemoRunSupport.h"
+#include "tests/game/support/DemoRunSupport.h"
 #include "tests/game/screens/MiniGame2Player.h"
 
 namespace alembra::test {

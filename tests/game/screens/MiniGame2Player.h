@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "framework/graphics/Point.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace Vireo {
 class MemoryImage;

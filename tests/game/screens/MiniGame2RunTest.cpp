@@ -37,7 +37,7 @@
 #include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/screens/MiniGame2Player.h"
 
 namespace alembra::test {

@@ -14,11 +14,12 @@
 #include "game/dialogs/MyScrollbarWidget.h"
 #include "game/dialogs/NameDialog.h"
 #include "game/dialogs/UserDialog.h"
+#include "game/dialogs/UserDialog.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "game/services/ProfileFileStore.h"
 #include "game/services/ProfileManager.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

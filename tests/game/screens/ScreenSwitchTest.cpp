@@ -16,6 +16,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/MG1Manager.h"
+#include "game/recipes/EffectFactory.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
@@ -26,7 +27,7 @@
 #include "game/services/GameParams.h"
 #include "game/services/ParamTestHook.h"
 #include "game/services/ProfileManager.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {
@@ -416,7 +417,9 @@ TEST_F(ScreenSwitch, TheReloadMessageClearsTheEffectsFirstAndRebuildsMiniGame1) 
   const int resets = GetMG1Manager().mResetCount;
   app_->HandleReloadDataMessage();
   EXPECT_EQ(GetEffectManager().GetCount(), 0);
-  GetEffectManager().SetFactory(nullptr);
+  // The program's own recipes again: a later whole run in this process
+  // makes its effects through them.
+  GetEffectManager().SetFactory(&CreateEffectFromRecipe);
   EXPECT_EQ(GetMG1Manager().mResetCount, resets);
   GetMG1Manager().mActive = true;
   app_->HandleReloadDataMessage();

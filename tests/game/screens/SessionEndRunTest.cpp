@@ -28,7 +28,7 @@
 #include "game/services/ProfilesFile.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Registry.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 extern char** environ;
 

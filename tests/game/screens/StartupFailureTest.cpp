@@ -15,7 +15,7 @@
 #include "game/screens/TitleScreen.h"
 #include "game/services/ProfileManager.h"
 #include "platform/win32/MessageQueue.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/support/TestFiles.h"
 
 namespace alembra::test {

@@ -23,7 +23,7 @@
 #include "platform/ddraw/DDrawPresenter.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Window.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 namespace {

@@ -13,13 +13,14 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/dialogs/NameDialog.h"
+#include "game/dialogs/NameDialog.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/screens/MapScreen.h"
 #include "game/services/ProfileManager.h"
 #include "game/services/ResourceId.h"
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 #include "tests/game/support/ParamChaos.h"
 
 namespace alembra::test {

@@ -81,6 +81,10 @@ TEST(SessionSignalsFileSize, AWritePastTheFileSizeLimitFailsInsteadOfEndingThePr
   const std::string path = std::string(out ? out : "/tmp") + "/file-size-" + std::to_string(getpid());
   const pid_t child = fork();
   if (child == 0) {
+    // As a program starts: an earlier test of this process (a display
+    // opened) may have left the handlers installed, and installing again
+    // would then change nothing.
+    win32::RestoreSessionSignals();
     signal(SIGXFSZ, SIG_DFL);
     win32::InstallSessionSignals();
     rlimit limit{};

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -85,14 +86,13 @@ TEST(Shell, TheApplicationDataFolderIsTheDataHome) {
   struct stat st;
   EXPECT_EQ(stat(path, &st), 0);
 
-  const std::string saved = data;
-  unsetenv("XDG_DATA_HOME");
-  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
-  EXPECT_EQ(std::string(path), std::string(std::getenv("HOME")) + "/.local/share");
-  setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
-  EXPECT_EQ(std::string(path), std::string(std::getenv("HOME")) + "/.local/share");
-  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  // Unset, or not absolute: the default below the home.
+  const std::optional<std::string> values[] = {std::nullopt, "relative/ignored"};
+  for (const auto& value : values) {
+    const Vireo::test::ScopedVariable dataHome("XDG_DATA_HOME", value);
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), std::string(std::getenv("HOME")) + "/.local/share");
+  }
   EXPECT_EQ(SHGetFolderPathA(nullptr, 0x05, nullptr, 0, path), E_INVALIDARG);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
+#include "tests/support/TestHome.h"
 
 extern char** environ;
 
@@ -46,8 +47,7 @@ TEST(SingleInstance, TheProgramsSocketFollowsTheRuntimeFolder) {
   const std::string socket = "/vireo-msg-" + std::to_string(getpid()) + ".sock";
   for (const char* name : {"/a", "/b"}) {
     const std::string folder = runtime + name;
-    std::filesystem::create_directory(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(Vireo::test::MakePrivateFolder(folder));
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     ASSERT_TRUE(win32::OpenInstanceChannel());
     EXPECT_TRUE(std::filesystem::exists(folder + socket)) << folder;
@@ -128,11 +128,8 @@ TEST(SingleInstance, TheSocketsOfKilledProgramsAreRemovedAndNoOtherFile) {
   const char* out = std::getenv("VIREO_TEST_OUTPUT");
   const fs::path runtime = fs::path(out ? out : "/tmp") / ("runtime-" + std::to_string(getpid()));
   fs::remove_all(runtime);
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old ? old : "";
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ASSERT_TRUE(Vireo::test::MakePrivateFolder(runtime));
+  const Vireo::test::ScopedVariable inRuntime("XDG_RUNTIME_DIR", runtime.string());
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
@@ -149,10 +146,6 @@ TEST(SingleInstance, TheSocketsOfKilledProgramsAreRemovedAndNoOtherFile) {
   EXPECT_TRUE(fs::exists(living));
   EXPECT_TRUE(fs::exists(notOurs));
   EXPECT_TRUE(fs::exists(notASocket));
-  if (old)
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(runtime);
 }
 

@@ -128,16 +128,12 @@ TEST(AppProcess, ALockThatCannotBeTakenIsRefusedWithAMessage) {
   const std::string runtime = OutputDir() + "/lock-runtime-" + std::to_string(getpid());
   std::filesystem::remove_all(runtime);
   std::filesystem::create_directories(runtime + "/vireo-mutex-" + UniqueName("lockdir") + "Mutex.lock");
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old ? old : "";
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  Process app = Spawn("lock-dir", "close", UniqueName("lockdir"));
+  ASSERT_TRUE(Vireo::test::MakePrivateFolder(runtime));
+  Process app = [&] {
+    const Vireo::test::ScopedVariable inRuntime("XDG_RUNTIME_DIR", runtime);
+    return Spawn("lock-dir", "close", UniqueName("lockdir"));
+  }();
   const int code = app.Wait(20);
-  if (old)
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
   EXPECT_NE(code, 0);
   EXPECT_NE(app.Err().find("is not already running."), std::string::npos) << app.Err();
   EXPECT_EQ(app.Out().find("READY"), std::string::npos);

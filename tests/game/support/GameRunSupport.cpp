@@ -1,4 +1,4 @@
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -184,8 +184,10 @@ void GameRun::Popup(const std::string& text) {
 bool GameRun::DrawFrame() {
   const bool drawn = GameApp::DrawFrame();
   // Only a frame that reached the window: while loading, frames are drawn
-  // more often than they are shown.
-  if (drawn)
+  // more often than they are shown. Only a demo's runs are compared frame
+  // by frame; hashing every frame of the other runs took a sixth of their
+  // time for nothing.
+  if (drawn && mDemoMode != Demo::None)
     if (const std::uint64_t hash = ScreenHash())
       mFrames.emplace_back(FrameMoment{mUpdateCount, mFractionsSinceUpdate}, hash);
   return drawn;

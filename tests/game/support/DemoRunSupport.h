@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/game/screens/GameRunSupport.h"
+#include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
 

@@ -1,4 +1,4 @@
-#include "tests/game/screens/DemoRunSupport.h"
+#include "tests/game/support/DemoRunSupport.h"
 
 #include <fcntl.h>
 #include <signal.h>

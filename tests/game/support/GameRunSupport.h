@@ -103,7 +103,8 @@ class GameRun : public GameApp {
 
   RecordingMusic* mMusic = nullptr;
   std::vector<std::string> mPopupTexts;
-  // A hash of each frame drawn, by the moment it was drawn at.
+  // A hash of each frame drawn, by the moment it was drawn at (a run that
+  // records or replays a demo).
   std::vector<std::pair<FrameMoment, std::uint64_t>> mFrames;
   // Each change of what is on show, with the update count it happened at.
   std::vector<std::pair<int, std::string>> mScreens;
