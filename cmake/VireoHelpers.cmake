@@ -24,6 +24,11 @@ function(vireo_warnings target)
     # inlined code (a false alarm of its range analysis); keep it a warning.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
       target_compile_options(${target} PRIVATE -Wno-error=restrict)
+      # Under the sanitizers' instrumentation at -O1 it also takes
+      # std::regex's own states for uninitialised (a false alarm as well).
+      if(VIREO_SANITIZE)
+        target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+      endif()
     endif()
   endif()
 endfunction()

@@ -52,7 +52,6 @@ set(kGameFolders services objects effects bar minigames board recipes dialogs sc
 # ("file>include") is a debt, cut by a hook or an interface below. Empty is
 # the goal.
 set(kGameIncludeDebt
-  "game/effects/EffectManager.cpp>game/recipes/EffectFactory.h"
 )
 
 # System headers that framework code must reach through platform/.

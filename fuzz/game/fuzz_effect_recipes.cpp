@@ -18,6 +18,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/minigames/CMG1Ingredient.h"
+#include "game/recipes/EffectFactory.h"
 #include "game/services/GameParams.h"
 #include "game/services/ParamTestHook.h"
 #include "game/services/ResourceId.h"
@@ -122,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (info && info->kind == ResourceKind::Image)
         *static_cast<Vireo::Image**>(GetResourceRefById(id)) = effectfuzz::FuzzPicture();
     }
+    InstallEffectRecipes();  // no application here to install them
     return true;
   }();
   (void)pictured;

@@ -10,6 +10,7 @@
 #include "game/board/Board.h"
 #include "game/minigames/MG1Manager.h"
 #include "game/minigames/MG2Manager.h"
+#include "game/recipes/EffectFactory.h"
 #include "game/screens/ComicsScreen.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/MainScreen.h"
@@ -54,6 +55,7 @@ GameApp::GameApp() {
   // application in the same process (a test's next run) starts as a new
   // program does, or its frames part from a fresh process's replay.
   MainScreen::sFirstDraw = true;
+  InstallEffectRecipes();
 }
 
 GameApp::~GameApp() {

@@ -2,17 +2,15 @@
 
 #include "game/effects/CEffect.h"
 #include "game/objects/CBaseClass.h"
-#include "game/recipes/EffectFactory.h"
 
 EffectManager::~EffectManager() { RemoveAll(); }
 
 EffectManager& GetEffectManager() {
   static EffectManager manager;
-  // The game's one manager builds its effects from the recipes.
-  static const bool installed = (manager.SetFactory(&CreateEffectFromRecipe),
-                                 // and hears of every game object's going.
-                                 CBaseClass::SetGoingHook([](const CBaseClass* object) { manager.ForgetTarget(object); }),
-                                 true);
+  // The game's one manager hears of every game object's going; the recipes
+  // that build its effects are installed from above (InstallEffectRecipes).
+  static const bool installed =
+      (CBaseClass::SetGoingHook([](const CBaseClass* object) { manager.ForgetTarget(object); }), true);
   (void)installed;
   return manager;
 }

@@ -74,7 +74,8 @@ class EffectManager {
   // The live effect in slot i (0 oldest), or null.
   CEffect* GetEffect(int i) const { return i >= 0 && i < mCount ? mEffects[i] : nullptr; }
 
-  // The builder of the effect types; the game installs the recipes.
+  // The builder of the effect types; the application installs the recipes
+  // (InstallEffectRecipes).
   void SetFactory(Factory factory) { mFactory = std::move(factory); }
 
  private:

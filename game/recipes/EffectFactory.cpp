@@ -1,5 +1,6 @@
 #include "game/recipes/EffectFactory.h"
 
+#include "game/effects/EffectManager.h"
 #include "game/effects/EffectType.h"
 #include "game/recipes/EffectRecipes.h"
 
@@ -62,3 +63,5 @@ CEffect* CreateEffectFromRecipe(int type, double x, double y, const EffectArgs& 
   if (!r || !EffectRowMatches(type, args)) return nullptr;
   return r(type, x, y, args);
 }
+
+void InstallEffectRecipes() { GetEffectManager().SetFactory(&CreateEffectFromRecipe); }

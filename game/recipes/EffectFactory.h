@@ -11,3 +11,8 @@ class CEffect;
 // record matching the type's row); null when the type builds nothing or an
 // allocation failed. Its id is the manager's next id.
 CEffect* CreateEffectFromRecipe(int type, double x, double y, const EffectArgs& args);
+
+// Makes the game's one effect manager build its effects from the recipes.
+// The application does it when it is made; a test or benchmark that plays
+// effects without an application does it itself.
+void InstallEffectRecipes();

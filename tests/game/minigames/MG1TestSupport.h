@@ -74,11 +74,21 @@ class MG1Test : public BoardTest {
     ASSERT_TRUE(GetParams().LoadFromBytes(mParams.data(), mParams.size(), &error)) << error;
   }
   void PaintPictures() {
-    mPictures.clear();
+    // The table as data and one loop: a call per resource made the function
+    // too large to compile quickly.
+    struct Row {
+      int id;
+      const char* kind;
+      const char* flags;
+      int width, height, rows, cols;
+    };
+    static const Row kRows[] = {
 #define RESOURCE(name, kind, group, file, width, height, rows, cols, flags) \
-  Paint(name##_ID, #kind, #flags, width, height, rows, cols);
+  {name##_ID, #kind, #flags, width, height, rows, cols},
 #include "game/services/ResourceTable.inc"
-#include "tests/game/minigames/MiniGameCallLog.h"
+    };
+    mPictures.clear();
+    for (const Row& r : kRows) Paint(r.id, r.kind, r.flags, r.width, r.height, r.rows, r.cols);
   }
   void Paint(int id, const std::string& kind, const std::string& flags, int width, int height, int rows, int cols) {
     if (kind != "IMAGE" || width <= 0 || height <= 0) return;
