@@ -203,6 +203,8 @@ HRESULT D3DDevice::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR colo
     fill(target.clip.left, target.clip.top, target.clip.right, target.clip.bottom);
   else
     for (DWORD i = 0; i < count; ++i) fill(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+  // Also outside a scene: a window shows the rows of its surface that were written.
+  mTarget->MarkChanged();
   return DD_OK;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,11 @@ struct Binding {
   // A software renderer draws into the window's own surface: the primary is
   // then copied there directly.
   bool software = false;
+  // The primary and the place in the window surface the last direct copy
+  // filled (the surface itself carries the binding in its user data, which
+  // a surface SDL makes afresh has not).
+  DDrawSurface* filledFrom = nullptr;
+  SDL_Rect filledAt{0, 0, 0, 0};
   DDrawSurface* primary = nullptr;
   bool pending = false;
   bool shown = false;
@@ -92,45 +99,112 @@ const std::vector<Uint32>* WideningOf(Uint32 from, Uint32 to) {
   return table.empty() ? nullptr : &table;
 }
 
-bool WidenInto(SDL_Surface* out, DDrawSurface* s, Uint32 format) {
-  if (out->w != s->Width() || out->h != s->Height() || SDL_MUSTLOCK(out)) return false;
-  if (format != SDL_PIXELFORMAT_RGB565 && format != SDL_PIXELFORMAT_RGB555) return false;
-  if (out->format->BytesPerPixel != 4) return false;
+// The widening table for a frame and a window surface, or null where SDL's
+// blit is used.
+const Uint32* WideningFor(SDL_Surface* out, DDrawSurface* s, Uint32 format) {
+  if (out->w != s->Width() || out->h != s->Height() || SDL_MUSTLOCK(out)) return nullptr;
+  if (format != SDL_PIXELFORMAT_RGB565 && format != SDL_PIXELFORMAT_RGB555) return nullptr;
+  if (out->format->BytesPerPixel != 4) return nullptr;
   const std::vector<Uint32>* table = WideningOf(format, out->format->format);
-  if (table == nullptr) return false;
-  const Uint32* t = table->data();
-  const int width = s->Width(), height = s->Height();
-  const BYTE* bits = s->Bits();
-  const std::size_t inPitch = static_cast<std::size_t>(s->Pitch()), outPitch = static_cast<std::size_t>(out->pitch);
-  auto* pixels = static_cast<Uint8*>(out->pixels);
-  for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const Uint16*>(bits + y * inPitch);
-    auto* row = reinterpret_cast<Uint32*>(pixels + y * outPitch);
-    for (int x = 0; x < width; ++x) row[x] = t[in[x]];
-  }
-  return true;
+  return table == nullptr ? nullptr : table->data();
+}
+
+// The window no longer shows rows [top, bottom) of the other buffers of the
+// primary's flip chain.
+void MarkOthers(DDrawSurface* s, int top, int bottom) {
+  if (bottom <= top) return;
+  for (DDrawSurface* other = s->BackBuffer(); other != nullptr && other != s; other = other->BackBuffer())
+    if (std::uint8_t* rows = other->UnshownRows()) std::memset(rows + top, 1, static_cast<std::size_t>(bottom - top));
+}
+
+void MarkShown(DDrawSurface* s, int top, int bottom) {
+  if (bottom <= top) return;
+  if (std::uint8_t* rows = s->UnshownRows()) std::memset(rows + top, 0, static_cast<std::size_t>(bottom - top));
 }
 
 // The software renderer's copy of a texture, made from the primary's pixels
 // straight into the window surface: one pass over the frame instead of an
 // upload and a copy, the same pixels. The primary's pixels are described
 // afresh for each present (a flip moves them).
+//
+// A window surface that holds the last frame copied from this primary at
+// the same place takes only the rows written since (a menu at rest changes
+// a few of them a frame). Where the window's pixels are the frame's own
+// format, or widened by the table, each such row is compared first and left
+// when it shows the same pixels already, so the chain's other buffers are
+// told only of the rows the window really changed: told of every row
+// copied, a flip chain's buffers would pass each other's rows on for ever.
 bool RenderDirect(Binding& b, DDrawSurface* s, Uint32 format) {
   SDL_Surface* out = SDL_GetWindowSurface(b.window);
   if (out == nullptr) return false;
   b.target = Letterbox(out->w, out->h, s->Width(), s->Height());
   FillBars(out, b.target);
   SDL_Rect target = b.target;
-  const bool sameSize = target.w == s->Width() && target.h == s->Height();
-  if (sameSize && WidenInto(out, s, format)) return true;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(s->Bits(), s->Width(), s->Height(), SDL_BITSPERPIXEL(format),
-                                                           s->Pitch(), format);
-  if (source == nullptr) return false;
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  const bool ok =
-      (sameSize ? SDL_BlitSurface(source, nullptr, out, &target) : SDL_BlitScaled(source, nullptr, out, &target)) == 0;
-  SDL_FreeSurface(source);
-  return ok;
+  const int width = s->Width(), height = s->Height();
+  const bool sameSize = target.w == width && target.h == height;
+  const std::uint8_t* unshown = s->UnshownRows();
+  const bool kept = sameSize && unshown != nullptr && out->userdata == &b && b.filledFrom == s &&
+                    SDL_RectEquals(&b.filledAt, &target);
+  out->userdata = nullptr;
+  b.filledFrom = nullptr;
+  auto wanted = [&](int y) { return !kept || unshown[y] != 0; };
+
+  const Uint32* widening = sameSize ? WideningFor(out, s, format) : nullptr;
+  const bool sameFormat = sameSize && out->format->format == format && !SDL_MUSTLOCK(out);
+  if (widening != nullptr || sameFormat) {
+    const int outBytes = out->format->BytesPerPixel;
+    const std::size_t length = static_cast<std::size_t>(width) * outBytes;
+    std::vector<Uint32> wide(widening != nullptr ? static_cast<std::size_t>(width) : 0);
+    for (int y = 0; y < height; ++y) {
+      if (!wanted(y)) continue;
+      const BYTE* in = s->Bits() + static_cast<std::size_t>(y) * s->Pitch();
+      const void* row = in;
+      if (widening != nullptr) {
+        const auto* pixels = reinterpret_cast<const Uint16*>(in);
+        for (int x = 0; x < width; ++x) wide[static_cast<std::size_t>(x)] = widening[pixels[x]];
+        row = wide.data();
+      }
+      Uint8* to = static_cast<Uint8*>(out->pixels) + static_cast<std::size_t>(target.y + y) * out->pitch +
+                  static_cast<std::size_t>(target.x) * outBytes;
+      if (kept && std::memcmp(to, row, length) == 0) continue;
+      std::memcpy(to, row, length);
+      MarkOthers(s, y, y + 1);
+    }
+    MarkShown(s, 0, height);
+  } else {
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(s->Bits(), width, height, SDL_BITSPERPIXEL(format), s->Pitch(), format);
+    if (source == nullptr) return false;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    bool ok = true;
+    if (!sameSize) {
+      ok = SDL_BlitScaled(source, nullptr, out, &target) == 0;
+      if (ok) MarkOthers(s, 0, height);
+    } else {
+      for (int top = 0; top < height && ok;) {
+        if (!wanted(top)) {
+          ++top;
+          continue;
+        }
+        int bottom = top + 1;
+        while (bottom < height && wanted(bottom)) ++bottom;
+        SDL_Rect from{0, top, width, bottom - top};
+        SDL_Rect to{target.x, target.y + top, width, bottom - top};
+        ok = SDL_BlitSurface(source, &from, out, &to) == 0;
+        MarkOthers(s, top, bottom);
+        top = bottom;
+      }
+    }
+    SDL_FreeSurface(source);
+    if (!ok) return false;
+    MarkShown(s, 0, height);
+  }
+  if (sameSize) {
+    out->userdata = &b;
+    b.filledFrom = s;
+    b.filledAt = target;
+  }
+  return true;
 }
 
 bool Render(Binding& b) {
@@ -336,6 +410,7 @@ void DDrawPresenter::Detach(DDrawSurface* primary) {
   for (auto& [handle, b] : gBindings) {
     if (b.primary != primary) continue;
     b.primary = nullptr;
+    b.filledFrom = nullptr;
     b.pending = false;
   }
 }

@@ -174,7 +174,14 @@ bool DDrawSurface::Allocate() {
     return false;
   }
   mBits.reset(new (std::nothrow) BYTE[mBytes]());
-  return mBits != nullptr;
+  if (mBits == nullptr) return false;
+  if (mCaps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER | DDSCAPS_BACKBUFFER | DDSCAPS_FLIP)) {
+    // Nothing of a new buffer is in the window yet.
+    mUnshown.reset(new (std::nothrow) std::uint8_t[static_cast<size_t>(mHeight)]);
+    if (mUnshown == nullptr) return false;
+    std::memset(mUnshown.get(), 1, static_cast<size_t>(mHeight));
+  }
+  return true;
 }
 
 HRESULT DDrawSurface::Create(DDrawObject* owner, const DDSURFACEDESC2& desc, DDrawSurface** out) {
@@ -253,6 +260,10 @@ void DDrawSurface::Changed() {
   if (IsFrontBuffer()) DDrawPresenter::Show(this);
 }
 
+void DDrawSurface::MarkRows(LONG top, LONG bottom) {
+  if (mUnshown != nullptr && top < bottom) std::memset(mUnshown.get() + top, 1, static_cast<size_t>(bottom - top));
+}
+
 HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
   if (HRESULT fault = DDrawFault("Surface::Blt")) return fault;
   if (src == nullptr || (fx != nullptr && fx->dwSize != sizeof(DDBLTFX))) return DDERR_INVALIDPARAMS;
@@ -322,7 +333,17 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
       for (int at = 0; at < count * bytes; at += 64)
         __builtin_prefetch(destRow + 2 * static_cast<size_t>(mPitch) + at, 1);
     if (plain) {
-      std::memcpy(destRow, srcRow + static_cast<size_t>(firstColumn) * bytes, static_cast<size_t>(count) * bytes);
+      const BYTE* from = srcRow + static_cast<size_t>(firstColumn) * bytes;
+      const size_t length = static_cast<size_t>(count) * bytes;
+      // A shown surface takes only the rows that differ, so that only they
+      // are sent on to the window (a frame copied whole over the last one
+      // mostly repeats it). Reading the row first costs less than writing it.
+      if (mUnshown == nullptr) {
+        std::memcpy(destRow, from, length);
+      } else if (std::memcmp(destRow, from, length) != 0) {
+        std::memcpy(destRow, from, length);
+        mUnshown[y] = 1;
+      }
       continue;
     }
     if (sw == dw && bytes == 4) {
@@ -340,6 +361,7 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
       default: CopyRow<BYTE>(destRow, srcRow, columns.data(), count, keyed, mask, low, high); break;
     }
   }
+  if (!plain) MarkRows(c.top, c.bottom);
   Changed();
   return DD_OK;
 }
@@ -355,9 +377,14 @@ HRESULT DDrawSurface::DoFlip(bool hasOverride, DWORD) {
   // The buffers' pixels move one place toward the front; the last buffer
   // receives what was shown.
   std::unique_ptr<BYTE[]> shown = std::move(mBits);
+  std::unique_ptr<std::uint8_t[]> shownRows = std::move(mUnshown);
   DDrawSurface* s = this;
-  for (; s->mBackBuffer != nullptr; s = s->mBackBuffer) s->mBits = std::move(s->mBackBuffer->mBits);
+  for (; s->mBackBuffer != nullptr; s = s->mBackBuffer) {
+    s->mBits = std::move(s->mBackBuffer->mBits);
+    s->mUnshown = std::move(s->mBackBuffer->mUnshown);
+  }
   s->mBits = std::move(shown);
+  s->mUnshown = std::move(shownRows);
   Changed();
   return DD_OK;
 }
@@ -424,6 +451,8 @@ HRESULT DDrawSurface::DoLock(RECT* rect, Desc* desc, DWORD flags) {
   }
   mLocked = true;
   mLockWrites = (flags & DDLOCK_READONLY) == 0;
+  mLockTop = rect != nullptr ? rect->top : 0;
+  mLockBottom = rect != nullptr ? rect->bottom : mHeight;
   return DD_OK;
 }
 
@@ -431,7 +460,10 @@ HRESULT DDrawSurface::DoUnlock() {
   if (HRESULT fault = DDrawFault("Surface::Unlock")) return fault;
   if (!mLocked) return DDERR_NOTLOCKED;
   mLocked = false;
-  if (mLockWrites) Changed();
+  if (mLockWrites) {
+    MarkRows(mLockTop, mLockBottom);
+    Changed();
+  }
   return DD_OK;
 }
 
@@ -474,6 +506,7 @@ HRESULT DDrawSurface::ReleaseDC(HDC dc) {
   if (!mDCOut || DDrawDCOwner(dc) != this) return DDERR_INVALIDPARAMS;
   DDrawForgetDC(this);
   mDCOut = false;
+  MarkRows(0, mHeight);
   Changed();
   return DD_OK;
 }

@@ -4,6 +4,7 @@
 // the presenter of its object's window whenever it changes.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/ddraw/DDraw.h"
@@ -65,7 +66,18 @@ class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSu
   bool IsLostNow() const { return mLost; }
   IDirectDrawPalette* Palette() const { return mPalette; }
   // A device drew into the pixels: a front buffer shows them.
-  void MarkChanged() { Changed(); }
+  void MarkChanged() {
+    MarkRows(0, mHeight);
+    Changed();
+  }
+  // The surfaces a window shows (a primary and the buffers of its flip
+  // chain) keep a flag for each row written since their pixels were last
+  // copied to the window: the presenter copies only those rows, then flags
+  // on the chain's other buffers the rows it copied, which the window no
+  // longer shows from them. The flags travel with the pixels in a flip; null
+  // on other surfaces.
+  std::uint8_t* UnshownRows() const { return mUnshown.get(); }
+  DDrawSurface* BackBuffer() const { return mBackBuffer; }
 
  private:
   DDrawSurface(DDrawObject* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
@@ -80,6 +92,7 @@ class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSu
   HRESULT DoLock(RECT* rect, Desc* desc, DWORD flags);
   HRESULT DoUnlock();
   void Changed();  // a front buffer shows its new pixels
+  void MarkRows(LONG top, LONG bottom);
 
   DDrawObject* mOwner;  // holds a reference
   int mWidth;
@@ -88,11 +101,13 @@ class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSu
   DDPIXELFORMAT mFormat;
   DWORD mCaps;
   std::unique_ptr<BYTE[]> mBits;
+  std::unique_ptr<std::uint8_t[]> mUnshown;
   size_t mBytes = 0;
   int mModeSerial;
   std::atomic<bool> mLost{false};
   bool mLocked = false;
   bool mLockWrites = false;
+  LONG mLockTop = 0, mLockBottom = 0;
   bool mDCOut = false;
   bool mVideoRefused = false;
   bool mHasKey = false;

@@ -1,7 +1,10 @@
+#include <SDL.h>
+
 #include <cmath>
 #include <limits>
 
 #include "platform/ddraw/DDrawObject.h"
+#include "platform/ddraw/DDrawPresenter.h"
 #include "tests/platform/d3d/D3DDeviceFixture.h"
 
 namespace d3dtest {
@@ -88,6 +91,43 @@ TEST_F(DeviceTest, CoverageAndLinesFollowThePixelCentres) {
       if (y == 3 && x <= 5) expected = 0xFF00FF00;
       EXPECT_EQ(Pixel32(bytes, 8, x, y), expected) << x << "," << y;
     }
+}
+
+// A device on the surface a window shows: what it clears, also outside a
+// scene, reaches the window at the next present.
+TEST_F(DeviceTest, AClearOnAShownSurfaceReachesTheWindow) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const HWND handle = reinterpret_cast<HWND>(std::uintptr_t{0x3000});
+  SDL_Window* window = SDL_CreateWindow("clear", 0, 0, 16, 8, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  DDrawBindWindow(handle, window);
+  ASSERT_EQ(dd->SetCooperativeLevel(handle, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  IDirect3DDevice7* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, primary, &device), DD_OK);
+  ASSERT_EQ(device->BeginScene(), DD_OK);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0), DD_OK);
+  ASSERT_EQ(device->EndScene(), DD_OK);
+  DDrawPresentPending();
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1, 0), DD_OK);
+  DDrawPresentPending();
+  std::vector<std::uint32_t> shot;
+  int w = 0, h = 0;
+  EXPECT_TRUE(DDrawCaptureWindow(handle, &shot, &w, &h));
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(shot[0], 0xFF00FF00u);
+  EXPECT_EQ(shot.back(), 0xFF00FF00u);
+  device->Release();
+  primary->Release();
+  dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+  DDrawUnbindWindow(handle);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(DeviceTest, CullModesDropTrianglesByWinding) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,54 @@ class PresenterTest : public ::testing::Test {
     primary->Unlock(nullptr);
   }
 
+  IDirectDrawSurface7* Offscreen(int w, int h) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = static_cast<DWORD>(w);
+    d.dwHeight = static_cast<DWORD>(h);
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
+    return s;
+  }
+  // Writes colour(x, y) into a rectangle of a 32-bit surface (all of it for
+  // null) through a lock.
+  template <class F>
+  static void Write(IDirectDrawSurface7* s, RECT* r, F colour) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    ASSERT_EQ(s->Lock(r, &d, DDLOCK_WAIT, nullptr), DD_OK);
+    const int left = r != nullptr ? r->left : 0, top = r != nullptr ? r->top : 0;
+    const int right = r != nullptr ? r->right : static_cast<int>(d.dwWidth);
+    const int bottom = r != nullptr ? r->bottom : static_cast<int>(d.dwHeight);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        reinterpret_cast<DWORD*>(static_cast<BYTE*>(d.lpSurface) + (y - top) * d.lPitch)[x - left] = colour(x, y);
+    s->Unlock(nullptr);
+  }
+  static std::vector<DWORD> Read(IDirectDrawSurface7* s) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    std::vector<DWORD> out(static_cast<std::size_t>(d.dwWidth) * d.dwHeight);
+    for (DWORD y = 0; y < d.dwHeight; ++y)
+      std::memcpy(&out[y * d.dwWidth], static_cast<BYTE*>(d.lpSurface) + y * d.lPitch, d.dwWidth * 4);
+    s->Unlock(nullptr);
+    return out;
+  }
+
+  // The window's pixels are the primary's, opaque; the first that is not is named.
+  static void ExpectShows(const std::vector<std::uint32_t>& shot, const std::vector<DWORD>& primary, int width) {
+    ASSERT_EQ(shot.size(), primary.size());
+    for (std::size_t i = 0; i < shot.size(); ++i)
+      if (shot[i] != (0xFF000000u | primary[i])) {
+        ADD_FAILURE() << "pixel " << i % width << "," << i / width << " shows " << std::hex << shot[i] << " for "
+                      << primary[i];
+        return;
+      }
+  }
+
   SDL_Window* window = nullptr;
   IDirectDraw7* dd = nullptr;
   IDirectDrawSurface7* primary = nullptr;
@@ -115,6 +164,122 @@ TEST_F(PresenterTest, ChangesMarkTheWindowAndTheMainThreadPresentsThemOnce) {
   int w = 0, h = 0;
   ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
   EXPECT_EQ(shot[0], 0xFFFF0000u);
+}
+
+// What the window shows after each of a run of changes, as a player sees
+// it: the primary's own pixels, every one. The changes come as a game makes
+// them: whole frames copied over the last one (most rows the same, a few
+// rows changing and changing back), a cursor's small copies and a lock's
+// writes on the shown surface, a keyed copy; windowed straight into the
+// primary, and in full screen into the back buffer of a flip chain of one
+// or two, flipped.
+TEST_F(PresenterTest, TheWindowShowsEveryChangedRowAndNoStaleOne) {
+  enum Kind { kWhole, kKeyed, kCursor, kLock };
+  struct Step {
+    Kind kind;
+    std::vector<int> rows;  // the rows of the frame that differ from the base one
+  };
+  const std::vector<Step> steps = {
+      {kWhole, {}},    {kWhole, {5, 6, 7}}, {kWhole, {}},   {kWhole, {}},      {kWhole, {5, 6, 7}},
+      {kCursor, {30}}, {kWhole, {20}},      {kLock, {11}},  {kWhole, {0, 47}}, {kKeyed, {}},
+      {kWhole, {20}},  {kWhole, {20}},      {kCursor, {0}}, {kWhole, {}},      {kWhole, {}},
+  };
+  struct Chain {
+    const char* what;
+    int backBuffers;  // 0: windowed
+  };
+  for (const Chain chain : {Chain{"windowed", 0}, Chain{"one back buffer", 1}, Chain{"two back buffers", 2}}) {
+    SCOPED_TRACE(chain.what);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    IDirectDrawSurface7* back = nullptr;
+    if (chain.backBuffers == 0) {
+      ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_NORMAL), DD_OK);
+      MakePrimary();
+    } else {
+      // The display's own mode: the window covers the display, and the frame
+      // lands in it unscaled.
+      SDL_Rect bounds{0, 0, 0, 0};
+      ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+      ww = bounds.w;
+      wh = bounds.h;
+      ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+      ASSERT_EQ(dd->SetDisplayMode(static_cast<DWORD>(ww), static_cast<DWORD>(wh), 32, 0, 0), DD_OK);
+      DDSURFACEDESC2 d{};
+      d.dwSize = sizeof(d);
+      d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+      d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+      d.dwBackBufferCount = static_cast<DWORD>(chain.backBuffers);
+      ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+      DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, {0}};
+      ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    }
+    IDirectDrawSurface7* frame = Offscreen(ww, wh);
+    ASSERT_NE(frame, nullptr);
+    DDCOLORKEY key{0x00123456, 0x00123456};  // a colour no frame has
+    ASSERT_EQ(frame->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = steps[i];
+      auto colour = [&](int x, int y) -> DWORD {
+        for (int row : step.rows)
+          if (row == y) return 0x00800000u + static_cast<DWORD>(i) * 0x0A0B0Cu + static_cast<DWORD>(x);
+        return 0x00204060u + static_cast<DWORD>(y);
+      };
+      IDirectDrawSurface7* shown = chain.backBuffers == 0 ? primary : back;
+      if (step.kind == kWhole || step.kind == kKeyed) {
+        Write(frame, nullptr, colour);
+        ASSERT_EQ(shown->Blt(nullptr, frame, nullptr, step.kind == kKeyed ? DDBLT_KEYSRC : 0, nullptr), DD_OK);
+        if (chain.backBuffers > 0) {
+          ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        }
+      } else {
+        // Straight onto the surface the window shows, as the cursor is.
+        RECT r{3, step.rows[0], 9, step.rows[0] + 1};
+        if (step.kind == kLock) {
+          Write(primary, &r, colour);
+        } else {
+          Write(frame, &r, colour);
+          ASSERT_EQ(primary->Blt(&r, frame, &r, 0, nullptr), DD_OK);
+        }
+      }
+      DDrawPresentPending();
+      std::vector<std::uint32_t> shot;
+      int w = 0, h = 0;
+      ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
+      ASSERT_EQ(w, ww);
+      ASSERT_EQ(h, wh);
+      ExpectShows(shot, Read(primary), w);
+    }
+    frame->Release();
+    if (back != nullptr) back->Release();
+    primary->Release();
+    primary = nullptr;
+    dd->RestoreDisplayMode();
+  }
+}
+
+// A window surface made afresh (the window resized and back between two
+// presents) holds none of the last frame: the next present fills it whole,
+// though only one row of the primary changed.
+TEST_F(PresenterTest, AWindowSurfaceMadeAfreshGetsTheWholeFrame) {
+  ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_NORMAL), DD_OK);
+  MakePrimary();
+  Paint([](DWORD x, DWORD y) { return 0x00102030u + x + (y << 8); });
+  DDrawPresentPending();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_SetWindowSize(window, ww * 2, wh * 2);
+  ASSERT_NE(SDL_GetWindowSurface(window), nullptr);
+  SDL_SetWindowSize(window, ww, wh);
+  RECT r{0, 4, ww, 5};
+  Write(primary, &r, [](int, int) { return DWORD{0x00FFFFFF}; });
+  DDrawPresentPending();
+  std::vector<std::uint32_t> shot;
+  int w = 0, h = 0;
+  ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
+  ASSERT_EQ(w, ww);
+  ExpectShows(shot, Read(primary), w);
 }
 
 TEST_F(PresenterTest, FullScreenModesAreLetterboxedAndTheMouseMapsBack) {
