@@ -72,8 +72,8 @@ class PresenterTest : public ::testing::Test {
     EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
     return s;
   }
-  // Writes colour(x, y) into a rectangle of a 32-bit surface (all of it for
-  // null) through a lock.
+  // Writes colour(x, y) into a rectangle of a surface (all of it for null)
+  // through a lock; 16-bit surfaces take its low half.
   template <class F>
   static void Write(IDirectDrawSurface7* s, RECT* r, F colour) {
     DDSURFACEDESC2 d{};
@@ -83,8 +83,13 @@ class PresenterTest : public ::testing::Test {
     const int right = r != nullptr ? r->right : static_cast<int>(d.dwWidth);
     const int bottom = r != nullptr ? r->bottom : static_cast<int>(d.dwHeight);
     for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        reinterpret_cast<DWORD*>(static_cast<BYTE*>(d.lpSurface) + (y - top) * d.lPitch)[x - left] = colour(x, y);
+      for (int x = left; x < right; ++x) {
+        BYTE* row = static_cast<BYTE*>(d.lpSurface) + (y - top) * d.lPitch;
+        if (d.ddpfPixelFormat.dwRGBBitCount == 32)
+          reinterpret_cast<DWORD*>(row)[x - left] = colour(x, y);
+        else
+          reinterpret_cast<WORD*>(row)[x - left] = static_cast<WORD>(colour(x, y));
+      }
     s->Unlock(nullptr);
   }
   static std::vector<DWORD> Read(IDirectDrawSurface7* s) {
@@ -187,13 +192,16 @@ TEST_F(PresenterTest, TheWindowShowsEveryChangedRowAndNoStaleOne) {
   struct Chain {
     const char* what;
     int backBuffers;  // 0: windowed
+    bool wide;        // a 16-bit frame widened into the window
   };
-  for (const Chain chain : {Chain{"windowed", 0}, Chain{"one back buffer", 1}, Chain{"two back buffers", 2}}) {
+  for (const Chain chain : {Chain{"windowed", 0, false}, Chain{"windowed at 16 bits", 0, true},
+                            Chain{"one back buffer", 1, false}, Chain{"two back buffers", 2, false}}) {
     SCOPED_TRACE(chain.what);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     IDirectDrawSurface7* back = nullptr;
     if (chain.backBuffers == 0) {
+      DDrawSetDesktopFormat(chain.wide ? DDrawFormat::R5G6B5 : DDrawFormat::X8R8G8B8);
       ASSERT_EQ(dd->SetCooperativeLevel(TestWindow(), DDSCL_NORMAL), DD_OK);
       MakePrimary();
     } else {
@@ -249,13 +257,24 @@ TEST_F(PresenterTest, TheWindowShowsEveryChangedRowAndNoStaleOne) {
       ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &shot, &w, &h));
       ASSERT_EQ(w, ww);
       ASSERT_EQ(h, wh);
-      ExpectShows(shot, Read(primary), w);
+      if (!chain.wide) {
+        ExpectShows(shot, Read(primary), w);
+        continue;
+      }
+      // The widened frame as a window surface made afresh shows it whole.
+      SDL_SetWindowSize(window, ww * 2, wh * 2);
+      ASSERT_NE(SDL_GetWindowSurface(window), nullptr);
+      SDL_SetWindowSize(window, ww, wh);
+      std::vector<std::uint32_t> whole;
+      ASSERT_TRUE(DDrawCaptureWindow(TestWindow(), &whole, &w, &h));
+      ASSERT_EQ(shot, whole);
     }
     frame->Release();
     if (back != nullptr) back->Release();
     primary->Release();
     primary = nullptr;
     dd->RestoreDisplayMode();
+    DDrawSetDesktopFormat(DDrawFormat::X8R8G8B8);
   }
 }
 
