@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// The members' four-pixel roads use SSE2, the x86-64 baseline; elsewhere
+// every pixel takes the single-pixel road.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VIREO_SWTRI_WIDE 1
+#endif
+
 namespace Vireo {
 
 // One vertex of a set-up triangle, every field signed 16.16 fixed point.
