@@ -27,21 +27,29 @@ namespace Vireo::TexelSampling {
   return _mm_set_epi32(texel(base + width + 1u), texel(base + width), texel(base + 1u), texel(base));
 }
 
-// One pixel's sum: its four texels, 16-bit, times their alpha weights k
-// (the pixel's four lanes of k, repeated), reduced to b g r a in the low
-// four 16-bit lanes. The alpha lanes carry 256 so that they sum to the
-// filtered alpha itself once shifted.
-[[gnu::always_inline]] inline __m128i BlockSum(__m128i texels, __m128i kk) {
+// Two pixels' colour sums: each pixel's four texels, 16-bit, times their
+// alpha weights k (lanes k00 k10 k01 k11 of the pixel), added up and >> 8,
+// as b g r x of the first pixel and then of the second. Every sum stays below
+// 2^16 since the weights add up to at most 255; the texels' own alphas go
+// through the x lanes and are dropped.
+[[gnu::always_inline]] inline __m128i PairSums(__m128i first, __m128i second, __m128i k) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-  const __m128i alphaOne = _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0);
-  const __m128i kTop = _mm_unpacklo_epi32(kk, kk);     // k00 x4, k10 x4
-  const __m128i kBottom = _mm_unpackhi_epi32(kk, kk);  // k01 x4, k11 x4
-  const __m128i top16 = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi8(texels, zero), colourLanes), alphaOne);
-  const __m128i bottom16 = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi8(texels, zero), colourLanes), alphaOne);
-  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top16, kTop), _mm_mullo_epi16(bottom16, kBottom));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-  return _mm_srli_epi16(sum, 8);
+  auto products = [&](__m128i texels, __m128i kk) {
+    const __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi32(kk, kk));
+    return _mm_add_epi16(top, _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi32(kk, kk)));
+  };
+  const __m128i a = products(first, _mm_unpacklo_epi16(k, k));  // t00 + t01 | t10 + t11
+  const __m128i b = products(second, _mm_unpackhi_epi16(k, k));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+}
+
+// The filtered alpha of four pixels, each the sum of its four alpha weights.
+[[gnu::always_inline]] inline __m128i AlphaSums(__m128i k01, __m128i k23) {
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(k01, ones));
+  const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(k23, ones));
+  return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0))),
+                       _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
 // The samples of four pixels whose 16.16 coordinates are the lanes of u and
@@ -83,11 +91,8 @@ namespace Vireo::TexelSampling {
   const __m128i k01 = _mm_mulhi_epu16(a01, w01);
   const __m128i k23 = _mm_mulhi_epu16(a23, w23);
 
-  const __m128i s0 = BlockSum(block[0], _mm_unpacklo_epi16(k01, k01));
-  const __m128i s1 = BlockSum(block[1], _mm_unpackhi_epi16(k01, k01));
-  const __m128i s2 = BlockSum(block[2], _mm_unpacklo_epi16(k23, k23));
-  const __m128i s3 = BlockSum(block[3], _mm_unpackhi_epi16(k23, k23));
-  return _mm_packus_epi16(_mm_unpacklo_epi64(s0, s1), _mm_unpacklo_epi64(s2, s3));
+  const __m128i rgb = _mm_packus_epi16(PairSums(block[0], block[1], k01), PairSums(block[2], block[3], k23));
+  return _mm_or_si128(_mm_and_si128(rgb, _mm_set1_epi32(0xFFFFFF)), _mm_slli_epi32(AlphaSums(k01, k23), 24));
 }
 
 // Four samples taken exactly at texel centres, from four texels in a row:
