@@ -84,7 +84,8 @@ template <class Target, bool Blend>
     const __m128i d = _mm_loadu_si128(pixels);
     __m128i out = d;
     if ((solidMask | clearMask) != 15) {
-      const __m128i blended = Target::BlendPremultiplied4(d, samples);
+      const __m128i blended = Target::BlendPremultiplied4(d, samples, _mm_andnot_si128(_mm_or_si128(solid, clear),
+                                                                                         _mm_set1_epi32(-1)));
       out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
     }
     _mm_storeu_si128(pixels, _mm_or_si128(_mm_and_si128(solid, opaque), _mm_andnot_si128(solid, out)));

@@ -98,8 +98,10 @@ struct TargetA8R8G8B8 {
 #if VIREO_SWTRI_WIDE
   // Blend<true> for four pixels d under four premultiplied samples s whose
   // top bytes are their alphas: lane by lane the same steps and the same
-  // single-precision quotients as Composite.
-  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s) {
+  // single-precision quotients as Composite. Only the lanes set in `wanted`
+  // need be right: when each of them has an opaque destination its divisor
+  // is 256, and the quotients are shifts, which is what the division gives.
+  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s, __m128i wanted) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi32(256);
     const __m128i a = _mm_srli_epi32(s, 24);
@@ -108,7 +110,6 @@ struct TargetA8R8G8B8 {
     // Both factors at most 256 in the low halves: pmaddwd is their product.
     const __m128i outA = _mm_sub_epi32(whole, _mm_srli_epi32(_mm_madd_epi16(keep, _mm_sub_epi32(whole, da)), 8));
     const __m128i nothing = _mm_cmpeq_epi32(outA, zero);
-    const __m128 divisor = _mm_cvtepi32_ps(_mm_or_si128(outA, _mm_and_si128(nothing, _mm_set1_epi32(1))));
     const __m128i da2 = _mm_or_si128(da, _mm_slli_epi32(da, 16));
     const __m128i scaled01 =
         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(da2, da2)), 8);
@@ -118,17 +119,26 @@ struct TargetA8R8G8B8 {
     const __m128i source01 = _mm_unpacklo_epi8(rgb, zero);
     const __m128i source23 = _mm_unpackhi_epi8(rgb, zero);
     const __m128i factors = _mm_or_si128(keep, _mm_set1_epi32(256 << 16));  // (keep, 256) per pixel
-    auto quotient = [&](__m128i pairs, __m128i factor, __m128 by) {
-      return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_madd_epi16(pairs, factor)), by));
-    };
-    const __m128i q0 = quotient(_mm_unpacklo_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x00),
-                                _mm_shuffle_ps(divisor, divisor, 0x00));
-    const __m128i q1 = quotient(_mm_unpackhi_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x55),
-                                _mm_shuffle_ps(divisor, divisor, 0x55));
-    const __m128i q2 = quotient(_mm_unpacklo_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xAA),
-                                _mm_shuffle_ps(divisor, divisor, 0xAA));
-    const __m128i q3 = quotient(_mm_unpackhi_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xFF),
-                                _mm_shuffle_ps(divisor, divisor, 0xFF));
+    // N per channel of each pixel: b g r and a lane that is dropped.
+    const __m128i n0 = _mm_madd_epi16(_mm_unpacklo_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x00));
+    const __m128i n1 = _mm_madd_epi16(_mm_unpackhi_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x55));
+    const __m128i n2 = _mm_madd_epi16(_mm_unpacklo_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xAA));
+    const __m128i n3 = _mm_madd_epi16(_mm_unpackhi_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xFF));
+    __m128i q0, q1, q2, q3;
+    const __m128i byWhole = _mm_andnot_si128(_mm_cmpeq_epi32(outA, whole), wanted);
+    if (_mm_movemask_epi8(byWhole) == 0) {
+      q0 = _mm_srli_epi32(n0, 8);
+      q1 = _mm_srli_epi32(n1, 8);
+      q2 = _mm_srli_epi32(n2, 8);
+      q3 = _mm_srli_epi32(n3, 8);
+    } else {
+      const __m128 divisor = _mm_cvtepi32_ps(_mm_or_si128(outA, _mm_and_si128(nothing, _mm_set1_epi32(1))));
+      auto quotient = [](__m128i n, __m128 by) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), by)); };
+      q0 = quotient(n0, _mm_shuffle_ps(divisor, divisor, 0x00));
+      q1 = quotient(n1, _mm_shuffle_ps(divisor, divisor, 0x55));
+      q2 = quotient(n2, _mm_shuffle_ps(divisor, divisor, 0xAA));
+      q3 = quotient(n3, _mm_shuffle_ps(divisor, divisor, 0xFF));
+    }
     const __m128i low = _mm_set1_epi16(0xFF);
     const __m128i channels = _mm_packus_epi16(_mm_and_si128(_mm_packs_epi32(q0, q1), low),
                                               _mm_and_si128(_mm_packs_epi32(q2, q3), low));
@@ -168,7 +178,7 @@ struct TargetX8R8G8B8 {
 
 #if VIREO_SWTRI_WIDE
   // Blend<true> for four pixels, the sums as 32-bit words like the single one.
-  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s) {
+  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s, __m128i) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i f = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
     const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));

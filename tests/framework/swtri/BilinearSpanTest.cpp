@@ -171,7 +171,7 @@ TEST(BilinearSpans, EveryBilinearEntryMatchesTheReferenceOnLongSpans) {
     if (!(index & kTriFlagBilinear) || !(index & kTriFlagTextured)) continue;
     const int bytes = index < 64 ? 4 : 2;
     for (const Placement& place : kPlacements) {
-      for (int round = 0; round < 6; ++round) {
+      for (int round = 0; round < 8; ++round) {
         const std::vector<u32> texels = RandomTexels(rng, 32, 8);
         const TriangleTexture texture = TextureOf(texels, 32, 8);
         auto r = [&rng] { return static_cast<u32>(rng()); };
@@ -184,8 +184,16 @@ TEST(BilinearSpans, EveryBilinearEntryMatchesTheReferenceOnLongSpans) {
           corner[i].u = place.u[i];
           corner[i].v = place.v[i];
         }
+        // Random bytes, then every other round an opaque destination (the
+        // usual screen) or a clear one, whose alphas change the blend's road.
         SwtriTest::GuardedBuffer fast(kW, kH, bytes);
         fast.Randomise(rng);
+        if (bytes == 4 && round % 2 == 1) {
+          const u32 top = round % 4 == 1 ? 0xFF000000u : 0u;
+          for (int y = -fast.guard; y < kH + fast.guard; ++y)
+            for (int x = -fast.guard; x < kW + fast.guard; ++x)
+              fast.SetPixel(x, y, top | (fast.Pixel(x, y) & 0xFFFFFFu));
+        }
         SwtriTest::GuardedBuffer model = fast;
         const int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
         for (const auto& t : kTriangles) {
