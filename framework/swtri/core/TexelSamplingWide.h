@@ -52,19 +52,35 @@ namespace Vireo::TexelSampling {
                        _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
+// The samples of four pixels from their 2 x 2 blocks and their position
+// lanes: pairU holds gu | fu << 16 per pixel, v01 and v23 the lanes
+// (gv gv fv fv) of pixels 0, 1 and 2, 3 as 32-bit pairs.
+[[gnu::always_inline]] inline __m128i FilterBlocks(const __m128i block[4], __m128i pairU, __m128i v01, __m128i v23) {
+  // Position weights w00 w10 w01 w11 per pixel: (gu fu gu fu) * (gv gv fv fv) >> 16.
+  const __m128i w01 = _mm_mulhi_epu16(_mm_unpacklo_epi32(pairU, pairU), v01);
+  const __m128i w23 = _mm_mulhi_epu16(_mm_unpackhi_epi32(pairU, pairU), v23);
+  // Alpha weights: each texel's alpha times its position weight, >> 16.
+  const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(block[0], 24), _mm_srli_epi32(block[1], 24));
+  const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(block[2], 24), _mm_srli_epi32(block[3], 24));
+  const __m128i k01 = _mm_mulhi_epu16(a01, w01);
+  const __m128i k23 = _mm_mulhi_epu16(a23, w23);
+  const __m128i rgb = _mm_packus_epi16(PairSums(block[0], block[1], k01), PairSums(block[2], block[3], k23));
+  return _mm_or_si128(_mm_and_si128(rgb, _mm_set1_epi32(0xFFFFFF)), _mm_slli_epi32(AlphaSums(k01, k23), 24));
+}
+
+// fu and gu of FetchBilinear for four coordinates, as gu | fu << 16.
+[[gnu::always_inline]] inline __m128i PositionPairs(__m128i p) {
+  const __m128i fu = _mm_add_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFFFE)), _mm_set1_epi32(1));
+  const __m128i gu = _mm_sub_epi32(_mm_set1_epi32(0x10000), fu);
+  return _mm_or_si128(gu, _mm_slli_epi32(fu, 16));
+}
+
 // The samples of four pixels whose 16.16 coordinates are the lanes of u and
 // v, in lane order; lane i equals FetchBilinear(texture, u[i], v[i]).
 [[gnu::always_inline]] inline __m128i FetchBilinear4(const TriangleTexture& texture, __m128i u, __m128i v) {
   const __m128i half = _mm_set1_epi32(0x8000);
-  const __m128i fraction = _mm_set1_epi32(0xFFFE);
-  const __m128i one = _mm_set1_epi32(1);
-  const __m128i whole = _mm_set1_epi32(0x10000);
   const __m128i pu = _mm_sub_epi32(u, half);
   const __m128i pv = _mm_sub_epi32(v, half);
-  const __m128i fu = _mm_add_epi32(_mm_and_si128(pu, fraction), one);
-  const __m128i fv = _mm_add_epi32(_mm_and_si128(pv, fraction), one);
-  const __m128i gu = _mm_sub_epi32(whole, fu);
-  const __m128i gv = _mm_sub_epi32(whole, fv);
 
   // Block origins: the signed whole parts, the row product wrapping as in
   // the single fetch.
@@ -78,21 +94,60 @@ namespace Vireo::TexelSampling {
     const std::uint32_t base = static_cast<std::uint32_t>(iv[i]) * width + static_cast<std::uint32_t>(iu[i]);
     block[i] = GatherBlock(texture.bits, width, count, base);
   }
-
-  // Position weights w00 w10 w01 w11 per pixel: (gu fu gu fu) * (gv gv fv fv) >> 16.
-  const __m128i pairU = _mm_or_si128(gu, _mm_slli_epi32(fu, 16));
+  // gv | fv << 16 spread to (gv gv) and (fv fv) pairs.
+  const __m128i pairV = PositionPairs(pv);
+  const __m128i gv = _mm_and_si128(pairV, _mm_set1_epi32(0xFFFF));
   const __m128i pairGv = _mm_or_si128(gv, _mm_slli_epi32(gv, 16));
+  const __m128i fv = _mm_srli_epi32(pairV, 16);
   const __m128i pairFv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
-  const __m128i w01 = _mm_mulhi_epu16(_mm_unpacklo_epi32(pairU, pairU), _mm_unpacklo_epi32(pairGv, pairFv));
-  const __m128i w23 = _mm_mulhi_epu16(_mm_unpackhi_epi32(pairU, pairU), _mm_unpackhi_epi32(pairGv, pairFv));
-  // Alpha weights: each texel's alpha times its position weight, >> 16.
-  const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(block[0], 24), _mm_srli_epi32(block[1], 24));
-  const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(block[2], 24), _mm_srli_epi32(block[3], 24));
-  const __m128i k01 = _mm_mulhi_epu16(a01, w01);
-  const __m128i k23 = _mm_mulhi_epu16(a23, w23);
+  return FilterBlocks(block, PositionPairs(pu), _mm_unpacklo_epi32(pairGv, pairFv), _mm_unpackhi_epi32(pairGv, pairFv));
+}
 
-  const __m128i rgb = _mm_packus_epi16(PairSums(block[0], block[1], k01), PairSums(block[2], block[3], k23));
-  return _mm_or_si128(_mm_and_si128(rgb, _mm_set1_epi32(0xFFFFFF)), _mm_slli_epi32(AlphaSums(k01, k23), 24));
+// What a span along one texel row (v the same at every pixel) shares: the
+// v lanes and the row's first index, wrapped as in the single fetch.
+struct BilinearRow {
+  __m128i lanes;
+  std::uint32_t base;
+};
+
+[[gnu::always_inline]] inline BilinearRow RowOf(const TriangleTexture& texture, std::uint32_t v) {
+  const auto pv = static_cast<std::int32_t>(v - 0x8000u);
+  const std::uint32_t fv = (static_cast<std::uint32_t>(pv) & 0xFFFEu) + 1u;
+  const std::uint32_t gv = 0x10000u - fv;
+  const int pairGv = static_cast<int>(gv | (gv << 16)), pairFv = static_cast<int>(fv | (fv << 16));
+  return {_mm_set_epi32(pairFv, pairGv, pairFv, pairGv), static_cast<std::uint32_t>(pv >> 16) * texture.width};
+}
+
+// FetchBilinear4 for four pixels on one row: the block origins in one
+// addition, and the bound test for all four at once where they lie well
+// inside the texture.
+[[gnu::always_inline]] inline __m128i FetchBilinearRow4(const TriangleTexture& texture, const BilinearRow& row,
+                                                        __m128i u) {
+  const __m128i pu = _mm_sub_epi32(u, _mm_set1_epi32(0x8000));
+  const __m128i bases = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(row.base)), _mm_srai_epi32(pu, 16));
+  alignas(16) std::uint32_t base[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(base), bases);
+  const std::uint32_t width = texture.width;
+  const std::uint32_t count = texture.texelCount;
+  const std::uint32_t* bits = texture.bits;
+  __m128i block[4];
+  bool inside = false;
+  if (count > width + 1u) {
+    // Unsigned base < count - width - 1 in every lane, as signed compares.
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i limit = _mm_set1_epi32(static_cast<int>((count - width - 1u) ^ 0x80000000u));
+    inside = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_xor_si128(bases, sign), limit))) == 15;
+  }
+  if (inside) {
+    for (int i = 0; i < 4; ++i) {
+      const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i]));
+      const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i] + width));
+      block[i] = _mm_unpacklo_epi64(top, bottom);
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) block[i] = GatherBlock(bits, width, count, base[i]);
+  }
+  return FilterBlocks(block, PositionPairs(pu), row.lanes, row.lanes);
 }
 
 // Four samples taken exactly at texel centres, from four texels in a row:

@@ -191,6 +191,14 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
         const u32 du = grad[kCount - 2], dv = grad[kCount - 1];
         if (const u32* texels = CentreRow(tex, u, v, du, dv, n)) {
           for (; n >= 4; n -= 4, p += 4 * kBytes, texels += 4) group(p, TexelSampling::FetchCentres4(texels), k, grad);
+        } else if (dv == 0) {
+          const TexelSampling::BilinearRow row = TexelSampling::RowOf(tex, v);
+          __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), StepLanes(du));
+          const __m128i du4 = _mm_set1_epi32(static_cast<int>(4u * du));
+          for (; n >= 4; n -= 4, p += 4 * kBytes) {
+            group(p, TexelSampling::FetchBilinearRow4(tex, row, u4), k, grad);
+            u4 = _mm_add_epi32(u4, du4);
+          }
         } else {
           __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), StepLanes(du));
           __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), StepLanes(dv));

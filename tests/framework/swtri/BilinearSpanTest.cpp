@@ -111,6 +111,14 @@ TEST(BilinearSpans, FourPixelFetchEqualsTheSingleFetch) {
         for (int i = 0; i < 4; ++i)
           ASSERT_EQ(wide[i], TexelSampling::FetchBilinear(texture, u[i], v[i]))
               << c.name << " " << w << "x" << h << " lane " << i << " at " << std::hex << u[i] << "," << v[i];
+        // The same four pixels on one row, v taken from the first.
+        _mm_store_si128(reinterpret_cast<__m128i*>(wide),
+                        TexelSampling::FetchBilinearRow4(texture, TexelSampling::RowOf(texture, v[0]),
+                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(u))));
+        for (int i = 0; i < 4; ++i)
+          ASSERT_EQ(wide[i], TexelSampling::FetchBilinear(texture, u[i], v[0]))
+              << c.name << " on one row " << w << "x" << h << " lane " << i << " at " << std::hex << u[i] << ","
+              << v[0];
       }
     }
     // Four texels of a row at their centres, wherever the row starts.
