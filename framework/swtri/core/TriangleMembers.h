@@ -55,8 +55,8 @@ void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const Triangle
   const auto pv = static_cast<std::int32_t>(v - 0x8000u);
   if (((pu | pv) & 0xFFFE) != 0) return nullptr;
   if (std::int64_t{pu} + (n - 1) * 0x10000 > std::int64_t{0x7FFFFFFF}) return nullptr;  // the whole part would wrap
-  const std::uint64_t base = std::uint64_t{static_cast<u32>(static_cast<u32>(pv >> 16) * tex.width +
-                                                            static_cast<u32>(pu >> 16))};
+  const std::uint64_t base =
+      std::uint64_t{static_cast<u32>(static_cast<u32>(pv >> 16) * tex.width + static_cast<u32>(pu >> 16))};
   if (base + static_cast<std::uint64_t>(n) > tex.texelCount) return nullptr;
   return tex.bits + base;
 }
@@ -84,8 +84,8 @@ template <class Target, bool Blend>
     const __m128i d = _mm_loadu_si128(pixels);
     __m128i out = d;
     if ((solidMask | clearMask) != 15) {
-      const __m128i blended = Target::BlendPremultiplied4(d, samples, _mm_andnot_si128(_mm_or_si128(solid, clear),
-                                                                                         _mm_set1_epi32(-1)));
+      const __m128i blended =
+          Target::BlendPremultiplied4(d, samples, _mm_andnot_si128(_mm_or_si128(solid, clear), _mm_set1_epi32(-1)));
       out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
     }
     _mm_storeu_si128(pixels, _mm_or_si128(_mm_and_si128(solid, opaque), _mm_andnot_si128(solid, out)));
@@ -219,7 +219,7 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
       TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(vertices, destBits, pitch, op, span);
     } else
 #endif
-    if constexpr (!kBilinear && !kVertexColours && !kBlend) {
+        if constexpr (!kBilinear && !kVertexColours && !kBlend) {
       // A span along a texel row (an unrotated quad): when every texel it
       // reaches lies inside the texture, the fetch needs no index check and
       // no row product per pixel. Only for the members that store without

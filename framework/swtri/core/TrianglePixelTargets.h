@@ -118,30 +118,35 @@ struct TargetA8R8G8B8 {
     const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(0xFFFFFF));
     const __m128i source01 = _mm_unpacklo_epi8(rgb, zero);
     const __m128i source23 = _mm_unpackhi_epi8(rgb, zero);
-    const __m128i factors = _mm_or_si128(keep, _mm_set1_epi32(256 << 16));  // (keep, 256) per pixel
-    // N per channel of each pixel: b g r and a lane that is dropped.
-    const __m128i n0 = _mm_madd_epi16(_mm_unpacklo_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x00));
-    const __m128i n1 = _mm_madd_epi16(_mm_unpackhi_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x55));
-    const __m128i n2 = _mm_madd_epi16(_mm_unpacklo_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xAA));
-    const __m128i n3 = _mm_madd_epi16(_mm_unpackhi_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xFF));
-    __m128i q0, q1, q2, q3;
-    const __m128i byWhole = _mm_andnot_si128(_mm_cmpeq_epi32(outA, whole), wanted);
-    if (_mm_movemask_epi8(byWhole) == 0) {
-      q0 = _mm_srli_epi32(n0, 8);
-      q1 = _mm_srli_epi32(n1, 8);
-      q2 = _mm_srli_epi32(n2, 8);
-      q3 = _mm_srli_epi32(n3, 8);
-    } else {
-      const __m128 divisor = _mm_cvtepi32_ps(_mm_or_si128(outA, _mm_and_si128(nothing, _mm_set1_epi32(1))));
-      auto quotient = [](__m128i n, __m128 by) { return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), by)); };
-      q0 = quotient(n0, _mm_shuffle_ps(divisor, divisor, 0x00));
-      q1 = quotient(n1, _mm_shuffle_ps(divisor, divisor, 0x55));
-      q2 = quotient(n2, _mm_shuffle_ps(divisor, divisor, 0xAA));
-      q3 = quotient(n3, _mm_shuffle_ps(divisor, divisor, 0xFF));
-    }
     const __m128i low = _mm_set1_epi16(0xFF);
-    const __m128i channels = _mm_packus_epi16(_mm_and_si128(_mm_packs_epi32(q0, q1), low),
-                                              _mm_and_si128(_mm_packs_epi32(q2, q3), low));
+    __m128i channels;
+    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi32(outA, whole), wanted)) == 0) {
+      // N / 256 = s + ((keep * dc') >> 8), every term below 2^16: 16-bit lanes.
+      const __m128i keep2 = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+      const __m128i c01 =
+          _mm_add_epi16(source01, _mm_srli_epi16(_mm_mullo_epi16(scaled01, _mm_unpacklo_epi32(keep2, keep2)), 8));
+      const __m128i c23 =
+          _mm_add_epi16(source23, _mm_srli_epi16(_mm_mullo_epi16(scaled23, _mm_unpackhi_epi32(keep2, keep2)), 8));
+      channels = _mm_packus_epi16(_mm_and_si128(c01, low), _mm_and_si128(c23, low));
+    } else {
+      // N per channel of each pixel (b g r and a lane that is dropped) as
+      // one pmaddwd of (dc', s) with (keep, 256), then the quotients.
+      const __m128i factors = _mm_or_si128(keep, _mm_set1_epi32(256 << 16));
+      const __m128 divisor = _mm_cvtepi32_ps(_mm_or_si128(outA, _mm_and_si128(nothing, _mm_set1_epi32(1))));
+      auto quotient = [](__m128i pairs, __m128i factor, __m128 by) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_madd_epi16(pairs, factor)), by));
+      };
+      const __m128i q0 = quotient(_mm_unpacklo_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x00),
+                                  _mm_shuffle_ps(divisor, divisor, 0x00));
+      const __m128i q1 = quotient(_mm_unpackhi_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x55),
+                                  _mm_shuffle_ps(divisor, divisor, 0x55));
+      const __m128i q2 = quotient(_mm_unpacklo_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xAA),
+                                  _mm_shuffle_ps(divisor, divisor, 0xAA));
+      const __m128i q3 = quotient(_mm_unpackhi_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xFF),
+                                  _mm_shuffle_ps(divisor, divisor, 0xFF));
+      channels =
+          _mm_packus_epi16(_mm_and_si128(_mm_packs_epi32(q0, q1), low), _mm_and_si128(_mm_packs_epi32(q2, q3), low));
+    }
     const __m128i out = _mm_or_si128(_mm_and_si128(channels, _mm_set1_epi32(0xFFFFFF)),
                                      _mm_slli_epi32(_mm_sub_epi32(outA, _mm_set1_epi32(1)), 24));
     return _mm_or_si128(_mm_and_si128(nothing, d), _mm_andnot_si128(nothing, out));

@@ -34,7 +34,7 @@ std::vector<u32> RandomTexels(std::mt19937& rng, int w, int h) {
 }
 
 TriangleTexture TextureOf(const std::vector<u32>& texels, int w, int h) {
-  return {texels.data(),       0, (w - 1) << 16, (h - 1) << 16, static_cast<u32>(w), static_cast<u32>(w * h),
+  return {texels.data(),      0, (w - 1) << 16, (h - 1) << 16, static_cast<u32>(w), static_cast<u32>(w * h),
           static_cast<u32>(h)};
 }
 
@@ -156,15 +156,40 @@ constexpr std::int32_t kWrapRight = static_cast<std::int32_t>(0x7FFF8000u + (32u
 const Placement kPlacements[] = {
     {"whole texels inside", 3, 2, 32, 8, {T(0.5), T(32.5), T(0.5), T(32.5)}, {T(0.5), T(0.5), T(8.5), T(8.5)}},
     {"whole texels from left of the texture",
-     0, 1, 32, 8, {T(-6.5), T(25.5), T(-6.5), T(25.5)}, {T(0.5), T(0.5), T(8.5), T(8.5)}},
+     0,
+     1,
+     32,
+     8,
+     {T(-6.5), T(25.5), T(-6.5), T(25.5)},
+     {T(0.5), T(0.5), T(8.5), T(8.5)}},
     {"whole texels past the row into the next",
-     2, 0, 32, 8, {T(12.5), T(44.5), T(12.5), T(44.5)}, {T(-1.5), T(-1.5), T(6.5), T(6.5)}},
-    {"whole texels past the last row", 1, 3, 32, 16, {T(0.5), T(32.5), T(0.5), T(32.5)},
+     2,
+     0,
+     32,
+     8,
+     {T(12.5), T(44.5), T(12.5), T(44.5)},
+     {T(-1.5), T(-1.5), T(6.5), T(6.5)}},
+    {"whole texels past the last row",
+     1,
+     3,
+     32,
+     16,
+     {T(0.5), T(32.5), T(0.5), T(32.5)},
      {T(2.5), T(2.5), T(18.5), T(18.5)}},
-    {"whole texels at the coordinate wrap", 0, 0, 64, 4, {kWrapLeft, kWrapRight, kWrapLeft, kWrapRight},
+    {"whole texels at the coordinate wrap",
+     0,
+     0,
+     64,
+     4,
+     {kWrapLeft, kWrapRight, kWrapLeft, kWrapRight},
      {T(1.5), T(1.5), T(5.5), T(5.5)}},
     {"magnified", 0, 0, 64, 20, {T(0), T(16), T(0), T(16)}, {T(0), T(0), T(5), T(5)}},
-    {"magnified across the edges", 0, 0, 64, 20, {T(-3.3), T(36.1), T(-3.3), T(36.1)},
+    {"magnified across the edges",
+     0,
+     0,
+     64,
+     20,
+     {T(-3.3), T(36.1), T(-3.3), T(36.1)},
      {T(-2.2), T(-2.2), T(9.7), T(9.7)}},
     {"shrunk", 0, 0, 16, 8, {T(0.25), T(31.75), T(0.25), T(31.75)}, {T(0.1), T(0.1), T(7.9), T(7.9)}},
     {"mirrored", 5, 0, 32, 12, {T(32.5), T(0.5), T(32.5), T(0.5)}, {T(8.5), T(8.5), T(0.5), T(0.5)}},
@@ -212,9 +237,8 @@ TEST(BilinearSpans, EveryBilinearEntryMatchesTheReferenceOnLongSpans) {
         if (fast.data == model.data) continue;
         for (int y = -8; y < kH + 8; ++y)
           for (int x = -8; x < kW + 8; ++x)
-            ASSERT_EQ(fast.Pixel(x, y), model.Pixel(x, y))
-                << TriangleRasterMemberName(index) << " " << place.name << " round " << round << " at " << x << ","
-                << y;
+            ASSERT_EQ(fast.Pixel(x, y), model.Pixel(x, y)) << TriangleRasterMemberName(index) << " " << place.name
+                                                           << " round " << round << " at " << x << "," << y;
       }
     }
   }
