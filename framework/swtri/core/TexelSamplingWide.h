@@ -56,6 +56,10 @@ namespace Vireo::TexelSampling {
 // lanes: pairU holds gu | fu << 16 per pixel, v01 and v23 the lanes
 // (gv gv fv fv) of pixels 0, 1 and 2, 3 as 32-bit pairs.
 [[gnu::always_inline]] inline __m128i FilterBlocks(const __m128i block[4], __m128i pairU, __m128i v01, __m128i v23) {
+  // Sixteen fully transparent texels weigh nothing: every sample is 0.
+  const __m128i alphas =
+      _mm_srli_epi32(_mm_or_si128(_mm_or_si128(block[0], block[1]), _mm_or_si128(block[2], block[3])), 24);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return _mm_setzero_si128();
   // Position weights w00 w10 w01 w11 per pixel: (gu fu gu fu) * (gv gv fv fv) >> 16.
   const __m128i w01 = _mm_mulhi_epu16(_mm_unpacklo_epi32(pairU, pairU), v01);
   const __m128i w23 = _mm_mulhi_epu16(_mm_unpackhi_epi32(pairU, pairU), v23);
