@@ -14,33 +14,36 @@
 
 namespace Vireo::TexelSampling {
 
-// The 2 x 2 block at base as lanes t00 t10 t01 t11; anything past the texel
-// count reads 0.
-[[gnu::always_inline]] inline __m128i GatherBlock(const std::uint32_t* bits, std::uint32_t width, std::uint32_t count,
-                                                  std::uint32_t base) {
-  if (count > width + 1u && base < count - width - 1u) {
-    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base));
-    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base + width));
-    return _mm_unpacklo_epi64(top, bottom);
-  }
-  auto texel = [&](std::uint32_t index) { return static_cast<int>(index < count ? bits[index] : 0u); };
-  return _mm_set_epi32(texel(base + width + 1u), texel(base + width), texel(base + 1u), texel(base));
+// A 2 x 2 block of texels: t00 t10 in the low half of top, t01 t11 in the
+// low half of bottom.
+struct Block {
+  __m128i top, bottom;
+};
+
+// The block at base; anything past the texel count reads 0.
+[[gnu::always_inline]] inline Block LoadBlock(const std::uint32_t* bits, std::uint32_t width, std::uint32_t base) {
+  return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base)),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base + width))};
 }
 
-// Two pixels' colour sums: each pixel's four texels, 16-bit, times their
-// alpha weights k (lanes k00 k10 k01 k11 of the pixel), added up and >> 8,
-// as b g r x of the first pixel and then of the second. Every sum stays below
-// 2^16 since the weights add up to at most 255; the texels' own alphas go
-// through the x lanes and are dropped.
-[[gnu::always_inline]] inline __m128i PairSums(__m128i first, __m128i second, __m128i k) {
+[[gnu::always_inline]] inline Block GatherBlock(const std::uint32_t* bits, std::uint32_t width, std::uint32_t count,
+                                                std::uint32_t base) {
+  if (count > width + 1u && base < count - width - 1u) return LoadBlock(bits, width, base);
+  auto texel = [&](std::uint32_t index) { return static_cast<int>(index < count ? bits[index] : 0u); };
+  return {_mm_set_epi32(0, 0, texel(base + 1u), texel(base)),
+          _mm_set_epi32(0, 0, texel(base + width + 1u), texel(base + width))};
+}
+
+// One pixel's colour sums, b g r x as 32-bit lanes: its texels times their
+// alpha weights k (lanes k00 k01 k10 k11 of the pixel, kk = the pixel's
+// (k00, k01) and (k10, k11) pairs), with each column's two texels
+// interleaved so that one pmaddwd adds a column. The texels' own alphas go
+// through the x lane, which is dropped.
+[[gnu::always_inline]] inline __m128i ColumnSums(const Block& block, __m128i kLeft, __m128i kRight) {
   const __m128i zero = _mm_setzero_si128();
-  auto products = [&](__m128i texels, __m128i kk) {
-    const __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi32(kk, kk));
-    return _mm_add_epi16(top, _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi32(kk, kk)));
-  };
-  const __m128i a = products(first, _mm_unpacklo_epi16(k, k));  // t00 + t01 | t10 + t11
-  const __m128i b = products(second, _mm_unpackhi_epi16(k, k));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+  const __m128i columns = _mm_unpacklo_epi8(block.top, block.bottom);  // t00 t01 by byte, then t10 t11
+  return _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(columns, zero), kLeft),
+                       _mm_madd_epi16(_mm_unpackhi_epi8(columns, zero), kRight));
 }
 
 // The filtered alpha of four pixels, each the sum of its four alpha weights.
@@ -52,23 +55,29 @@ namespace Vireo::TexelSampling {
                        _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
-// The samples of four pixels from their 2 x 2 blocks and their position
-// lanes: pairU holds gu | fu << 16 per pixel, v01 and v23 the lanes
-// (gv gv fv fv) of pixels 0, 1 and 2, 3 as 32-bit pairs.
-[[gnu::always_inline]] inline __m128i FilterBlocks(const __m128i block[4], __m128i pairU, __m128i v01, __m128i v23) {
+// The samples of four pixels from their blocks and their position lanes:
+// pairU holds gu | fu << 16 per pixel, v01 and v23 the lanes (gv fv gv fv)
+// of pixels 0, 1 and 2, 3. Every colour sum stays below 2^16 since the
+// weights add up to at most 255.
+[[gnu::always_inline]] inline __m128i FilterBlocks(const Block block[4], __m128i pairU, __m128i v01, __m128i v23) {
+  // Texels in weight order t00 t01 t10 t11, two pixels to a vector.
+  auto ordered = [&](int i) { return _mm_unpacklo_epi32(block[i].top, block[i].bottom); };
+  const __m128i t0 = ordered(0), t1 = ordered(1), t2 = ordered(2), t3 = ordered(3);
   // Sixteen fully transparent texels weigh nothing: every sample is 0.
-  const __m128i alphas =
-      _mm_srli_epi32(_mm_or_si128(_mm_or_si128(block[0], block[1]), _mm_or_si128(block[2], block[3])), 24);
+  const __m128i alphas = _mm_srli_epi32(_mm_or_si128(_mm_or_si128(t0, t1), _mm_or_si128(t2, t3)), 24);
   if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return _mm_setzero_si128();
-  // Position weights w00 w10 w01 w11 per pixel: (gu fu gu fu) * (gv gv fv fv) >> 16.
-  const __m128i w01 = _mm_mulhi_epu16(_mm_unpacklo_epi32(pairU, pairU), v01);
-  const __m128i w23 = _mm_mulhi_epu16(_mm_unpackhi_epi32(pairU, pairU), v23);
+  // Position weights w00 w01 w10 w11 per pixel: (gu gu fu fu) * (gv fv gv fv) >> 16.
+  const __m128i w01 = _mm_mulhi_epu16(_mm_unpacklo_epi16(pairU, pairU), v01);
+  const __m128i w23 = _mm_mulhi_epu16(_mm_unpackhi_epi16(pairU, pairU), v23);
   // Alpha weights: each texel's alpha times its position weight, >> 16.
-  const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(block[0], 24), _mm_srli_epi32(block[1], 24));
-  const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(block[2], 24), _mm_srli_epi32(block[3], 24));
-  const __m128i k01 = _mm_mulhi_epu16(a01, w01);
-  const __m128i k23 = _mm_mulhi_epu16(a23, w23);
-  const __m128i rgb = _mm_packus_epi16(PairSums(block[0], block[1], k01), PairSums(block[2], block[3], k23));
+  const __m128i k01 = _mm_mulhi_epu16(_mm_packs_epi32(_mm_srli_epi32(t0, 24), _mm_srli_epi32(t1, 24)), w01);
+  const __m128i k23 = _mm_mulhi_epu16(_mm_packs_epi32(_mm_srli_epi32(t2, 24), _mm_srli_epi32(t3, 24)), w23);
+  const __m128i s0 = ColumnSums(block[0], _mm_shuffle_epi32(k01, 0x00), _mm_shuffle_epi32(k01, 0x55));
+  const __m128i s1 = ColumnSums(block[1], _mm_shuffle_epi32(k01, 0xAA), _mm_shuffle_epi32(k01, 0xFF));
+  const __m128i s2 = ColumnSums(block[2], _mm_shuffle_epi32(k23, 0x00), _mm_shuffle_epi32(k23, 0x55));
+  const __m128i s3 = ColumnSums(block[3], _mm_shuffle_epi32(k23, 0xAA), _mm_shuffle_epi32(k23, 0xFF));
+  const __m128i rgb = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(s0, 8), _mm_srli_epi32(s1, 8)),
+                                       _mm_packs_epi32(_mm_srli_epi32(s2, 8), _mm_srli_epi32(s3, 8)));
   return _mm_or_si128(_mm_and_si128(rgb, _mm_set1_epi32(0xFFFFFF)), _mm_slli_epi32(AlphaSums(k01, k23), 24));
 }
 
@@ -93,18 +102,13 @@ namespace Vireo::TexelSampling {
   _mm_store_si128(reinterpret_cast<__m128i*>(iv), _mm_srai_epi32(pv, 16));
   const std::uint32_t width = texture.width;
   const std::uint32_t count = texture.texelCount;
-  __m128i block[4];
+  Block block[4];
   for (int i = 0; i < 4; ++i) {
     const std::uint32_t base = static_cast<std::uint32_t>(iv[i]) * width + static_cast<std::uint32_t>(iu[i]);
     block[i] = GatherBlock(texture.bits, width, count, base);
   }
-  // gv | fv << 16 spread to (gv gv) and (fv fv) pairs.
-  const __m128i pairV = PositionPairs(pv);
-  const __m128i gv = _mm_and_si128(pairV, _mm_set1_epi32(0xFFFF));
-  const __m128i pairGv = _mm_or_si128(gv, _mm_slli_epi32(gv, 16));
-  const __m128i fv = _mm_srli_epi32(pairV, 16);
-  const __m128i pairFv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
-  return FilterBlocks(block, PositionPairs(pu), _mm_unpacklo_epi32(pairGv, pairFv), _mm_unpackhi_epi32(pairGv, pairFv));
+  const __m128i pairV = PositionPairs(pv);  // gv | fv << 16
+  return FilterBlocks(block, PositionPairs(pu), _mm_unpacklo_epi32(pairV, pairV), _mm_unpackhi_epi32(pairV, pairV));
 }
 
 // What a span along one texel row (v the same at every pixel) shares: the
@@ -118,8 +122,7 @@ struct BilinearRow {
   const auto pv = static_cast<std::int32_t>(v - 0x8000u);
   const std::uint32_t fv = (static_cast<std::uint32_t>(pv) & 0xFFFEu) + 1u;
   const std::uint32_t gv = 0x10000u - fv;
-  const int pairGv = static_cast<int>(gv | (gv << 16)), pairFv = static_cast<int>(fv | (fv << 16));
-  return {_mm_set_epi32(pairFv, pairGv, pairFv, pairGv), static_cast<std::uint32_t>(pv >> 16) * texture.width};
+  return {_mm_set1_epi32(static_cast<int>(gv | (fv << 16))), static_cast<std::uint32_t>(pv >> 16) * texture.width};
 }
 
 // FetchBilinear4 for four pixels on one row: the block origins in one
@@ -134,7 +137,7 @@ struct BilinearRow {
   const std::uint32_t width = texture.width;
   const std::uint32_t count = texture.texelCount;
   const std::uint32_t* bits = texture.bits;
-  __m128i block[4];
+  Block block[4];
   bool inside = false;
   if (count > width + 1u) {
     // Unsigned base < count - width - 1 in every lane, as signed compares.
@@ -143,11 +146,7 @@ struct BilinearRow {
     inside = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_xor_si128(bases, sign), limit))) == 15;
   }
   if (inside) {
-    for (int i = 0; i < 4; ++i) {
-      const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i]));
-      const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i] + width));
-      block[i] = _mm_unpacklo_epi64(top, bottom);
-    }
+    for (int i = 0; i < 4; ++i) block[i] = LoadBlock(bits, width, base[i]);
   } else {
     for (int i = 0; i < 4; ++i) block[i] = GatherBlock(bits, width, count, base[i]);
   }
