@@ -13,8 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
+#include "framework/swtri/core/BilinearRowAvx2.h"
 #include "framework/swtri/core/TexelSampling.h"
 #include "framework/swtri/core/TexelSamplingWide.h"
 #include "framework/swtri/core/TrianglePixelTargets.h"
@@ -61,36 +63,10 @@ void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const Triangle
   return tex.bits + base;
 }
 
-// The stores of four unmodulated bilinear pixels on a 32-bit layout: texel
-// alpha 8 or less leaves the pixel, 240 or more stores it opaque, the rest
-// blend; the blend is only worked out when a lane needs it.
-template <class Target, bool Blend>
-[[gnu::always_inline]] inline void ShadeSamples4(char* p, __m128i samples) {
-  __m128i* pixels = reinterpret_cast<__m128i*>(p);
-  const __m128i opaque = _mm_or_si128(samples, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-  if constexpr (!Blend) {
-    _mm_storeu_si128(pixels, opaque);
-  } else {
-    const __m128i alpha = _mm_srli_epi32(samples, 24);
-    const __m128i solid = _mm_cmpgt_epi32(alpha, _mm_set1_epi32(239));
-    const __m128i clear = _mm_cmplt_epi32(alpha, _mm_set1_epi32(9));
-    const int solidMask = _mm_movemask_ps(_mm_castsi128_ps(solid));
-    const int clearMask = _mm_movemask_ps(_mm_castsi128_ps(clear));
-    if (solidMask == 15) {
-      _mm_storeu_si128(pixels, opaque);
-      return;
-    }
-    if (clearMask == 15) return;
-    const __m128i d = _mm_loadu_si128(pixels);
-    __m128i out = d;
-    if ((solidMask | clearMask) != 15) {
-      const __m128i blended =
-          Target::BlendPremultiplied4(d, samples, _mm_andnot_si128(_mm_or_si128(solid, clear), _mm_set1_epi32(-1)));
-      out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
-    }
-    _mm_storeu_si128(pixels, _mm_or_si128(_mm_and_si128(solid, opaque), _mm_andnot_si128(solid, out)));
-  }
-}
+// The blend of four unmodulated bilinear pixels on a 32-bit layout.
+template <class Target, class V>
+constexpr auto kBlendLanes = std::is_same_v<Target, TrianglePixel::TargetA8R8G8B8> ? &BilinearLanes::BlendA8R8G8B8<V>
+                                                                                   : &BilinearLanes::BlendX8R8G8B8<V>;
 #endif
 
 template <class Target, unsigned Flags>
@@ -172,7 +148,8 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
       // the last pixels and everything else go through shade one by one.
       const auto group = [&](char* p, __m128i samples, u32* k, const u32* grad) {
         if constexpr (kBytes == 4 && !kModulated) {
-          ShadeSamples4<Target, kBlend>(p, samples);
+          using V = BilinearLanes::LanesSse2;
+          BilinearLanes::ShadeSamples<V, kBlend, kBlendLanes<Target, V>>(p, samples);
           for (int i = 0; i < kCount; ++i) k[i] += 4u * grad[i];
         } else {
           alignas(16) u32 sample[4];
@@ -192,6 +169,14 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
         if (const u32* texels = CentreRow(tex, u, v, du, dv, n)) {
           for (; n >= 4; n -= 4, p += 4 * kBytes, texels += 4) group(p, TexelSampling::FetchCentres4(texels), k, grad);
         } else if (dv == 0) {
+          if constexpr (kBytes == 4 && !kModulated) {
+            if (BilinearRowAvx2::Enabled()) {
+              const std::int64_t drawn = BilinearRowAvx2::DrawRow<Target, kBlend>(p, tex, u, v, du, n);
+              p += drawn * kBytes;
+              n -= drawn;
+              for (int i = 0; i < kCount; ++i) k[i] += static_cast<u32>(drawn) * grad[i];
+            }
+          }
           const TexelSampling::BilinearRow row = TexelSampling::RowOf(tex, v);
           __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), StepLanes(du));
           const __m128i du4 = _mm_set1_epi32(static_cast<int>(4u * du));

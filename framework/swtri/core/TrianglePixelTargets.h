@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "framework/swtri/core/TriangleRaster.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -95,64 +93,6 @@ struct TargetA8R8G8B8 {
     Composite(p, (src >> 16) & 0xFFu, (src >> 8) & 0xFFu, src & 0xFFu, a);
   }
 
-#if VIREO_SWTRI_WIDE
-  // Blend<true> for four pixels d under four premultiplied samples s whose
-  // top bytes are their alphas: lane by lane the same steps and the same
-  // single-precision quotients as Composite. Only the lanes set in `wanted`
-  // need be right: when each of them has an opaque destination its divisor
-  // is 256, and the quotients are shifts, which is what the division gives.
-  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s, __m128i wanted) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i whole = _mm_set1_epi32(256);
-    const __m128i a = _mm_srli_epi32(s, 24);
-    const __m128i da = _mm_srli_epi32(d, 24);
-    const __m128i keep = _mm_sub_epi32(whole, a);
-    // Both factors at most 256 in the low halves: pmaddwd is their product.
-    const __m128i outA = _mm_sub_epi32(whole, _mm_srli_epi32(_mm_madd_epi16(keep, _mm_sub_epi32(whole, da)), 8));
-    const __m128i nothing = _mm_cmpeq_epi32(outA, zero);
-    const __m128i da2 = _mm_or_si128(da, _mm_slli_epi32(da, 16));
-    const __m128i scaled01 =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(da2, da2)), 8);
-    const __m128i scaled23 =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(da2, da2)), 8);
-    const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(0xFFFFFF));
-    const __m128i source01 = _mm_unpacklo_epi8(rgb, zero);
-    const __m128i source23 = _mm_unpackhi_epi8(rgb, zero);
-    const __m128i low = _mm_set1_epi16(0xFF);
-    __m128i channels;
-    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi32(outA, whole), wanted)) == 0) {
-      // N / 256 = s + ((keep * dc') >> 8), every term below 2^16: 16-bit lanes.
-      const __m128i keep2 = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-      const __m128i c01 =
-          _mm_add_epi16(source01, _mm_srli_epi16(_mm_mullo_epi16(scaled01, _mm_unpacklo_epi32(keep2, keep2)), 8));
-      const __m128i c23 =
-          _mm_add_epi16(source23, _mm_srli_epi16(_mm_mullo_epi16(scaled23, _mm_unpackhi_epi32(keep2, keep2)), 8));
-      channels = _mm_packus_epi16(_mm_and_si128(c01, low), _mm_and_si128(c23, low));
-    } else {
-      // N per channel of each pixel (b g r and a lane that is dropped) as
-      // one pmaddwd of (dc', s) with (keep, 256), then the quotients.
-      const __m128i factors = _mm_or_si128(keep, _mm_set1_epi32(256 << 16));
-      const __m128 divisor = _mm_cvtepi32_ps(_mm_or_si128(outA, _mm_and_si128(nothing, _mm_set1_epi32(1))));
-      auto quotient = [](__m128i pairs, __m128i factor, __m128 by) {
-        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_madd_epi16(pairs, factor)), by));
-      };
-      const __m128i q0 = quotient(_mm_unpacklo_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x00),
-                                  _mm_shuffle_ps(divisor, divisor, 0x00));
-      const __m128i q1 = quotient(_mm_unpackhi_epi16(scaled01, source01), _mm_shuffle_epi32(factors, 0x55),
-                                  _mm_shuffle_ps(divisor, divisor, 0x55));
-      const __m128i q2 = quotient(_mm_unpacklo_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xAA),
-                                  _mm_shuffle_ps(divisor, divisor, 0xAA));
-      const __m128i q3 = quotient(_mm_unpackhi_epi16(scaled23, source23), _mm_shuffle_epi32(factors, 0xFF),
-                                  _mm_shuffle_ps(divisor, divisor, 0xFF));
-      channels =
-          _mm_packus_epi16(_mm_and_si128(_mm_packs_epi32(q0, q1), low), _mm_and_si128(_mm_packs_epi32(q2, q3), low));
-    }
-    const __m128i out = _mm_or_si128(_mm_and_si128(channels, _mm_set1_epi32(0xFFFFFF)),
-                                     _mm_slli_epi32(_mm_sub_epi32(outA, _mm_set1_epi32(1)), 24));
-    return _mm_or_si128(_mm_and_si128(nothing, d), _mm_andnot_si128(nothing, out));
-  }
-#endif
-
   // Untextured: the source terms keep what the packed products leave of the
   // 16.16 fractions (red 8 fraction bits ... blue none).
   [[gnu::always_inline]] static void VertexColour(Pixel* p, u32 A, u32 R, u32 G, u32 B) {
@@ -180,20 +120,6 @@ struct TargetX8R8G8B8 {
     const u32 src = Premultiplied ? rgb : Scale(rgb, a);
     *p = (src + Scale(*p, 255u - a)) | 0xFF000000u;
   }
-
-#if VIREO_SWTRI_WIDE
-  // Blend<true> for four pixels, the sums as 32-bit words like the single one.
-  [[gnu::always_inline]] static __m128i BlendPremultiplied4(__m128i d, __m128i s, __m128i) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i f = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
-    const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
-    const __m128i d01 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(f2, f2)), 8);
-    const __m128i d23 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(f2, f2)), 8);
-    const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-    const __m128i scaled = _mm_and_si128(_mm_packus_epi16(d01, d23), rgb);
-    return _mm_or_si128(_mm_add_epi32(_mm_and_si128(s, rgb), scaled), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-  }
-#endif
 
   [[gnu::always_inline]] static void VertexColour(Pixel* p, u32 A, u32 R, u32 G, u32 B) {
     if (A > 0xF00000u) {

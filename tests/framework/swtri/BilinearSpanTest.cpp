@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "framework/swtri/core/BilinearRowAvx2.h"
 #include "framework/swtri/core/TexelSamplingWide.h"
 #include "framework/swtri/core/TriangleRaster.h"
 #include "tests/framework/swtri/SwtriTestSupport.h"
@@ -196,8 +198,27 @@ const Placement kPlacements[] = {
     {"turned", 0, 0, 48, 24, {T(-4), T(30), T(8), T(42)}, {T(10), T(-6), T(30), T(14)}},
 };
 
+void DrawEveryBilinearEntryOnLongSpans();
+
+// Turns the eight-pixel road off for a scope and back on after it.
+struct WithoutEightPixelRoad {
+  WithoutEightPixelRoad() { BilinearRowAvx2::SetEnabled(false); }
+  ~WithoutEightPixelRoad() { BilinearRowAvx2::SetEnabled(true); }
+};
+
+// Each case draws with the processor's widest road, then with four pixels at
+// most (the same where it has no AVX2).
 TEST(BilinearSpans, EveryBilinearEntryMatchesTheReferenceOnLongSpans) {
   FillTriangleRasterTable();
+  for (const bool eight : {true, false}) {
+    std::optional<WithoutEightPixelRoad> four;
+    if (!eight) four.emplace();
+    SCOPED_TRACE(eight ? "widest road" : "four pixels at most");
+    DrawEveryBilinearEntryOnLongSpans();
+  }
+}
+
+void DrawEveryBilinearEntryOnLongSpans() {
   std::mt19937 rng(45);
   constexpr int kW = 70, kH = 26;
   for (int index = 0; index < kTriangleRasterTableSize; ++index) {
