@@ -86,9 +86,9 @@ struct LanesSse2 {
     const F divisor = _mm_cvtepi32_ps(by);
     return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_shuffle_ps(divisor, divisor, M)));
   }
-  // Pixel i's 64 bits at p[i] in the low half.
-  [[gnu::always_inline]] static I Pair(const u32* const* at, int i) {
-    return _mm_loadl_epi64(reinterpret_cast<const I*>(at[i]));
+  // The 64 bits at bits + base[i] + offset in the low half.
+  [[gnu::always_inline]] static I Pair(const u32* bits, const u32* base, u32 offset, int i) {
+    return _mm_loadl_epi64(reinterpret_cast<const I*>(bits + base[i] + offset));
   }
 };
 
@@ -170,25 +170,23 @@ template <class V>
     const auto limit = V::Set(static_cast<int>((count - width - 1u) ^ 0x80000000u));
     inside = V::Pixels(V::CmpGt32(limit, V::Xor(bases, sign))) == V::kAllPixels;
   }
-  alignas(32) u32 checked[2][V::kPixels][2];
-  const u32* top[V::kPixels];
-  const u32* bottom[V::kPixels];
-  for (int i = 0; i < V::kPixels; ++i) {
-    if (inside) {
-      top[i] = bits + base[i];
-      bottom[i] = bits + base[i] + width;
-    } else {
-      auto texel = [&](u32 index) { return index < count ? bits[index] : 0u; };
-      checked[0][i][0] = texel(base[i]);
-      checked[0][i][1] = texel(base[i] + 1u);
-      checked[1][i][0] = texel(base[i] + width);
-      checked[1][i][1] = texel(base[i] + width + 1u);
-      top[i] = checked[0][i];
-      bottom[i] = checked[1][i];
-    }
-  }
   Blocks<V> block[4];
-  for (int i = 0; i < 4; ++i) block[i] = {V::Pair(top, i), V::Pair(bottom, i)};
+  if (inside) {
+    for (int i = 0; i < 4; ++i) block[i] = {V::Pair(bits, base, 0, i), V::Pair(bits, base, width, i)};
+  } else {
+    // Each pixel's four texels, checked, copied to a block of its own.
+    alignas(32) u32 checked[V::kPixels][4];
+    alignas(32) u32 at[V::kPixels];
+    auto texel = [&](u32 index) { return index < count ? bits[index] : 0u; };
+    for (int i = 0; i < V::kPixels; ++i) {
+      checked[i][0] = texel(base[i]);
+      checked[i][1] = texel(base[i] + 1u);
+      checked[i][2] = texel(base[i] + width);
+      checked[i][3] = texel(base[i] + width + 1u);
+      at[i] = 4u * static_cast<u32>(i);
+    }
+    for (int i = 0; i < 4; ++i) block[i] = {V::Pair(checked[0], at, 0, i), V::Pair(checked[0], at, 2, i)};
+  }
   return FilterBlocks<V>(block, PositionPairs<V>(pu), rowLanes, rowLanes);
 }
 

@@ -87,9 +87,9 @@ struct LanesAvx2 {
     return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_shuffle_ps(divisor, divisor, M)));
   }
   // Pixel i's 64 bits in the low half, pixel i + 4's in the high one.
-  static I Pair(const u32* const* at, int i) {
-    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i]));
-    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i + 4]));
+  static I Pair(const u32* bits, const u32* base, u32 offset, int i) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i] + offset));
+    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + base[i + 4] + offset));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
 };
