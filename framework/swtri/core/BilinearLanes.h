@@ -190,6 +190,23 @@ template <class V>
   return FilterBlocks<V>(block, PositionPairs<V>(pu), rowLanes, rowLanes);
 }
 
+// A group's samples taken exactly at texel centres, from as many texels in
+// a row: each texel premultiplied by its alpha less one step, which is what
+// FetchBilinear gives there (the other three weights are 0).
+template <class V>
+[[gnu::always_inline]] inline typename V::I FetchCentres(const u32* texels) {
+  const auto t = V::Load(texels);
+  const auto zero = V::Zero();
+  // (alpha * 0xFFFE) >> 16 in the low 16 bits of every 32-bit lane, then
+  // repeated over the pixel's four 16-bit lanes.
+  const auto alpha = V::MulHiU16(V::template Srli32<24>(t), V::Set(0xFFFE));
+  const auto a2 = V::Or(alpha, V::template Slli32<16>(alpha));
+  const auto c01 = V::template Srli16<8>(V::MulLo16(V::Lo8(t, zero), V::Lo32(a2, a2)));
+  const auto c23 = V::template Srli16<8>(V::MulLo16(V::Hi8(t, zero), V::Hi32(a2, a2)));
+  const auto rgb = V::And(V::Packus16(c01, c23), V::Set(0xFFFFFF));
+  return V::Or(rgb, V::template Slli32<24>(alpha));
+}
+
 // Blend<true> of TargetA8R8G8B8 for a pixel group d under premultiplied
 // samples s whose top bytes are their alphas, with Composite's steps and
 // single-precision quotients. Only the lanes set in `wanted` need be right:

@@ -98,12 +98,20 @@ struct LanesAvx2 {
 
 namespace Vireo::BilinearRowAvx2 {
 
+template <class Target>
+constexpr auto BlendOf() {
+  using V = BilinearLanes::LanesAvx2;
+  if constexpr (std::is_same_v<Target, TrianglePixel::TargetA8R8G8B8>) {
+    return &BilinearLanes::BlendA8R8G8B8<V>;
+  } else {
+    return &BilinearLanes::BlendX8R8G8B8<V>;
+  }
+}
+
 template <class Target, bool Blend>
 std::int64_t DrawRow(char* p, const TriangleTexture& texture, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                      std::int64_t n) {
   using V = BilinearLanes::LanesAvx2;
-  constexpr auto kBlend = std::is_same_v<Target, TrianglePixel::TargetA8R8G8B8> ? &BilinearLanes::BlendA8R8G8B8<V>
-                                                                                : &BilinearLanes::BlendX8R8G8B8<V>;
   const auto pv = static_cast<std::int32_t>(v - 0x8000u);
   const std::uint32_t fv = (static_cast<std::uint32_t>(pv) & 0xFFFEu) + 1u;
   const std::uint32_t gv = 0x10000u - fv;
@@ -114,9 +122,19 @@ std::int64_t DrawRow(char* p, const TriangleTexture& texture, std::uint32_t u, s
   const V::I du8 = V::Set(static_cast<int>(8u * du));
   std::int64_t drawn = 0;
   for (; n - drawn >= 8; drawn += 8, p += 32) {
-    BilinearLanes::ShadeSamples<V, Blend, kBlend>(p, BilinearLanes::FetchRow<V>(texture, rowBase, rowLanes, u8));
+    BilinearLanes::ShadeSamples<V, Blend, BlendOf<Target>()>(
+        p, BilinearLanes::FetchRow<V>(texture, rowBase, rowLanes, u8));
     u8 = V::Add32(u8, du8);
   }
+  return drawn;
+}
+
+template <class Target, bool Blend>
+std::int64_t DrawCentres(char* p, const std::uint32_t* texels, std::int64_t n) {
+  using V = BilinearLanes::LanesAvx2;
+  std::int64_t drawn = 0;
+  for (; n - drawn >= 8; drawn += 8, p += 32, texels += 8)
+    BilinearLanes::ShadeSamples<V, Blend, BlendOf<Target>()>(p, BilinearLanes::FetchCentres<V>(texels));
   return drawn;
 }
 
@@ -126,6 +144,10 @@ template std::int64_t DrawRow<TrianglePixel::TargetX8R8G8B8, true>(char*, const 
                                                                    std::uint32_t, std::uint32_t, std::int64_t);
 template std::int64_t DrawRow<TrianglePixel::TargetX8R8G8B8, false>(char*, const TriangleTexture&, std::uint32_t,
                                                                     std::uint32_t, std::uint32_t, std::int64_t);
+
+template std::int64_t DrawCentres<TrianglePixel::TargetA8R8G8B8, true>(char*, const std::uint32_t*, std::int64_t);
+template std::int64_t DrawCentres<TrianglePixel::TargetX8R8G8B8, true>(char*, const std::uint32_t*, std::int64_t);
+template std::int64_t DrawCentres<TrianglePixel::TargetX8R8G8B8, false>(char*, const std::uint32_t*, std::int64_t);
 
 }  // namespace Vireo::BilinearRowAvx2
 

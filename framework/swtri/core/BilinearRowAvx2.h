@@ -24,4 +24,9 @@ template <class Target, bool Blend>
 std::int64_t DrawRow(char* p, const TriangleTexture& texture, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                      std::int64_t n);
 
+// As DrawRow for a span that moves one texel per pixel at texel centres,
+// from its first texel on (CentreRow in TriangleMembers.h).
+template <class Target, bool Blend>
+std::int64_t DrawCentres(char* p, const std::uint32_t* texels, std::int64_t n);
+
 }  // namespace Vireo::BilinearRowAvx2

@@ -75,22 +75,9 @@ struct BilinearRow {
                                                            _mm_set1_epi32(static_cast<int>(row.lanes)), u);
 }
 
-// Four samples taken exactly at texel centres, from four texels in a row:
-// each texel premultiplied by its alpha less one step, which is what
-// FetchBilinear gives there (the other three weights are 0).
+// Four samples taken exactly at texel centres, from four texels in a row.
 [[gnu::always_inline]] inline __m128i FetchCentres4(const std::uint32_t* texels) {
-  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
-  const __m128i zero = _mm_setzero_si128();
-  // (alpha * 0xFFFE) >> 16 in the low 16 bits of every 32-bit lane, then
-  // repeated over the pixel's four 16-bit lanes.
-  const __m128i alpha = _mm_mulhi_epu16(_mm_srli_epi32(t, 24), _mm_set1_epi32(0xFFFE));
-  const __m128i a2 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-  const __m128i lo = _mm_unpacklo_epi32(a2, a2);
-  const __m128i hi = _mm_unpackhi_epi32(a2, a2);
-  const __m128i c01 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), lo), 8);
-  const __m128i c23 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), hi), 8);
-  const __m128i rgb = _mm_and_si128(_mm_packus_epi16(c01, c23), _mm_set1_epi32(0xFFFFFF));
-  return _mm_or_si128(rgb, _mm_slli_epi32(alpha, 24));
+  return BilinearLanes::FetchCentres<BilinearLanes::LanesSse2>(texels);
 }
 
 }  // namespace Vireo::TexelSampling

@@ -167,6 +167,15 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
         u32& v = k[kCount - 1];
         const u32 du = grad[kCount - 2], dv = grad[kCount - 1];
         if (const u32* texels = CentreRow(tex, u, v, du, dv, n)) {
+          if constexpr (kBytes == 4 && !kModulated) {
+            if (BilinearRowAvx2::Enabled()) {
+              const std::int64_t drawn = BilinearRowAvx2::DrawCentres<Target, kBlend>(p, texels, n);
+              p += drawn * kBytes;
+              n -= drawn;
+              texels += drawn;
+              for (int i = 0; i < kCount; ++i) k[i] += static_cast<u32>(drawn) * grad[i];
+            }
+          }
           for (; n >= 4; n -= 4, p += 4 * kBytes, texels += 4) group(p, TexelSampling::FetchCentres4(texels), k, grad);
         } else if (dv == 0) {
           if constexpr (kBytes == 4 && !kModulated) {
