@@ -143,9 +143,10 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
     };
 #if VIREO_SWTRI_WIDE
     if constexpr (kBilinear) {
-      // Four pixels of a span at a time: their samples in one vector, then,
-      // for the 32-bit layouts without modulation, their stores in another;
-      // the last pixels and everything else go through shade one by one.
+      // Four pixels of a span at a time (eight with AVX2 on the 32-bit
+      // layouts without modulation, along a texel row): their samples in one
+      // vector, then, for those layouts, their stores in another; the last
+      // pixels and every other member's stores go through shade one by one.
       const auto group = [&](char* p, __m128i samples, u32* k, const u32* grad) {
         if constexpr (kBytes == 4 && !kModulated) {
           using V = BilinearLanes::LanesSse2;
