@@ -160,7 +160,12 @@ std::atomic<bool> gOn{true};
 }
 
 bool Enabled() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  // Asked once; the processor's own answer (it includes the system's
+  // support for the wide registers), safe even before static constructors ran.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has && gOn.load(std::memory_order_relaxed);
 }
 
