@@ -13,9 +13,12 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
+#include "framework/swtri/core/BilinearRowAvx2.h"
 #include "framework/swtri/core/TexelSampling.h"
+#include "framework/swtri/core/TexelSamplingWide.h"
 #include "framework/swtri/core/TrianglePixelTargets.h"
 #include "framework/swtri/core/TriangleRaster.h"
 #include "framework/swtri/core/TriangleWalk.h"
@@ -35,6 +38,36 @@ using TrianglePixel::u32;
 // for the 32-bit layouts, one for the 16-bit ones.
 template <bool Wide>
 void DrawNothing(const TriangleSetupVertex*, void*, std::int32_t, const TriangleTexture*, const TriangleColor*) {}
+
+#if VIREO_SWTRI_WIDE
+// 0, 1, 2 and 3 steps in the lanes, wrapping as the walk's additions do.
+[[gnu::always_inline]] inline __m128i StepLanes(u32 step) {
+  return _mm_set_epi32(static_cast<int>(3u * step), static_cast<int>(2u * step), static_cast<int>(step), 0);
+}
+
+// A bilinear span that moves one whole texel per pixel along a row with both
+// fractions 0 (or 1, which weighs the same) samples every pixel at a texel
+// centre: each sample is that one texel, premultiplied, and the block's other
+// three texels weigh nothing. Returns the span's first texel when all n lie
+// inside the texture with no wrap of the coordinate or of the index, else null.
+[[gnu::always_inline]] inline const u32* CentreRow(const TriangleTexture& tex, u32 u, u32 v, u32 du, u32 dv,
+                                                   std::int64_t n) {
+  if (du != 0x10000u || dv != 0u) return nullptr;
+  const auto pu = static_cast<std::int32_t>(u - 0x8000u);
+  const auto pv = static_cast<std::int32_t>(v - 0x8000u);
+  if (((pu | pv) & 0xFFFE) != 0) return nullptr;
+  if (std::int64_t{pu} + (n - 1) * 0x10000 > std::int64_t{0x7FFFFFFF}) return nullptr;  // the whole part would wrap
+  const std::uint64_t base =
+      std::uint64_t{static_cast<u32>(static_cast<u32>(pv >> 16) * tex.width + static_cast<u32>(pu >> 16))};
+  if (base + static_cast<std::uint64_t>(n) > tex.texelCount) return nullptr;
+  return tex.bits + base;
+}
+
+// The blend of four unmodulated bilinear pixels on a 32-bit layout.
+template <class Target, class V>
+constexpr auto kBlendLanes = std::is_same_v<Target, TrianglePixel::TargetA8R8G8B8> ? &BilinearLanes::BlendA8R8G8B8<V>
+                                                                                   : &BilinearLanes::BlendX8R8G8B8<V>;
+#endif
 
 template <class Target, unsigned Flags>
 void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pitch, const TriangleTexture* texture,
@@ -108,7 +141,80 @@ void Member(const TriangleSetupVertex* vertices, void* destBits, std::int32_t pi
       const u32 v = k[kCount - 1];
       shade(p, kBilinear ? TexelSampling::FetchBilinear(tex, u, v) : TexelSampling::FetchNearest(tex, u, v), k);
     };
-    if constexpr (!kBilinear && !kVertexColours && !kBlend) {
+#if VIREO_SWTRI_WIDE
+    if constexpr (kBilinear) {
+      // Four pixels of a span at a time (eight with AVX2 on the 32-bit
+      // layouts without modulation, along a texel row): their samples in one
+      // vector, then, for those layouts, their stores in another; the last
+      // pixels and every other member's stores go through shade one by one.
+      const auto group = [&](char* p, __m128i samples, u32* k, const u32* grad) {
+        if constexpr (kBytes == 4 && !kModulated) {
+          using V = BilinearLanes::LanesSse2;
+          BilinearLanes::ShadeSamples<V, kBlend, kBlendLanes<Target, V>>(p, samples);
+          for (int i = 0; i < kCount; ++i) k[i] += 4u * grad[i];
+        } else {
+          alignas(16) u32 sample[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(sample), samples);
+          for (int j = 0; j < 4; ++j, p += kBytes) {
+            shade(p, sample[j], k);
+            for (int i = 0; i < kCount; ++i) k[i] += grad[i];
+          }
+        }
+      };
+      const auto span = [&](char* p, const u32* start, const u32* grad, std::int64_t n) {
+        u32 k[kCount];
+        for (int i = 0; i < kCount; ++i) k[i] = start[i];
+        u32& u = k[kCount - 2];
+        u32& v = k[kCount - 1];
+        const u32 du = grad[kCount - 2], dv = grad[kCount - 1];
+        if (const u32* texels = CentreRow(tex, u, v, du, dv, n)) {
+          if constexpr (kBytes == 4 && !kModulated) {
+            if (BilinearRowAvx2::Enabled()) {
+              const std::int64_t drawn = BilinearRowAvx2::DrawCentres<Target, kBlend>(p, texels, n);
+              p += drawn * kBytes;
+              n -= drawn;
+              texels += drawn;
+              for (int i = 0; i < kCount; ++i) k[i] += static_cast<u32>(drawn) * grad[i];
+            }
+          }
+          for (; n >= 4; n -= 4, p += 4 * kBytes, texels += 4) group(p, TexelSampling::FetchCentres4(texels), k, grad);
+        } else if (dv == 0) {
+          if constexpr (kBytes == 4 && !kModulated) {
+            if (BilinearRowAvx2::Enabled()) {
+              const std::int64_t drawn = BilinearRowAvx2::DrawRow<Target, kBlend>(p, tex, u, v, du, n);
+              p += drawn * kBytes;
+              n -= drawn;
+              for (int i = 0; i < kCount; ++i) k[i] += static_cast<u32>(drawn) * grad[i];
+            }
+          }
+          const TexelSampling::BilinearRow row = TexelSampling::RowOf(tex, v);
+          __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), StepLanes(du));
+          const __m128i du4 = _mm_set1_epi32(static_cast<int>(4u * du));
+          for (; n >= 4; n -= 4, p += 4 * kBytes) {
+            group(p, TexelSampling::FetchBilinearRow4(tex, row, u4), k, grad);
+            u4 = _mm_add_epi32(u4, du4);
+          }
+        } else {
+          __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), StepLanes(du));
+          __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), StepLanes(dv));
+          const __m128i du4 = _mm_set1_epi32(static_cast<int>(4u * du));
+          const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4u * dv));
+          for (; n >= 4; n -= 4, p += 4 * kBytes) {
+            group(p, TexelSampling::FetchBilinear4(tex, u4, v4), k, grad);
+            u4 = _mm_add_epi32(u4, du4);
+            v4 = _mm_add_epi32(v4, dv4);
+          }
+        }
+        for (; n > 0; --n, p += kBytes) {
+          op(p, k);
+          for (int i = 0; i < kCount; ++i) k[i] += grad[i];
+        }
+        return true;
+      };
+      TriangleWalk::WalkSpans<kFirst, kCount, kBytes>(vertices, destBits, pitch, op, span);
+    } else
+#endif
+        if constexpr (!kBilinear && !kVertexColours && !kBlend) {
       // A span along a texel row (an unrotated quad): when every texel it
       // reaches lies inside the texture, the fetch needs no index check and
       // no row product per pixel. Only for the members that store without

@@ -4,6 +4,16 @@
 
 #include <cstdint>
 
+// The members' four-pixel roads use SSE2, the x86-64 baseline; elsewhere
+// (or when a build defines it 0) every pixel takes the single-pixel road.
+#if !defined(VIREO_SWTRI_WIDE)
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VIREO_SWTRI_WIDE 1
+#else
+#define VIREO_SWTRI_WIDE 0
+#endif
+#endif
+
 namespace Vireo {
 
 // One vertex of a set-up triangle, every field signed 16.16 fixed point.
