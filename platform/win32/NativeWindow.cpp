@@ -37,10 +37,11 @@ bool HideNativeWindow(std::uint64_t id) {
 bool ShowSdlWindow(SDL_Window* window) {
   if (window == nullptr) return false;
 #if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0 && SDL_GetWindowWMInfo(window, &info) &&
-      info.subsystem == SDL_SYSWM_X11) {
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0 && driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
+      SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     // The waits are on the display's real time, whatever clock the program
     // runs on: it is the window manager, another process, that answers.
     using Clock = std::chrono::steady_clock;
