@@ -50,6 +50,7 @@ bool ShowSdlWindow(SDL_Window* window) {
     Display* display = info.info.x11.display;
     const ::Window id = info.info.x11.window;
     const auto start = Clock::now();
+    int asks = 0;
     for (auto asked = start - kAskAgain;; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display, id, &attributes) == 0) return false;
@@ -62,6 +63,7 @@ bool ShowSdlWindow(SDL_Window* window) {
         return false;
       }
       if (now - asked >= kAskAgain) {
+        if (asks++ > 0) OutputDebugStringA("The window manager has not mapped the window; asking again.\n");
         XMapRaised(display, id);
         XFlush(display);
         asked = now;
