@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libvorbisidec-dev libvorbis-dev libogg-dev libmpg123-dev libopenmpt-dev
   libopenjp2-7-dev libfreetype-dev libfontconfig-dev libdw-dev
   fonts-liberation2 fonts-dejavu-core

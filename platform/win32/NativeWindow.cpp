@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/DebugOutput.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowInternal.h"
 
@@ -27,6 +31,47 @@ bool HideNativeWindow(std::uint64_t id) {
   SDL_Window* foreign = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
   if (foreign == nullptr) return false;
   SDL_HideWindow(foreign);
+  return true;
+}
+
+bool ShowSdlWindow(SDL_Window* window) {
+  if (window == nullptr) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0 && driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
+      SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // The waits are on the display's real time, whatever clock the program
+    // runs on: it is the window manager, another process, that answers.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kAskAgain = std::chrono::milliseconds(400);
+    constexpr auto kGiveUp = std::chrono::seconds(6);
+    Display* display = info.info.x11.display;
+    const ::Window id = info.info.x11.window;
+    const auto start = Clock::now();
+    int asks = 0;
+    for (auto asked = start - kAskAgain;; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, id, &attributes) == 0) return false;
+      // Mapped: SDL's own show finds it so (its map notice is queued) and
+      // does not wait.
+      if (attributes.map_state != IsUnmapped) break;
+      const auto now = Clock::now();
+      if (now - start >= kGiveUp) {
+        OutputDebugStringA("The window manager did not map the window; going on without it shown.\n");
+        return false;
+      }
+      if (now - asked >= kAskAgain) {
+        if (asks++ > 0) OutputDebugStringA("The window manager has not mapped the window; asking again.\n");
+        XMapRaised(display, id);
+        XFlush(display);
+        asked = now;
+      }
+    }
+  }
+#endif
+  SDL_ShowWindow(window);
   return true;
 }
 

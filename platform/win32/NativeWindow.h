@@ -1,11 +1,14 @@
 #pragma once
 // The window system's own ids of top-level windows, for the crash report's
 // process: it hides the frozen window of the process that faulted, which
-// itself makes no call into the display any more.
+// itself makes no call into the display any more. And the showing of a
+// top-level window, which on X11 rests on the window manager's answer.
 
 #include <cstdint>
 
 #include "platform/win32/WinTypes.h"
+
+struct SDL_Window;
 
 namespace win32 {
 
@@ -17,5 +20,13 @@ std::uint64_t NativeWindowId(HWND window);
 // Hides a window of another process of the same display by its id; false
 // when there is no display or no such window.
 bool HideNativeWindow(std::uint64_t id);
+
+// Shows a top-level window. On X11 a window manager maps the window when
+// asked, and SDL waits for that map with no end; a manager that is still
+// starting drops the request (the window would never show and the program
+// would hang), so the map is asked for again until the window is on the
+// screen. After a few seconds without it the program goes on, the window
+// asked for and shown as soon as the manager maps it; false then.
+bool ShowSdlWindow(SDL_Window* window);
 
 }  // namespace win32

@@ -13,6 +13,7 @@
 #include "platform/win32/InputState.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/SessionSignals.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/VirtualKeys.h"
@@ -497,7 +498,7 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!w->visible) {
     w->visible = true;
-    if (w->sdl != nullptr) SDL_ShowWindow(w->sdl);
+    if (w->sdl != nullptr) win32::ShowSdlWindow(w->sdl);
     win32::CallWindowProcedure(window, WM_SHOWWINDOW, TRUE, 0);
     if ((w = FindWindowObject(window)) == nullptr) return wasVisible;
     w->needsPaint = true;

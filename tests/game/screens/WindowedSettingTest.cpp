@@ -17,6 +17,7 @@
 
 #include "game/dialogs/DemoDialog.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/NativeWindow.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/Window.h"
@@ -86,31 +87,47 @@ class WindowedSetting : public ::testing::Test {
     if (const char* wm = std::getenv("ALEMBRA_TEST_WM")) StartWindowManager(wm);
   }
   void TearDown() override {
-    if (mManager > 0) {
-      kill(mManager, SIGTERM);
-      waitpid(mManager, nullptr, 0);
-    }
+    if (mManager > 0) StopWindowManager();
     if (!mStart.empty()) fs::current_path(mStart);
     win32::ResetMessageQueue();
   }
 
-  // Starts the window manager and waits until it frames a window.
+  // Starts the window manager and waits until it frames a window. The probe
+  // is shown as the game shows its windows: a manager that is still starting
+  // drops the first map request, and a plain show would wait for ever.
   void StartWindowManager(const char* name) {
     char* argv[] = {const_cast<char*>(name), nullptr};
     ASSERT_EQ(posix_spawnp(&mManager, name, nullptr, nullptr, argv, environ), 0) << name << " is not installed";
     ASSERT_TRUE(win32::EnsureVideo());
-    SDL_Window* probe = SDL_CreateWindow("probe", 10, 10, 100, 100, SDL_WINDOW_SHOWN);
+    SDL_Window* probe = SDL_CreateWindow("probe", 10, 10, 100, 100, SDL_WINDOW_HIDDEN);
     ASSERT_NE(probe, nullptr);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int top = 0;
-    while (top == 0 && std::chrono::steady_clock::now() < until) {
+    for (bool shown = false; top == 0 && std::chrono::steady_clock::now() < until;) {
+      if (!shown) shown = win32::ShowSdlWindow(probe);
       SDL_PumpEvents();
       SDL_GetWindowBordersSize(probe, &top, nullptr, nullptr, nullptr);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     SDL_DestroyWindow(probe);
     CloseDisplay();
-    ASSERT_GT(top, 0) << name << " framed no window";
+    ASSERT_GT(top, 0) << name << " framed no window in 30 s";
+  }
+
+  // A manager that does not end on the request is killed after 10 s.
+  void StopWindowManager() {
+    kill(mManager, SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(mManager, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the window manager did not end on SIGTERM";
+        kill(mManager, SIGKILL);
+        waitpid(mManager, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    mManager = 0;
   }
 
   // Alt+Enter, as the keyboard gives it, and the wait for the new window.
