@@ -293,13 +293,15 @@ struct FilteredSpan {
         !stage.flawed &&
         (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
          (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
-    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
+    constexpr bool kAdded = Traits::kBlend == kBlendAdd;
+    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff || kAdded);
     // Each pixel the texel's colour, unblended or (its alpha the texel's) where opaque.
     const bool copyPairs =
-        lanes && (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
+        lanes && !kAdded &&
+        (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
     // Rows at one texel per pixel go eight channels at a time where the CPU can.
-    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !stage.state.narrowLanes && step > 0x8000 &&
-                          step < 0x18000 && D3DHasWideLanes();
+    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !kAdded && !stage.state.narrowLanes &&
+                          step > 0x8000 && step < 0x18000 && D3DHasWideLanes();
     constexpr bool opaque = Traits::kTexture == kD3DTex565;
     __m128i columns[kMaxColumns + 4];
     while (n > 0) {
@@ -411,8 +413,12 @@ struct FilteredSpan {
               else if (stage.state.alpha == kD3DCombineDiffuse)
                 alpha = stage.ca;
             }
-            if (Traits::kBlend == kBlendNormal && alpha == 0) continue;
-            if (Traits::kBlend == kBlendOff || alpha == kFull) {
+            if (Traits::kBlend != kBlendOff && alpha == 0) continue;
+            if constexpr (kAdded) {
+              // The destination plus the source's share, at most 255.
+              PutLanes(q, _mm_min_epi16(_mm_add_epi32(GetLanes(q), AddShareLanes(texel, _mm_set1_epi32(alpha))),
+                                        _mm_set1_epi32(255)));
+            } else if (Traits::kBlend == kBlendOff || alpha == kFull) {
               PutLanes(q, _mm_srli_epi32(_mm_add_epi32(texel, _mm_set1_epi32(128)), 8));
             } else {
               PutLanes(q, BlendLanes(texel, GetLanes(q), alpha));
