@@ -17,6 +17,28 @@
 
 namespace D3DRasterInternal {
 
+#if defined(__SSE2__)
+// BlendWhite of the normal pair for four texels and pixels, each channel
+// in a 16-bit lane: (texel x alpha + destination x (255 - alpha) + 128),
+// at most 65153, divided by 255 as BlendWhite divides. A pixel under a
+// clear texel keeps its own bytes, its alpha byte too.
+inline __m128i BlendFourWhite(__m128i t, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto half = [](__m128i texel, __m128i dest) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texel, 0xFF), 0xFF);
+    const __m128i y = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(texel, alpha), _mm_mullo_epi16(dest, _mm_sub_epi16(_mm_set1_epi16(255), alpha))),
+        _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+  const __m128i high = half(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+  const __m128i blended = _mm_or_si128(_mm_packus_epi16(low, high), alphaBits);
+  const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(t, alphaBits), zero);
+  return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
+}
+#endif
+
 // One row of an unturned sprite in white onto a 32-bit target.
 template <int Blend>
 inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
@@ -24,25 +46,34 @@ inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) 
 #if defined(__SSE2__)
   if constexpr (Blend == kBlendNormal) {
     // Four texels at a time where all four are opaque (copied) or all four
-    // transparent (left): the same pixels as one by one, fewer branches.
+    // transparent (left): the same pixels as one by one, fewer branches;
+    // eight at once first, for the long runs of either.
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i zero = _mm_setzero_si128();
+    auto all = [](__m128i alpha, __m128i value) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, value)) == 0xFFFF; };
+    auto four = [&](int at, __m128i t) {
       const __m128i alpha = _mm_and_si128(t, alphaBits);
-      const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits));
-      if (opaque == 0xFFFF) [[likely]] {  // the hot case in a straight line, wherever the code lands
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), t);
+      if (all(alpha, alphaBits)) [[likely]] {  // the hot case in a straight line, wherever the code lands
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + at), t);
+        return;
+      }
+      if (all(alpha, zero)) return;
+      __m128i* out = reinterpret_cast<__m128i*>(dest + at);
+      _mm_storeu_si128(out, BlendFourWhite(t, _mm_loadu_si128(out)));
+    };
+    for (; i + 8 <= count; i += 8) {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+      if (all(_mm_and_si128(_mm_and_si128(first, second), alphaBits), alphaBits)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), second);
         continue;
       }
-      if (opaque == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-      for (int j = i; j < i + 4; ++j) {
-        const std::uint32_t a = src[j] >> 24;
-        if (a == 255)
-          dest[j] = src[j];
-        else if (a != 0)
-          dest[j] = BlendWhite<Blend>(src[j], dest[j]);
-      }
+      if (all(_mm_and_si128(_mm_or_si128(first, second), alphaBits), zero)) continue;
+      four(i, first);
+      four(i + 4, second);
     }
+    for (; i + 4 <= count; i += 4) four(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
   }
 #endif
   for (; i < count; ++i) {
