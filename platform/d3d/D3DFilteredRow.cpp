@@ -1,5 +1,7 @@
 #include "platform/d3d/D3DFilteredRow.h"
 
+#include "platform/d3d/D3DRasterSample.h"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VIREO_WIDE_LANES 1
 #include <immintrin.h>
@@ -250,26 +252,23 @@ void DrawRowOf(const D3DFilteredRow& row) {
     DrawRowDrifting<Blended, How, false>(row);
 }
 
-// 5-6-5 to 8-bit channels: each field's bits repeated into the low ones.
+// 5-6-5 to 8-bit channels as the pixel stage widens them, sixteen at a time.
 [[gnu::target("avx2")]] void Widen565(const std::uint16_t* texels, std::uint32_t* out, int count) {
+  using Lanes = std::uint16_t __attribute__((vector_size(32)));
   int i = 0;
   for (; i + 16 <= count; i += 16) {
     // The 64-bit quarters reordered so that the unpacks below keep the texels in order.
     const __m256i c = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), 0xD8);
-    const __m256i r = _mm256_srli_epi16(c, 11);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(c, 5), _mm256_set1_epi16(63));
-    const __m256i b = _mm256_and_si256(c, _mm256_set1_epi16(31));
-    const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
-    const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
-    const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
-    const __m256i low = _mm256_or_si256(b8, _mm256_slli_epi16(g8, 8));
-    const __m256i high = _mm256_or_si256(r8, _mm256_set1_epi16(static_cast<short>(0xFF00)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_unpacklo_epi16(low, high));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_unpackhi_epi16(low, high));
+    Lanes gbLanes, arLanes;
+    D3DRasterInternal::Widen565Halves(__builtin_bit_cast(Lanes, c), &gbLanes, &arLanes);
+    const __m256i gb = __builtin_bit_cast(__m256i, gbLanes), ar = __builtin_bit_cast(__m256i, arLanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_unpacklo_epi16(gb, ar));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_unpackhi_epi16(gb, ar));
   }
   for (; i < count; ++i) {
-    const std::uint32_t c = texels[i], r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    out[i] = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    std::uint32_t gb, ar;
+    D3DRasterInternal::Widen565Halves<std::uint32_t>(texels[i], &gb, &ar);
+    out[i] = ar << 16 | gb;
   }
 }
 

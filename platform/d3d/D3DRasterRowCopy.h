@@ -5,6 +5,7 @@
 // texels at a time, with the pixel stage's results for that case.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -120,18 +121,11 @@ inline void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v
 #if defined(__SSE2__)
     // Eight texels at a time, each channel widened in a 16-bit lane as
     // the table widens it.
-    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
-    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
     for (; i + 8 <= count; i += 8) {
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 2));
-      const __m128i r = _mm_srli_epi16(c, 11);
-      const __m128i g = _mm_and_si128(_mm_srli_epi16(c, 5), low6);
-      const __m128i b = _mm_and_si128(c, low5);
-      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-      const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-      const __m128i ar = _mm_or_si128(opaque, r8);
+      Lanes565 gbLanes, arLanes;
+      Widen565Halves(std::bit_cast<Lanes565>(c), &gbLanes, &arLanes);
+      const __m128i gb = std::bit_cast<__m128i>(gbLanes), ar = std::bit_cast<__m128i>(arLanes);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_unpacklo_epi16(gb, ar));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), _mm_unpackhi_epi16(gb, ar));
     }
