@@ -40,42 +40,53 @@ inline __m128i BlendFourWhite(__m128i t, __m128i d) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The normal pair's row in white, four texels at a time, texelsAt(i) giving
+// texels i to i + 3 (0xAARRGGBB): copied where all four are opaque, left
+// where all four are clear, blended four at a time where they are mixed,
+// the same pixels as one by one with fewer branches; eight at once first,
+// for the long runs of either. Returns how many pixels it drew: all but
+// the last count % 4.
+template <class TexelsAt>
+inline int BlendWhiteRow(std::uint32_t* dest, int count, TexelsAt texelsAt) {
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  auto all = [](__m128i alpha, __m128i value) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, value)) == 0xFFFF; };
+  auto four = [&](int at, __m128i t) {
+    const __m128i alpha = _mm_and_si128(t, alphaBits);
+    if (all(alpha, alphaBits)) [[likely]] {  // the hot case in a straight line, wherever the code lands
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + at), t);
+      return;
+    }
+    if (all(alpha, zero)) return;
+    __m128i* out = reinterpret_cast<__m128i*>(dest + at);
+    _mm_storeu_si128(out, BlendFourWhite(t, _mm_loadu_si128(out)));
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i first = texelsAt(i), second = texelsAt(i + 4);
+    if (all(_mm_and_si128(_mm_and_si128(first, second), alphaBits), alphaBits)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), first);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), second);
+      continue;
+    }
+    if (all(_mm_and_si128(_mm_or_si128(first, second), alphaBits), zero)) continue;
+    four(i, first);
+    four(i + 4, second);
+  }
+  for (; i + 4 <= count; i += 4) four(i, texelsAt(i));
+  return i;
+}
+#endif
+
 // One row of an unturned sprite in white onto a 32-bit target.
 template <int Blend>
 inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  if constexpr (Blend == kBlendNormal) {
-    // Four texels at a time where all four are opaque (copied) or all four
-    // transparent (left): the same pixels as one by one, fewer branches;
-    // eight at once first, for the long runs of either.
-    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128();
-    auto all = [](__m128i alpha, __m128i value) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, value)) == 0xFFFF; };
-    auto four = [&](int at, __m128i t) {
-      const __m128i alpha = _mm_and_si128(t, alphaBits);
-      if (all(alpha, alphaBits)) [[likely]] {  // the hot case in a straight line, wherever the code lands
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + at), t);
-        return;
-      }
-      if (all(alpha, zero)) return;
-      __m128i* out = reinterpret_cast<__m128i*>(dest + at);
-      _mm_storeu_si128(out, BlendFourWhite(t, _mm_loadu_si128(out)));
-    };
-    for (; i + 8 <= count; i += 8) {
-      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-      if (all(_mm_and_si128(_mm_and_si128(first, second), alphaBits), alphaBits)) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), second);
-        continue;
-      }
-      if (all(_mm_and_si128(_mm_or_si128(first, second), alphaBits), zero)) continue;
-      four(i, first);
-      four(i + 4, second);
-    }
-    for (; i + 4 <= count; i += 4) four(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-  }
+  if constexpr (Blend == kBlendNormal)
+    i = BlendWhiteRow(dest, count,
+                      [src](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)); });
 #endif
   for (; i < count; ++i) {
     const std::uint32_t t = src[i];
@@ -137,6 +148,25 @@ inline void CopyTexelRow32(std::uint32_t* dest, const TexView& tex, int u, int v
     }
     return;
   }
+#if defined(__SSE2__)
+  if constexpr (TexFormat == kD3DTexPal8 && Blend == kBlendNormal) {
+    // Each four texels looked up straight into a register.
+    const BYTE* row = tex.bits + static_cast<std::ptrdiff_t>(v) * tex.pitch + u;
+    const std::uint32_t* palette = tex.palette;
+    const int done = BlendWhiteRow(dest, count, [row, palette](int at) {
+      return _mm_setr_epi32(static_cast<int>(palette[row[at]]), static_cast<int>(palette[row[at + 1]]),
+                            static_cast<int>(palette[row[at + 2]]), static_cast<int>(palette[row[at + 3]]));
+    });
+    for (int i = done; i < count; ++i) {
+      const std::uint32_t t = palette[row[i]], a = t >> 24;
+      if (a == 255)
+        dest[i] = t;
+      else if (a != 0)
+        dest[i] = BlendWhite<Blend>(t, dest[i]);
+    }
+    return;
+  }
+#endif
   constexpr int kChunk = 64;
   std::uint32_t texels[kChunk];
   for (int done = 0; done < count; done += kChunk) {
