@@ -164,7 +164,15 @@ VIREO_WIDE void DrawFour(const std::uint32_t* top, const std::uint32_t* bottom, 
     lanes.down = _mm256_add_epi32(lanes.down, lanes.stepV);
   }
   __m256i s01, s23;
-  if constexpr (Across) {
+  if constexpr (Across && !Drift) {
+    // One weight for every column: the right columns of pixels i and i + 1
+    // are the left ones of i + 1 and i + 2.
+    const __m256i c01 = Columns(t0, b0, true, w01), c23 = Columns(t0, b0, false, w23);
+    s01 = Sample(c01, _mm256_permute2x128_si256(c01, c23, 0x21), lanes.at);
+    lanes.at = _mm256_add_epi32(lanes.at, lanes.stepU);
+    s23 = Sample(c23, Columns(t1, b1, false, w23), lanes.at);
+    lanes.at = _mm256_add_epi32(lanes.at, lanes.stepU);
+  } else if constexpr (Across) {
     s01 = Sample(Columns(t0, b0, true, w01), Columns(t1, b1, true, w01), lanes.at);
     lanes.at = _mm256_add_epi32(lanes.at, lanes.stepU);
     s23 = Sample(Columns(t0, b0, false, w23), Columns(t1, b1, false, w23), lanes.at);
