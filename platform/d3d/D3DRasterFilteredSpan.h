@@ -6,6 +6,7 @@
 // weighted once. Instantiated by the walk for every stage, so inline.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +185,9 @@ struct FilteredSpan {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(x) * 4));
     } else if constexpr (Traits::kTexture == kD3DTex565) {
       const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::ptrdiff_t>(x) * 2));
-      const __m128i r = _mm_srli_epi16(c, 11);
-      const __m128i g = _mm_and_si128(_mm_srli_epi16(c, 5), _mm_set1_epi16(63));
-      const __m128i b = _mm_and_si128(c, _mm_set1_epi16(31));
-      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-      return _mm_unpacklo_epi16(_mm_or_si128(b8, _mm_slli_epi16(g8, 8)),
-                                _mm_or_si128(r8, _mm_set1_epi16(static_cast<short>(0xFF00))));
+      Lanes565 gb, ar;
+      Widen565Halves(std::bit_cast<Lanes565>(c), &gb, &ar);
+      return _mm_unpacklo_epi16(std::bit_cast<__m128i>(gb), std::bit_cast<__m128i>(ar));
     } else {
       const TexView& t = stage.tex;
       return _mm_setr_epi32(static_cast<int>(Texel<Traits::kTexture>(t, x, y)),
@@ -293,13 +289,15 @@ struct FilteredSpan {
         !stage.flawed &&
         (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
          (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
-    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff);
+    constexpr bool kAdded = Traits::kBlend == kBlendAdd;
+    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff || kAdded);
     // Each pixel the texel's colour, unblended or (its alpha the texel's) where opaque.
     const bool copyPairs =
-        lanes && (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
+        lanes && !kAdded &&
+        (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
     // Rows at one texel per pixel go eight channels at a time where the CPU can.
-    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !stage.state.narrowLanes && step > 0x8000 &&
-                          step < 0x18000 && D3DHasWideLanes();
+    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !kAdded && !stage.state.narrowLanes &&
+                          step > 0x8000 && step < 0x18000 && D3DHasWideLanes();
     constexpr bool opaque = Traits::kTexture == kD3DTex565;
     __m128i columns[kMaxColumns + 4];
     while (n > 0) {
@@ -411,8 +409,12 @@ struct FilteredSpan {
               else if (stage.state.alpha == kD3DCombineDiffuse)
                 alpha = stage.ca;
             }
-            if (Traits::kBlend == kBlendNormal && alpha == 0) continue;
-            if (Traits::kBlend == kBlendOff || alpha == kFull) {
+            if (Traits::kBlend != kBlendOff && alpha == 0) continue;
+            if constexpr (kAdded) {
+              // The destination plus the source's share, at most 255.
+              PutLanes(q, _mm_min_epi16(_mm_add_epi32(GetLanes(q), AddShareLanes(texel, _mm_set1_epi32(alpha))),
+                                        _mm_set1_epi32(255)));
+            } else if (Traits::kBlend == kBlendOff || alpha == kFull) {
               PutLanes(q, _mm_srli_epi32(_mm_add_epi32(texel, _mm_set1_epi32(128)), 8));
             } else {
               PutLanes(q, BlendLanes(texel, GetLanes(q), alpha));

@@ -30,6 +30,21 @@ inline TexView ViewOf(const D3DRasterTexture* t) {
   return {t->bits, t->pitch, t->width, t->height, t->palette};
 }
 
+// 5-6-5 texels widened to 8-bit channels, each field's bits repeated into
+// the low ones, as two 16-bit halves: green and blue (g << 8 | b) and alpha
+// and red (0xFF00 | r), which side by side are 0xAARRGGBB. One texel in a
+// whole number, or many in a vector of 16-bit lanes of any width, so that
+// every path widens them alike.
+template <class Lanes>
+[[gnu::always_inline]] inline void Widen565Halves(Lanes c, Lanes* gb, Lanes* ar) {
+  const Lanes r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+  *gb = ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+  *ar = 0xFF00 | (r << 3 | r >> 2);
+}
+
+// Eight 16-bit lanes, for the 128-bit paths.
+using Lanes565 = std::uint16_t __attribute__((vector_size(16)));
+
 // Texel fetches, each to 0xAARRGGBB.
 template <int TexFormat>
 [[gnu::always_inline]] inline std::uint32_t Texel(const TexView& t, int x, int y) {
@@ -45,8 +60,9 @@ template <int TexFormat>
   } else if constexpr (TexFormat == kD3DTex565) {
     std::uint16_t c;
     std::memcpy(&c, row + x * 2, 2);
-    std::uint32_t r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    std::uint32_t gb, ar;
+    Widen565Halves<std::uint32_t>(c, &gb, &ar);
+    return ar << 16 | gb;
   } else {
     return t.palette[row[x]];
   }

@@ -572,20 +572,18 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
     }
 }
 
-// Sprites moved by fractions of a pixel at about one texel per pixel (the
-// comics' layers), in rows long enough that the device reads texture rows
-// in place and widens 5-6-5 texels many at a time: each pixel must be the
-// general stage's, with v still or drifting, u's step a little off one texel
-// or not, and rows ending inside the texture, at its edges and past them.
-TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
-  constexpr int W = 200, H = 14, TW = 150, TH = 8;
-  std::mt19937 random(17);
-  struct Place {
-    float x, y, stretch, slant;  // texels of u and of v added at the right edge
-  };
-  const Place places[] = {
-      {3.3f, 2.7f, 0, 0},           {3.3f, 2.7f, 0.0007f, 0},       {12.61f, 1.2f, -0.0009f, 0.0031f},
-      {-20.45f, 3.9f, 0, -0.0012f}, {40.1f, 2.55f, 0.0004f, 0.02f}, {5.0f, 2.0f, 0, 0}};
+// Where a long filtered row is placed: texels of u and of v added at the right edge.
+struct LongRowPlace {
+  float x, y, stretch, slant;
+};
+
+// Long filtered rows of a TW x 8 texture, one texel per pixel, at each
+// place, for every texture format, blend pair, colour and alpha combination,
+// drawn both ways onto a 32-bit target 200 pixels wide: each pixel must be the general stage's.
+template <std::size_t N>
+void CheckLongFilteredRows(int TW, const LongRowPlace (&places)[N], std::uint32_t seed) {
+  constexpr int W = 200, H = 14, TH = 8;
+  std::mt19937 random(seed);
   const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTex565, kD3DTexPal8};
   const BlendPair blends[] = {kBlends[0], kBlends[1], kBlends[2]};
   struct Combine {
@@ -606,7 +604,7 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
     for (const BlendPair& blend : blends)
       for (DWORD colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0FF8040u, 0x00FFFFFFu})
         for (const Combine& combine : combines)
-          for (const Place& place : places)
+          for (const LongRowPlace& place : places)
             for (bool narrow : LaneWidths()) {
               const D3DRasterState state = StateOf(blend, true, combine.colour, combine.alpha);
               const float u1 = 1 + place.stretch / TW, slant = place.slant / TH;
@@ -615,15 +613,40 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
                                 d = V(place.x + TW, place.y + TH, colour, u1, 1 + slant);
               const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d, narrow);
               ASSERT_EQ(results[0], results[1])
-                  << (narrow ? "narrow " : "") << "texture " << format << " blend " << blend.src << "/" << blend.dest
-                  << " colour " << std::hex << colour << std::dec << " combine " << combine.colour << "/"
-                  << combine.alpha << " at " << place.x << "," << place.y << " stretch " << place.stretch << " slant "
-                  << place.slant;
+                  << (narrow ? "narrow " : "") << "width " << TW << " texture " << format << " blend " << blend.src
+                  << "/" << blend.dest << " colour " << std::hex << colour << std::dec << " combine " << combine.colour
+                  << "/" << combine.alpha << " at " << place.x << "," << place.y << " stretch " << place.stretch
+                  << " slant " << place.slant;
               if ((colour >> 24) != 0 || !blend.enabled) {
                 ASSERT_NE(results[0], background);
               }
             }
   }
+}
+
+// Sprites moved by fractions of a pixel at about one texel per pixel (the
+// comics' layers), in rows long enough that the device reads texture rows
+// in place and widens 5-6-5 texels many at a time: each pixel must be the
+// general stage's, with v still or drifting, u's step a little off one texel
+// or not, and rows ending inside the texture, at its edges and past them.
+TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
+  const LongRowPlace places[] = {
+      {3.3f, 2.7f, 0, 0},           {3.3f, 2.7f, 0.0007f, 0},       {12.61f, 1.2f, -0.0009f, 0.0031f},
+      {-20.45f, 3.9f, 0, -0.0012f}, {40.1f, 2.55f, 0.0004f, 0.02f}, {5.0f, 2.0f, 0, 0}};
+  CheckLongFilteredRows(150, places, 17);
+}
+
+// The same at whole pixels across and moved down by a fraction (the
+// comics' backgrounds and layers), on a texture whose width makes u's step
+// one texel exactly or nearly: the rows where u stays within a sixteenth of
+// the texel centres weigh the texture rows only, and those where it leaves
+// them partway or starts off them weigh both columns.
+TEST_F(AccuracyTest, LongFilteredRowsAtWholePixelsAcrossMatchThePixelStage) {
+  // Pixel centres lie on whole coordinates: a sprite at whole pixels across has x at a half.
+  const LongRowPlace places[] = {
+      {6.5f, 2.35f, 0, 0},     {-9.5f, 3.8f, 0, 0.004f}, {6.5f, 1.6f, 0.0001f, 0},       {6.5f, 1.6f, -0.0001f, 0.002f},
+      {29.5f, 2.9f, 0.05f, 0}, {6.5f, 2.0f, 0, 0.003f},  {10.5f, 2.5f, -0.02f, -0.001f}, {7.0f, 2.35f, 0, 0}};
+  CheckLongFilteredRows(128, places, 23);
 }
 
 // Point-sampled coloured sprites (the effects' particles), scaled and
