@@ -91,12 +91,18 @@ struct PointSpan {
     const std::uint32_t du = grad[0], dv = grad[1];
 #if defined(__SSE2__)
     if constexpr (!kOpaque && Traits::kTarget == kD3DTarget32) {
+      if (ca == 0) return true;  // no alpha anywhere: nothing to add or blend
       // An unturned sprite's span stays on one texture row: its texels step
       // along that row by a constant step.
-      if (dv == 0)
-        Fours<true>(p, u, du, v, dv, n);
+      const bool inside = Inside(u, du, v, dv, n);
+      if (dv == 0 && inside)
+        Fours<true, true>(p, u, du, v, dv, n);
+      else if (dv == 0)
+        Fours<true, false>(p, u, du, v, dv, n);
+      else if (inside)
+        Fours<false, true>(p, u, du, v, dv, n);
       else
-        Fours<false>(p, u, du, v, dv, n);
+        Fours<false, false>(p, u, du, v, dv, n);
     }
 #endif
     for (; n > 0; --n, p += Bytes, u += du, v += dv) {
@@ -161,19 +167,24 @@ struct PointSpan {
   }
 
 #if defined(__SSE2__)
-  // Four pixels at a time onto a 32-bit target while four are left, each
-  // channel of the four in its own register (see D3DRasterLanes.h): the
-  // same products, blend and additive shares as the loop's, pixels whose
-  // alpha is none left as they are, four clear texels skipped at once.
-  template <bool SteadyRow>
+  // Four pixels at a time onto a 32-bit target while four are left, two
+  // pixels' channels to a register (see D3DRasterLanes.h): the same
+  // products, blend and additive shares as the loop's, pixels whose alpha is
+  // none left as they are, four clear texels skipped at once. Inside, every
+  // texel of the span is in the texture and needs no clamping.
+  template <bool SteadyRow, bool Inside>
   [[gnu::always_inline]] inline void Fours(char*& p, std::uint32_t& u, std::uint32_t du, std::uint32_t& v,
                                            std::uint32_t dv, std::int64_t& n) const {
     const TexView& t = stage.tex;
     const int maxX = t.width - 1, maxY = t.height - 1;
-    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF);
-    const __m128i colourA = _mm_set1_epi32(static_cast<int>(ca)), colourR = _mm_set1_epi32(static_cast<int>(cr));
-    const __m128i colourG = _mm_set1_epi32(static_cast<int>(cg)), colourB = _mm_set1_epi32(static_cast<int>(cb));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr),
+                                          static_cast<short>(ca), static_cast<short>(cb), static_cast<short>(cg),
+                                          static_cast<short>(cr), static_cast<short>(ca));
     const int steadyY = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+    auto column = [&](std::uint32_t at) {
+      return Inside ? static_cast<std::int32_t>(at) >> 16 : std::clamp(static_cast<std::int32_t>(at) >> 16, 0, maxX);
+    };
     for (; n >= 4; n -= 4, p += 16) {
       std::uint32_t texels[4];
       const int first = static_cast<std::int32_t>(u) >> 16;
@@ -183,41 +194,50 @@ struct PointSpan {
         u += 4 * du;
       } else {
         for (int i = 0; i < 4; ++i, u += du) {
-          const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
           if constexpr (SteadyRow) {
-            texels[i] = Texel<Traits::kTexture>(t, x, steadyY);
+            texels[i] = Texel<Traits::kTexture>(t, column(u), steadyY);
           } else {
-            texels[i] = Texel<Traits::kTexture>(t, x, std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY));
+            const int y = Inside ? static_cast<std::int32_t>(v) >> 16
+                                 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+            texels[i] = Texel<Traits::kTexture>(t, column(u), y);
             v += dv;
           }
         }
       }
+      // A texel with no alpha gives none whatever the colour.
+      if (((texels[0] | texels[1] | texels[2] | texels[3]) >> 24) == 0) continue;
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
-      const __m128i alpha = ChannelProductLanes(_mm_srli_epi32(c, 24), colourA);
-      const __m128i none = _mm_cmpeq_epi32(alpha, zero);
-      if (_mm_movemask_epi8(none) == 0xFFFF) continue;  // the destination stays as it is
-      const __m128i r = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 16), low8), colourR);
-      const __m128i g = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 8), low8), colourG);
-      const __m128i b = ChannelProductLanes(_mm_and_si128(c, low8), colourB);
+      const __m128i none = _mm_cmpeq_epi32(_mm_srli_epi32(c, 24), zero);
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i dr = _mm_and_si128(_mm_srli_epi32(d, 16), low8), dg = _mm_and_si128(_mm_srli_epi32(d, 8), low8);
-      const __m128i db = _mm_and_si128(d, low8);
-      __m128i outR, outG, outB;
-      if constexpr (Traits::kBlend == kBlendAdd) {
-        const __m128i most = _mm_set1_epi32(255);
-        outR = _mm_min_epi16(_mm_add_epi32(dr, AddShareLanes(r, alpha)), most);
-        outG = _mm_min_epi16(_mm_add_epi32(dg, AddShareLanes(g, alpha)), most);
-        outB = _mm_min_epi16(_mm_add_epi32(db, AddShareLanes(b, alpha)), most);
-      } else {
-        outR = BlendNormalLanes(r, dr, alpha);
-        outG = BlendNormalLanes(g, dg, alpha);
-        outB = BlendNormalLanes(b, db, alpha);
-      }
-      const __m128i out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(static_cast<int>(0xFF000000u)), outB),
-                                       _mm_or_si128(_mm_slli_epi32(outR, 16), _mm_slli_epi32(outG, 8)));
+      auto two = [&](__m128i texel, __m128i dest) {
+        const __m128i source = ChannelProductWords(texel, colour);
+        const __m128i alpha = AlphaWords(source);
+        if constexpr (Traits::kBlend == kBlendAdd)
+          return AddWords(source, dest, alpha);
+        else
+          return BlendNormalWords(source, dest, alpha);
+      };
+      // Packing holds each channel at 255; the alpha lanes are set whole.
+      const __m128i out = _mm_or_si128(_mm_packus_epi16(two(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)),
+                                                        two(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero))),
+                                       _mm_set1_epi32(static_cast<int>(0xFF000000u)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                        _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out)));
     }
+  }
+
+  // Whether every texel the span's n pixels fetch lies in the texture, the
+  // walk's 32-bit steps then never wrapping: u and v move in a line, so
+  // checking both ends is enough.
+  [[gnu::always_inline]] inline bool Inside(std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+                                            std::int64_t n) const {
+    auto within = [n](std::uint32_t at, std::uint32_t step, int size) {
+      const std::int64_t begin = static_cast<std::int32_t>(at);
+      const std::int64_t end = begin + (n - 1) * static_cast<std::int64_t>(static_cast<std::int32_t>(step));
+      const std::int64_t limit = std::int64_t{size} << 16;
+      return begin >= 0 && end >= 0 && begin < limit && end < limit;
+    };
+    return within(u, du, stage.tex.width) && within(v, dv, stage.tex.height);
   }
 #endif
 };
