@@ -46,12 +46,17 @@ struct PointSpan {
   using Traits = StageTraits<Stage>;
   // A texture without alpha (5-6-5): its alpha is whole, and each channel
   // takes one of 32 or 64 values, so the products and the additive shares
-  // come from tables made once for the triangles.
+  // come from tables made once for the colour: kept for the next polygons
+  // (a particle system's are often all of one colour), as one small quad
+  // has fewer pixels than the tables have entries.
   static constexpr bool kOpaque = Traits::kTexture == kD3DTex565;
+  struct Tables {
+    std::uint32_t red[32], green[64], blue[32];
+  };
   const Stage& stage;
   std::uint32_t ca, cr, cg, cb;
   std::uint32_t opaqueAlpha;
-  std::uint32_t red[kOpaque ? 32 : 1], green[kOpaque ? 64 : 1], blue[kOpaque ? 32 : 1];
+  const std::uint32_t *red = nullptr, *green = nullptr, *blue = nullptr;
   bool mixed = false;            // normal pair, alpha not whole: the tables hold the source's part of the sum
   std::uint32_t destFactor = 0;  // then the destination's 8-bit channel is multiplied by this
 
@@ -70,16 +75,28 @@ struct PointSpan {
       // with it because the two factors add up to one.
       mixed = Traits::kBlend == kBlendNormal && opaqueAlpha != static_cast<std::uint32_t>(kFull);
       destFactor = 256u * (static_cast<std::uint32_t>(kFull) - opaqueAlpha);
+      // The last colour's tables, per thread (the walk draws one polygon at
+      // a time, so no span outlives the next one's making).
+      thread_local Tables made;
+      thread_local std::uint32_t madeFor = 0;
+      thread_local bool any = false;
+      red = made.red;
+      green = made.green;
+      blue = made.blue;
+      const std::uint32_t key = ca << 24 | cr << 16 | cg << 8 | cb;
+      if (any && madeFor == key) return;
+      any = true;
+      madeFor = key;
       auto entry = [&](int value, std::uint32_t colour, int shift) {
         const std::uint32_t product = ChannelProduct(static_cast<std::uint32_t>(value), colour);
         if (Traits::kBlend == kBlendAdd) return AddShare(product, opaqueAlpha) << shift;
         return mixed ? product * opaqueAlpha + static_cast<std::uint32_t>(kFull) * 128u : product;
       };
       for (int i = 0; i < 32; ++i) {
-        red[i] = entry(Expand5(i), cr, 16);
-        blue[i] = entry(Expand5(i), cb, 0);
+        made.red[i] = entry(Expand5(i), cr, 16);
+        made.blue[i] = entry(Expand5(i), cb, 0);
       }
-      for (int i = 0; i < 64; ++i) green[i] = entry(Expand6(i), cg, 8);
+      for (int i = 0; i < 64; ++i) made.green[i] = entry(Expand6(i), cg, 8);
     }
   }
 
@@ -90,11 +107,17 @@ struct PointSpan {
     std::uint32_t u = k[0], v = k[1];
     const std::uint32_t du = grad[0], dv = grad[1];
 #if defined(__SSE2__)
+    if constexpr (kOpaque && Traits::kBlend == kBlendAdd && Traits::kTarget == kD3DTarget32) {
+      if (InTexture(u, du, v, dv, n))
+        AddedFours<true>(p, u, du, v, dv, n);
+      else
+        AddedFours<false>(p, u, du, v, dv, n);
+    }
     if constexpr (!kOpaque && Traits::kTarget == kD3DTarget32) {
       if (ca == 0) return true;  // no alpha anywhere: nothing to add or blend
       // An unturned sprite's span stays on one texture row: its texels step
       // along that row by a constant step.
-      const bool inside = Inside(u, du, v, dv, n);
+      const bool inside = InTexture(u, du, v, dv, n);
       if (dv == 0 && inside)
         Fours<true, true>(p, u, du, v, dv, n);
       else if (dv == 0)
@@ -226,10 +249,33 @@ struct PointSpan {
     }
   }
 
+  // The added pair from a texture without alpha, four pixels at a time onto a
+  // 32-bit target: the tables' shares side by side, summed with the
+  // destination's bytes and held at 255 (a saturating add), as the loop's.
+  template <bool Inside>
+  [[gnu::always_inline]] inline void AddedFours(char*& p, std::uint32_t& u, std::uint32_t du, std::uint32_t& v,
+                                                std::uint32_t dv, std::int64_t& n) const {
+    const TexView& t = stage.tex;
+    const int maxX = t.width - 1, maxY = t.height - 1;
+    for (; n >= 4; n -= 4, p += 16) {
+      alignas(16) std::uint32_t shares[4];
+      for (int i = 0; i < 4; ++i, u += du, v += dv) {
+        const int x = Inside ? static_cast<std::int32_t>(u) >> 16 : std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
+        const int y = Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+        std::uint16_t c;
+        std::memcpy(&c, t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch + x * 2, 2);
+        shares[i] = red[c >> 11] | green[(c >> 5) & 63] | blue[c & 31];
+      }
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i sum = _mm_adds_epu8(d, _mm_load_si128(reinterpret_cast<const __m128i*>(shares)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(sum, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    }
+  }
+
   // Whether every texel the span's n pixels fetch lies in the texture, the
   // walk's 32-bit steps then never wrapping: u and v move in a line, so
   // checking both ends is enough.
-  [[gnu::always_inline]] inline bool Inside(std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+  [[gnu::always_inline]] inline bool InTexture(std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
                                             std::int64_t n) const {
     auto within = [n](std::uint32_t at, std::uint32_t step, int size) {
       const std::int64_t begin = static_cast<std::int32_t>(at);

@@ -628,9 +628,12 @@ TEST_F(AccuracyTest, LongFilteredRowsMatchThePixelStage) {
 
 // Point-sampled coloured sprites (the effects' particles), scaled and
 // slightly turned, across long rows: four pixels are drawn at a time, four
-// clear texels skipped at once, the rest pixel by pixel. Every pixel must be
-// the stage's, over runs of clear, opaque and mixed texels, at every
-// position of a run within the four.
+// clear texels skipped at once, the rest pixel by pixel; texels are read
+// unclamped where the whole span is inside the texture (a texture without
+// alpha gives its shares from tables kept for the colour). Every pixel must
+// be the stage's, over runs of clear, opaque and mixed texels, at every
+// position of a run within the four, the sprite inside the texture's edges
+// or over them.
 TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
   constexpr int W = 200, H = 14, TW = 61, TH = 8;
   std::mt19937 random(19);
@@ -642,7 +645,7 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
                           {-20.45f, 3.9f, 1.0f, 0},
                           {5.0f, 2.0f, 0.9f, 0.03f},
                           {40.1f, 2.55f, 2.7f, -0.4f}};
-  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8, kD3DTex565};
   std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
   for (auto& b : background) b = static_cast<BYTE>(random());
   for (D3DRasterTextureFormat format : textures) {
