@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/d3d/D3DPointRow.h"
 #include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
@@ -118,6 +119,25 @@ struct PointSpan {
       // An unturned sprite's span stays on one texture row: its texels step
       // along that row by a constant step.
       const bool inside = InTexture(u, du, v, dv, n);
+      if (Traits::kTexture == kD3DTex8888 && inside && !stage.state.narrowLanes && n >= 8) {
+        // Eights in the wider lanes where the CPU has them, the rest below.
+        D3DPointRow row;
+        row.bits = t.bits;
+        row.pitch = t.pitch;
+        row.dest = reinterpret_cast<std::uint32_t*>(p);
+        row.count = n;
+        row.u = u;
+        row.du = du;
+        row.v = v;
+        row.dv = dv;
+        row.colour = ca << 24 | cr << 16 | cg << 8 | cb;
+        row.add = Traits::kBlend == kBlendAdd;
+        const std::int64_t drawn = D3DDrawPointRow(row);
+        p += drawn * 4;
+        u += static_cast<std::uint32_t>(drawn) * du;
+        v += static_cast<std::uint32_t>(drawn) * dv;
+        n -= drawn;
+      }
       if (dv == 0 && inside)
         Fours<true, true>(p, u, du, v, dv, n);
       else if (dv == 0)
@@ -201,9 +221,9 @@ struct PointSpan {
     const TexView& t = stage.tex;
     const int maxX = t.width - 1, maxY = t.height - 1;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr),
-                                          static_cast<short>(ca), static_cast<short>(cb), static_cast<short>(cg),
-                                          static_cast<short>(cr), static_cast<short>(ca));
+    const __m128i colour =
+        _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca),
+                       static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca));
     const int steadyY = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
     auto column = [&](std::uint32_t at) {
       return Inside ? static_cast<std::int32_t>(at) >> 16 : std::clamp(static_cast<std::int32_t>(at) >> 16, 0, maxX);
@@ -220,8 +240,8 @@ struct PointSpan {
           if constexpr (SteadyRow) {
             texels[i] = Texel<Traits::kTexture>(t, column(u), steadyY);
           } else {
-            const int y = Inside ? static_cast<std::int32_t>(v) >> 16
-                                 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+            const int y =
+                Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
             texels[i] = Texel<Traits::kTexture>(t, column(u), y);
             v += dv;
           }
@@ -260,8 +280,10 @@ struct PointSpan {
     for (; n >= 4; n -= 4, p += 16) {
       alignas(16) std::uint32_t shares[4];
       for (int i = 0; i < 4; ++i, u += du, v += dv) {
-        const int x = Inside ? static_cast<std::int32_t>(u) >> 16 : std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
-        const int y = Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+        const int x =
+            Inside ? static_cast<std::int32_t>(u) >> 16 : std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
+        const int y =
+            Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
         std::uint16_t c;
         std::memcpy(&c, t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch + x * 2, 2);
         shares[i] = red[c >> 11] | green[(c >> 5) & 63] | blue[c & 31];
@@ -276,7 +298,7 @@ struct PointSpan {
   // walk's 32-bit steps then never wrapping: u and v move in a line, so
   // checking both ends is enough.
   [[gnu::always_inline]] inline bool InTexture(std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
-                                            std::int64_t n) const {
+                                               std::int64_t n) const {
     auto within = [n](std::uint32_t at, std::uint32_t step, int size) {
       const std::int64_t begin = static_cast<std::int32_t>(at);
       const std::int64_t end = begin + (n - 1) * static_cast<std::int64_t>(static_cast<std::int32_t>(step));

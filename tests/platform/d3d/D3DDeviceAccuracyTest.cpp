@@ -662,18 +662,20 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
     texture.palette[0] = 0;
     for (const BlendPair& blend : {kBlends[1], kBlends[2]})
       for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFE20C0FFu, 0x03FFFFFFu})
-        for (const Place& place : places) {
-          const D3DRasterState state = StateOf(blend, false);
-          const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
-          const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
-          const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
-                            d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
-          const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d);
-          ASSERT_EQ(results[0], results[1]) << "texture " << format << " blend " << blend.src << "/" << blend.dest
-                                            << " colour " << std::hex << colour << std::dec << " at " << place.x << ","
-                                            << place.y << " scale " << place.scale << " slant " << place.slant;
-          ASSERT_NE(results[0], background);
-        }
+        for (const Place& place : places)
+          for (bool narrow : LaneWidths()) {
+            const D3DRasterState state = StateOf(blend, false);
+            const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
+            const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
+            const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
+                              d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
+            const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d, narrow);
+            ASSERT_EQ(results[0], results[1])
+                << (narrow ? "narrow " : "") << "texture " << format << " blend " << blend.src << "/" << blend.dest
+                << " colour " << std::hex << colour << std::dec << " at " << place.x << "," << place.y << " scale "
+                << place.scale << " slant " << place.slant;
+            ASSERT_NE(results[0], background);
+          }
   }
 }
 

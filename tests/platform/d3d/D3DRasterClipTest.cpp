@@ -23,8 +23,16 @@ std::int32_t Reference(double v, double lo, double hi) {
 
 TEST(RasterClipTest, FixedPointRoundsAsLround) {
   std::mt19937 random(5);
-  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 16383.0, -16383.0, 1e300, -1e300,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                16383.0,
+                                -16383.0,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
   for (int i = 0; i < 4000; ++i) {
     // Halves of a 16.16 step and their neighbours, then anything in range.
     const double half = (static_cast<int>(random() % 2000000) - 1000000 + 0.5) / 65536.0;

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "platform/d3d/D3DFilteredRow.h"
+#include "platform/d3d/D3DPointRow.h"
 #include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
@@ -41,8 +44,8 @@ TEST(RasterLanesTest, WordsGiveTheStagesProductsAndBlends) {
   for (int texel = 0; texel < 256; ++texel)
     for (int colour = 0; colour < 256; ++colour) {
       const int source = Mul88(texel << 8, colour << 8);
-      const __m128i product = ChannelProductWords(_mm_set1_epi16(static_cast<short>(texel)),
-                                                  _mm_set1_epi16(static_cast<short>(colour)));
+      const __m128i product =
+          ChannelProductWords(_mm_set1_epi16(static_cast<short>(texel)), _mm_set1_epi16(static_cast<short>(colour)));
       ASSERT_EQ(Lanes(product).value[5], source) << texel << " x " << colour;
       // Alphas a product can take (each texel alpha meets each colour alpha
       // many times over the loops), each against every destination
@@ -53,7 +56,8 @@ TEST(RasterLanesTest, WordsGiveTheStagesProductsAndBlends) {
             Mul88(((texel * 7 + colour * 13 + k * 29) & 255) << 8, ((texel + 2 * colour + k * 71) & 255) << 8);
         const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
         for (int dest = 0; dest < 256; dest += 8) {
-          const __m128i d = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(dest)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+          const __m128i d =
+              _mm_add_epi16(_mm_set1_epi16(static_cast<short>(dest)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
           const Lanes blended(BlendNormalWords(s, d, a)), added(AddWords(s, d, a));
           for (int i = 0; i < 8; ++i) {
             ASSERT_EQ(std::min<int>(blended.value[i], 255), normal(source, dest + i, alpha))
@@ -66,6 +70,59 @@ TEST(RasterLanesTest, WordsGiveTheStagesProductsAndBlends) {
       }
     }
   EXPECT_EQ(checked, 256 * 256 * 16 * 256);
+}
+
+// The wider lanes' point rows (where the CPU has them) over a texture row of
+// every texel alpha with every channel value, onto every destination value,
+// in colours across the range: each pixel the stage's product and blend, a
+// texel with no alpha leaving the destination as it is.
+TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
+  if (!D3DHasWideLanes()) GTEST_SKIP() << "no 256-bit lanes on this CPU";
+  const StageBlend<kBlendNormal> normal;
+  const StageBlend<kBlendAdd> add;
+  constexpr int kCount = 65536;
+  std::vector<std::uint32_t> texels(kCount), dest(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const auto alpha = static_cast<std::uint32_t>(i >> 8), value = static_cast<std::uint32_t>(i & 255);
+    texels[i] = alpha << 24 | value << 16 | ((value * 7 + alpha) & 255u) << 8 | ((value * 13 + 5) & 255u);
+    dest[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  }
+  for (int step = 0; step < 24; ++step)
+    for (bool added : {false, true}) {
+      const std::uint32_t colour = step == 0 ? 0xFFFFFFFFu : (step * 0x0B3D5F71u) | (step < 3 ? 0xFF000000u : 0u);
+      // Row y of the 256 x 256 texture holds the texels of alpha y.
+      std::vector<std::uint32_t> out = dest;
+      for (int y = 0; y < 256; ++y) {
+        D3DPointRow row;
+        row.bits = reinterpret_cast<const std::uint8_t*>(texels.data());
+        row.pitch = 256 * 4;
+        row.dest = out.data() + y * 256;
+        row.count = 256;
+        row.u = 0x8000;  // texel x at pixel x
+        row.du = 0x10000;
+        row.v = static_cast<std::uint32_t>(y) << 16 | 0x8000;
+        row.colour = colour;
+        row.add = added;
+        ASSERT_EQ(D3DDrawPointRow(row), 256);
+      }
+      const int ca = static_cast<int>(colour >> 24) << 8;
+      const int c[3] = {static_cast<int>(colour & 255) << 8, static_cast<int>((colour >> 8) & 255) << 8,
+                        static_cast<int>((colour >> 16) & 255) << 8};
+      for (int i = 0; i < kCount; ++i) {
+        const int alpha = Mul88(static_cast<int>(texels[i] >> 24) << 8, ca);
+        std::uint32_t expected = dest[i];
+        if (alpha != 0) {
+          expected = 0xFF000000u;
+          for (int k = 0; k < 3; ++k) {
+            const int source = Mul88(static_cast<int>((texels[i] >> (8 * k)) & 255) << 8, c[k]);
+            const int d = static_cast<int>((dest[i] >> (8 * k)) & 255);
+            expected |= static_cast<std::uint32_t>(added ? add(source, d, alpha) : normal(source, d, alpha)) << (8 * k);
+          }
+        }
+        ASSERT_EQ(out[i], expected) << (added ? "added" : "normal") << " colour " << std::hex << colour << " texel "
+                                    << texels[i] << " over " << dest[i];
+      }
+    }
 }
 
 }  // namespace
