@@ -70,28 +70,43 @@ template <bool Add>
                 dv8 = _mm256_set1_epi32(static_cast<int>(row.dv * 8u));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(row.pitch));
   std::uint32_t* p = row.dest;
-  const std::int64_t eights = row.count / 8;
-  for (std::int64_t i = 0; i < eights; ++i, p += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+  for (std::int64_t left = row.count; left > 0;
+       left -= 8, p += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
     // Byte offsets of the texels: the rows' starts plus four bytes a texel.
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
                                         _mm256_slli_epi32(_mm256_srai_epi32(u, 16), 2));
     alignas(32) std::int32_t offsets[8];
     alignas(32) std::uint32_t texels[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
-    for (int k = 0; k < 8; ++k) std::memcpy(&texels[k], row.bits + offsets[k], 4);
+    const bool whole = left >= 8;
+    if (whole) {
+      for (int k = 0; k < 8; ++k) std::memcpy(&texels[k], row.bits + offsets[k], 4);
+    } else {
+      // The last few: lanes past the span read no texel and have no alpha,
+      // so they are left as they are (and never touched).
+      for (int k = 0; k < 8; ++k) texels[k] = 0;
+      for (int k = 0; k < left; ++k) std::memcpy(&texels[k], row.bits + offsets[k], 4);
+    }
     const __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
     // A texel with no alpha gives none whatever the colour.
     if (_mm256_testz_si256(c, opaque)) continue;
     const __m256i none = _mm256_cmpeq_epi32(_mm256_srli_epi32(c, 24), zero);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i inSpan = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(whole ? 8 : left)), steps);
+    auto* at32 = reinterpret_cast<int*>(p);
+    const __m256i d =
+        whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(at32, inSpan);
     // Packing holds each channel at 255; the alpha lanes are set whole.
     const __m256i out = _mm256_or_si256(
         _mm256_packus_epi16(Two<Add>(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), colour),
                             Two<Add>(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), colour)),
         opaque);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(out, d, none));
+    const __m256i result = _mm256_blendv_epi8(out, d, none);
+    if (whole)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), result);
+    else
+      _mm256_maskstore_epi32(at32, inSpan, result);
   }
-  return eights * 8;
+  return row.count;
 }
 
 }  // namespace

@@ -20,6 +20,6 @@ struct D3DPointRow {
   bool add = false;          // the added pair, else the normal one
 };
 
-// Draws the span's pixels in whole eights and returns how many it drew
-// (none where the CPU lacks the lanes).
+// Draws the span's pixels and returns how many it drew: all of them, or
+// none where the CPU lacks the lanes.
 std::int64_t D3DDrawPointRow(const D3DPointRow& row);

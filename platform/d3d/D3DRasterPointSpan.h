@@ -119,8 +119,8 @@ struct PointSpan {
       // An unturned sprite's span stays on one texture row: its texels step
       // along that row by a constant step.
       const bool inside = InTexture(u, du, v, dv, n);
-      if (Traits::kTexture == kD3DTex8888 && inside && !stage.state.narrowLanes && n >= 8) {
-        // Eights in the wider lanes where the CPU has them, the rest below.
+      if (Traits::kTexture == kD3DTex8888 && inside && !stage.state.narrowLanes) {
+        // The wider lanes where the CPU has them, else the paths below.
         D3DPointRow row;
         row.bits = t.bits;
         row.pitch = t.pitch;

@@ -90,20 +90,21 @@ TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
   for (int step = 0; step < 24; ++step)
     for (bool added : {false, true}) {
       const std::uint32_t colour = step == 0 ? 0xFFFFFFFFu : (step * 0x0B3D5F71u) | (step < 3 ? 0xFF000000u : 0u);
-      // Row y of the 256 x 256 texture holds the texels of alpha y.
+      // Row y of the 256 x 256 texture holds the texels of alpha y; the
+      // spans end short of the row by 0 to 7 pixels, which stay as they are.
       std::vector<std::uint32_t> out = dest;
       for (int y = 0; y < 256; ++y) {
         D3DPointRow row;
         row.bits = reinterpret_cast<const std::uint8_t*>(texels.data());
         row.pitch = 256 * 4;
         row.dest = out.data() + y * 256;
-        row.count = 256;
+        row.count = 256 - y % 8;
         row.u = 0x8000;  // texel x at pixel x
         row.du = 0x10000;
         row.v = static_cast<std::uint32_t>(y) << 16 | 0x8000;
         row.colour = colour;
         row.add = added;
-        ASSERT_EQ(D3DDrawPointRow(row), 256);
+        ASSERT_EQ(D3DDrawPointRow(row), row.count);
       }
       const int ca = static_cast<int>(colour >> 24) << 8;
       const int c[3] = {static_cast<int>(colour & 255) << 8, static_cast<int>((colour >> 8) & 255) << 8,
@@ -111,7 +112,7 @@ TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
       for (int i = 0; i < kCount; ++i) {
         const int alpha = Mul88(static_cast<int>(texels[i] >> 24) << 8, ca);
         std::uint32_t expected = dest[i];
-        if (alpha != 0) {
+        if (alpha != 0 && (i & 255) < 256 - (i >> 8) % 8) {
           expected = 0xFF000000u;
           for (int k = 0; k < 3; ++k) {
             const int source = Mul88(static_cast<int>((texels[i] >> (8 * k)) & 255) << 8, c[k]);
