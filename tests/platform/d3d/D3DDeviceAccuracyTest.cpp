@@ -680,8 +680,9 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
 }
 
 // A translucent shade over every destination value of each channel, for
-// alphas across the range: the blended fill's four-pixel lanes round as the
-// stage does where the sums fall just below or on a multiple of 255.
+// alphas across the range: the blended fill's lanes (four pixels at a time,
+// or eight where the CPU has wider lanes) round as the stage does where the
+// sums fall just below or on a multiple of 255.
 TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
   constexpr int W = 262, H = 8;
   std::mt19937 random(23);
@@ -701,9 +702,11 @@ TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
         const DWORD colour = alpha << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
         const D3DTLVERTEX a = V(-1, -1, colour), b = V(-1, H + 1, colour);
         const D3DTLVERTEX c = V(W + 1, -1, colour), d = V(W + 1, H + 1, colour);
-        const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d);
-        ASSERT_EQ(results[0], results[1])
-            << "target " << format << " blend " << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+        for (bool narrow : LaneWidths()) {
+          const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d, narrow);
+          ASSERT_EQ(results[0], results[1]) << (narrow ? "narrow " : "") << "target " << format << " blend "
+                                            << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+        }
       }
   }
 }
