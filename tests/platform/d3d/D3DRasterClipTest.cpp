@@ -40,9 +40,11 @@ TEST(RasterClipTest, FixedPointRoundsAsLround) {
     values.push_back(std::nextafter(half, 0.0));
     values.push_back(std::nextafter(half, half * 2));
     values.push_back(std::uniform_real_distribution<double>(-20000.0, 20000.0)(random));
+    values.push_back(std::uniform_real_distribution<double>(-1e6, 1e6)(random));  // past 32 bits, cut as lround's
   }
   for (double v : values)
-    for (const auto& [lo, hi] : {std::pair{-16383.0, 16383.0}, std::pair{0.0, 255.0}, std::pair{-0.5, 1023.5}})
+    for (const auto& [lo, hi] :
+         {std::pair{-16383.0, 16383.0}, std::pair{0.0, 255.0}, std::pair{-0.5, 1023.5}, std::pair{-1e6, 1e6}})
       ASSERT_EQ(ToFixed(v, lo, hi), Reference(v, lo, hi)) << v << " in " << lo << ".." << hi;
   EXPECT_EQ(ToFixed(std::numeric_limits<double>::quiet_NaN(), 0.0, 255.0), 0);
 }
