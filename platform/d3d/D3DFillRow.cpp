@@ -9,7 +9,7 @@ namespace {
 
 // Only this file's function carries the wider instruction set: the rest of
 // the program stays runnable on any x86-64.
-[[gnu::target("avx2")]] std::int64_t DrawRow(const D3DFillRow& row) {
+[[gnu::target("avx2")]] std::int64_t DrawFills(const D3DFillRow& row) {
   const auto f = static_cast<short>(255 - row.alpha);
   auto term = [&](int source) { return static_cast<short>(source * row.alpha + 127); };
   const short b = term(row.blue), g = term(row.green), r = term(row.red);
@@ -37,7 +37,7 @@ namespace {
 
 std::int64_t D3DDrawFillRow(const D3DFillRow& row) {
   if (!D3DHasWideLanes()) return 0;
-  return DrawRow(row);
+  return DrawFills(row);
 }
 
 #else

@@ -58,7 +58,7 @@ VIREO_WIDE __m256i Two(__m256i texel, __m256i dest, __m256i colour) {
 }
 
 template <bool Add>
-[[gnu::target("avx2")]] std::int64_t DrawRow(const D3DPointRow& row) {
+[[gnu::target("avx2")]] std::int64_t DrawPoints(const D3DPointRow& row) {
   const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i colour = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(row.colour)));
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -113,7 +113,7 @@ template <bool Add>
 
 std::int64_t D3DDrawPointRow(const D3DPointRow& row) {
   if (!D3DHasWideLanes()) return 0;
-  return row.add ? DrawRow<true>(row) : DrawRow<false>(row);
+  return row.add ? DrawPoints<true>(row) : DrawPoints<false>(row);
 }
 
 #else
