@@ -72,10 +72,11 @@ TEST(RasterLanesTest, WordsGiveTheStagesProductsAndBlends) {
   EXPECT_EQ(checked, 256 * 256 * 16 * 256);
 }
 
-// The wider lanes' point rows (where the CPU has them) over a texture row of
-// every texel alpha with every channel value, onto every destination value,
-// in colours across the range: each pixel the stage's product and blend, a
-// texel with no alpha leaving the destination as it is.
+// The wider lanes' point rows (where the CPU has them) over a texture of
+// every texel alpha with every channel value, in colours across the range,
+// onto destinations spread over all values or chosen where the stage's sum
+// falls just below a multiple of its divisor: each pixel the stage's
+// product and blend, a texel with no alpha leaving the destination as it is.
 TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
   if (!D3DHasWideLanes()) GTEST_SKIP() << "no 256-bit lanes on this CPU";
   const StageBlend<kBlendNormal> normal;
@@ -90,6 +91,30 @@ TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
   for (int step = 0; step < 24; ++step)
     for (bool added : {false, true}) {
       const std::uint32_t colour = step == 0 ? 0xFFFFFFFFu : (step * 0x0B3D5F71u) | (step < 3 ? 0xFF000000u : 0u);
+      const int ca = static_cast<int>(colour >> 24) << 8;
+      const int c[3] = {static_cast<int>(colour & 255) << 8, static_cast<int>((colour >> 8) & 255) << 8,
+                        static_cast<int>((colour >> 16) & 255) << 8};
+      if (!added && step % 3 == 0) {
+        // Each destination channel where the stage's sum falls closest
+        // below a multiple of its divisor, so that a carry lost on the way
+        // shows in the result.
+        constexpr std::uint64_t kDivisor = std::uint64_t{kFull} * 256;
+        for (int i = 0; i < kCount; ++i) {
+          const int alpha = Mul88(static_cast<int>(texels[i] >> 24) << 8, ca);
+          std::uint32_t chosen = dest[i] & 0xFF000000u;
+          for (int k = 0; k < 3; ++k) {
+            const std::uint64_t source =
+                static_cast<std::uint64_t>(Mul88(static_cast<int>((texels[i] >> (8 * k)) & 255) << 8, c[k]));
+            std::uint64_t sum = source * static_cast<std::uint64_t>(alpha) + kDivisor / 2;
+            const std::uint64_t stepSum = 256u * static_cast<std::uint64_t>(kFull - alpha);
+            std::uint64_t best = 0, bestD = 0;
+            for (std::uint64_t d = 0; d < 256; ++d, sum += stepSum)
+              if (sum % kDivisor > best) best = sum % kDivisor, bestD = d;
+            chosen |= static_cast<std::uint32_t>(bestD) << (8 * k);
+          }
+          dest[i] = chosen;
+        }
+      }
       // Row y of the 256 x 256 texture holds the texels of alpha y; the
       // spans end short of the row by 0 to 7 pixels, which stay as they are.
       std::vector<std::uint32_t> out = dest;
@@ -106,9 +131,6 @@ TEST(RasterLanesTest, WidePointRowsGiveTheStagesBlends) {
         row.add = added;
         ASSERT_EQ(D3DDrawPointRow(row), row.count);
       }
-      const int ca = static_cast<int>(colour >> 24) << 8;
-      const int c[3] = {static_cast<int>(colour & 255) << 8, static_cast<int>((colour >> 8) & 255) << 8,
-                        static_cast<int>((colour >> 16) & 255) << 8};
       for (int i = 0; i < kCount; ++i) {
         const int alpha = Mul88(static_cast<int>(texels[i] >> 24) << 8, ca);
         std::uint32_t expected = dest[i];
