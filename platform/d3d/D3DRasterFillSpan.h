@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/d3d/D3DFillRow.h"
+#include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
 namespace D3DRasterInternal {
@@ -122,10 +123,7 @@ struct BlendFillSpan {
         p += drawn * 4;
         n -= drawn;
       }
-      auto blend = [&](__m128i d) {
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d, factor), constant);
-        return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(32897))), 7);
-      };
+      auto blend = [&](__m128i d) { return Words::Fill<Lanes128>(d, factor, constant); };
       for (; n >= 4; n -= 4, p += 16) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(d, zero)), blend(_mm_unpackhi_epi8(d, zero)));

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include "platform/d3d/D3DRasterSample.h"
+#include "platform/d3d/D3DRasterWords.h"
 
 namespace D3DRasterInternal {
 
@@ -47,46 +48,37 @@ inline __m128i ChannelProductLanes(__m128i texel, __m128i colour) {
   return _mm_add_epi32(p, Divide255Lanes(_mm_add_epi32(p, _mm_set1_epi32(127))));
 }
 
-// The same arithmetic with two pixels' four channels to a register, each in
-// a 16-bit lane (b, g, r, a of the first pixel, then of the second), eight
-// values to an operation.
+// The 128-bit lane policy of D3DRasterWords.h, and its arithmetic by name.
+struct Lanes128 {
+  using V = __m128i;
+  static V Set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V Mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V MulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+  static V AvgU16(V a, V b) { return _mm_avg_epu16(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  template <int N>
+  static V Srli16(V a) {
+    return _mm_srli_epi16(a, N);
+  }
+  template <int N>
+  static V Slli16(V a) {
+    return _mm_slli_epi16(a, N);
+  }
+  static V Alphas(V x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  }
+};
 
-// x / 255 for every x below 65536.
-inline __m128i Divide255Words(__m128i x) {
-  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(32897))), 7);
-}
-
-// ChannelProductLanes in words: t x c and t x c + 127 stay below 65536.
 inline __m128i ChannelProductWords(__m128i texel, __m128i colour) {
-  const __m128i p = _mm_mullo_epi16(texel, colour);
-  return _mm_add_epi16(p, Divide255Words(_mm_add_epi16(p, _mm_set1_epi16(127))));
+  return Words::ChannelProduct<Lanes128>(texel, colour);
 }
-
-// Each pixel's alpha lane copied to its four lanes.
-inline __m128i AlphaWords(__m128i x) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// BlendNormalLanes in words. The two 32-bit products are taken as high and
-// low words; the lows' sum with the rounding half, (l1 + l2 + 32768) /
-// 65536, is carried as ((l1 + l2) / 2 + 16384) / 32768, whose halving and
-// sum stay inside 16 bits (the average rounds up, hence 16383).
 inline __m128i BlendNormalWords(__m128i source, __m128i dest, __m128i alpha) {
-  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(static_cast<short>(kFull)), alpha);
-  const __m128i d = _mm_slli_epi16(dest, 8);
-  const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(source, alpha), _mm_mulhi_epu16(d, rest));
-  const __m128i low1 = _mm_mullo_epi16(source, alpha), low2 = _mm_mullo_epi16(d, rest);
-  const __m128i half = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(low1, 1), _mm_srli_epi16(low2, 1)),
-                                     _mm_and_si128(_mm_and_si128(low1, low2), _mm_set1_epi16(1)));
-  const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(half, _mm_set1_epi16(16383)), 14);
-  return Divide255Words(_mm_add_epi16(_mm_add_epi16(high, _mm_set1_epi16(127)), carry));
+  return Words::BlendNormal<Lanes128>(source, dest, alpha);
 }
-
-// The destination plus AddShareLanes in words, not yet held at 255: the low
-// word's carry with the rounding half is its top bit.
 inline __m128i AddWords(__m128i source, __m128i dest, __m128i alpha) {
-  const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(source, alpha), _mm_set1_epi16(127));
-  return _mm_add_epi16(dest, Divide255Words(_mm_add_epi16(high, _mm_srli_epi16(_mm_mullo_epi16(source, alpha), 15))));
+  return Words::Add<Lanes128>(source, dest, alpha);
 }
 
 }  // namespace D3DRasterInternal

@@ -253,12 +253,7 @@ struct PointSpan {
       const __m128i none = _mm_cmpeq_epi32(_mm_srli_epi32(c, 24), zero);
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       auto two = [&](__m128i texel, __m128i dest) {
-        const __m128i source = ChannelProductWords(texel, colour);
-        const __m128i alpha = AlphaWords(source);
-        if constexpr (Traits::kBlend == kBlendAdd)
-          return AddWords(source, dest, alpha);
-        else
-          return BlendNormalWords(source, dest, alpha);
+        return Words::Point<Lanes128, Traits::kBlend == kBlendAdd>(texel, dest, colour);
       };
       // Packing holds each channel at 255; the alpha lanes are set whole.
       const __m128i out = _mm_or_si128(_mm_packus_epi16(two(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)),
