@@ -30,7 +30,13 @@ namespace {
 
 constexpr int kW = 1024, kH = 768, kSprites = 200, kSide = 64;
 
-enum class Kind { Normal, Colourised, Additive, Rotated, Filtered, Background, Shade };
+// Particles and sparks are the effects' sprites: turned, coloured and point
+// sampled, drawn normally or added.
+enum class Kind { Normal, Colourised, Additive, Rotated, Filtered, Particles, Sparks, Background, Shade };
+
+bool Turned(Kind kind) { return kind == Kind::Rotated || kind == Kind::Particles || kind == Kind::Sparks; }
+bool Added(Kind kind) { return kind == Kind::Additive || kind == Kind::Sparks; }
+bool Coloured(Kind kind) { return kind == Kind::Colourised || kind == Kind::Particles || kind == Kind::Sparks; }
 
 struct Placement {
   float x, y;
@@ -72,8 +78,7 @@ std::vector<std::uint32_t> BackgroundPixels() {
 // The corners of sprite i: a 64x64 quad, or turned by 30 degrees about its centre.
 void Corners(Kind kind, const Placement& p, float out[4][2]) {
   const float half = kSide / 2.0f;
-  const float c = kind == Kind::Rotated ? std::cos(0.5235988f) : 1.0f,
-              s = kind == Kind::Rotated ? std::sin(0.5235988f) : 0.0f;
+  const float c = Turned(kind) ? std::cos(0.5235988f) : 1.0f, s = Turned(kind) ? std::sin(0.5235988f) : 0.0f;
   const float local[4][2] = {{-half, -half}, {-half, half}, {half, -half}, {half, half}};
   for (int k = 0; k < 4; ++k) {
     out[k][0] = p.x + half + local[k][0] * c + local[k][1] * s;
@@ -83,7 +88,7 @@ void Corners(Kind kind, const Placement& p, float out[4][2]) {
 
 constexpr DWORD kShade = 0x80102040u;  // the map's caption shade is such a fill
 
-DWORD ColourOf(Kind kind) { return kind == Kind::Colourised ? 0xC0FF8040u : 0xFFFFFFFFu; }
+DWORD ColourOf(Kind kind) { return Coloured(kind) ? 0xC0FF8040u : 0xFFFFFFFFu; }
 
 // The device with its target and the two textures, in one DirectDraw object.
 struct DeviceScene {
@@ -144,7 +149,7 @@ struct DeviceScene {
   void Draw(Kind kind) {
     device->BeginScene();
     device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, kind == Kind::Additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, Added(kind) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
     const bool linear = kind == Kind::Rotated || kind == Kind::Filtered;
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
@@ -216,10 +221,10 @@ struct SdlScene {
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(renderer, nullptr, v, 4, index, 6);
     } else {
-      SDL_SetTextureBlendMode(sprite, kind == Kind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(sprite, Added(kind) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(
           sprite, kind == Kind::Rotated || kind == Kind::Filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      const SDL_Color colour = kind == Kind::Colourised ? SDL_Color{255, 128, 64, 192} : SDL_Color{255, 255, 255, 255};
+      const SDL_Color colour = Coloured(kind) ? SDL_Color{255, 128, 64, 192} : SDL_Color{255, 255, 255, 255};
       const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
       std::vector<SDL_Vertex> v;
       std::vector<int> idx;
@@ -257,13 +262,13 @@ struct MemoryScene {
                       0);
       return;
     }
-    const Color colour = kind == Kind::Colourised ? Color(255, 128, 64, 192) : Color::White;
+    const Color colour = Coloured(kind) ? Color(255, 128, 64, 192) : Color::White;
     for (const Placement& p : Places()) {
-      if (kind == Kind::Rotated)
-        screen.BltRotated(&sprite, p.x, p.y, whole, clip, colour, 0, 0.5235988, kSide / 2.0f, kSide / 2.0f);
+      if (Turned(kind))
+        screen.BltRotated(&sprite, p.x, p.y, whole, clip, colour, Added(kind) ? 1 : 0, 0.5235988, kSide / 2.0f,
+                          kSide / 2.0f);
       else
-        screen.Blt(&sprite, static_cast<int>(p.x), static_cast<int>(p.y), whole, colour,
-                   kind == Kind::Additive ? 1 : 0);
+        screen.Blt(&sprite, static_cast<int>(p.x), static_cast<int>(p.y), whole, colour, Added(kind) ? 1 : 0);
     }
   }
 };
@@ -285,6 +290,8 @@ void RegisterAll() {
                {"Sprites/additive", Kind::Additive},
                {"Sprites/rotated30", Kind::Rotated},
                {"Sprites/filtered", Kind::Filtered},
+               {"Sprites/particles", Kind::Particles},
+               {"Sprites/sparks", Kind::Sparks},
                {"Background", Kind::Background},
                {"Shade", Kind::Shade}};
   auto memory = std::make_shared<MemoryScene>();

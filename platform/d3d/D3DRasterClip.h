@@ -76,9 +76,16 @@ inline int ClipStep(const ClipVertex* in, int n, ClipVertex* out, bool onX, doub
   return m;
 }
 
+// v x 65536 rounded half away from zero (as lround, then cut to 32 bits),
+// inline: the set-up of every small particle quad rounds eight values a
+// vertex. The part after the point, x - trunc(x), is exact. What is not a
+// number gives 0, as lround's result did once cut to 32 bits.
 inline std::int32_t ToFixed(double v, double lo, double hi) {
-  v = std::clamp(v, lo, hi);
-  return static_cast<std::int32_t>(std::lround(v * 65536.0));
+  const double x = std::clamp(v, lo, hi) * 65536.0;
+  if (std::isnan(x)) return 0;
+  const auto whole = static_cast<std::int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  return static_cast<std::int32_t>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
 }
 
 inline TriangleSetupVertex ToSetup(const ClipVertex& c, const D3DRasterTarget& target) {

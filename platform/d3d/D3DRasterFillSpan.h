@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/d3d/D3DFillRow.h"
+#include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
 namespace D3DRasterInternal {
@@ -112,10 +114,16 @@ struct BlendFillSpan {
   void Fours(char*& p, std::int64_t& n) const {
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(fixed));
     if constexpr (Traits::kBlend == kBlendNormal) {
-      auto blend = [&](__m128i d) {
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d, factor), constant);
-        return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(32897))), 7);
-      };
+      if (wide) {
+        // Eights in the wider lanes where the CPU has them, the rest below.
+        D3DFillRow row = wideRow;
+        row.dest = reinterpret_cast<std::uint32_t*>(p);
+        row.count = n;
+        const std::int64_t drawn = D3DDrawFillRow(row);
+        p += drawn * 4;
+        n -= drawn;
+      }
+      auto blend = [&](__m128i d) { return Words::Fill<Lanes128>(d, factor, constant); };
       for (; n >= 4; n -= 4, p += 16) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(d, zero)), blend(_mm_unpackhi_epi8(d, zero)));
@@ -136,6 +144,8 @@ struct BlendFillSpan {
   // factor 255 - a and constant source x a + 127, b, g, r lanes of two
   // pixels (alpha lanes 0).
   __m128i share = _mm_setzero_si128(), factor = _mm_setzero_si128(), constant = _mm_setzero_si128();
+  bool wide = false;   // the normal pair's eights go to D3DDrawFillRow
+  D3DFillRow wideRow;  // its colour
 
   void MakeLanes(const Stage& stage) {
     if constexpr (kLanes) {
@@ -146,6 +156,11 @@ struct BlendFillSpan {
         const short b = term(stage.cb), g = term(stage.cg), r = term(stage.cr);
         factor = _mm_setr_epi16(f, f, f, 0, f, f, f, 0);
         constant = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+        wide = !stage.state.narrowLanes;
+        wideRow.alpha = a;
+        wideRow.red = stage.cr >> 8;
+        wideRow.green = stage.cg >> 8;
+        wideRow.blue = stage.cb >> 8;
       } else {
         share = _mm_set1_epi32(static_cast<int>((table[0][0] | table[1][0] | table[2][0]) & 0x00FFFFFFu));
       }

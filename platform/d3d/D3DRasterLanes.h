@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include "platform/d3d/D3DRasterSample.h"
+#include "platform/d3d/D3DRasterWords.h"
 
 namespace D3DRasterInternal {
 
@@ -45,6 +46,39 @@ inline __m128i AddShareLanes(__m128i source, __m128i alpha) {
 inline __m128i ChannelProductLanes(__m128i texel, __m128i colour) {
   const __m128i p = _mm_mullo_epi16(texel, colour);
   return _mm_add_epi32(p, Divide255Lanes(_mm_add_epi32(p, _mm_set1_epi32(127))));
+}
+
+// The 128-bit lane policy of D3DRasterWords.h, and its arithmetic by name.
+struct Lanes128 {
+  using V = __m128i;
+  static V Set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V Mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V MulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+  static V AvgU16(V a, V b) { return _mm_avg_epu16(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  template <int N>
+  static V Srli16(V a) {
+    return _mm_srli_epi16(a, N);
+  }
+  template <int N>
+  static V Slli16(V a) {
+    return _mm_slli_epi16(a, N);
+  }
+  static V Alphas(V x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  }
+};
+
+inline __m128i ChannelProductWords(__m128i texel, __m128i colour) {
+  return Words::ChannelProduct<Lanes128>(texel, colour);
+}
+inline __m128i BlendNormalWords(__m128i source, __m128i dest, __m128i alpha) {
+  return Words::BlendNormal<Lanes128>(source, dest, alpha);
+}
+inline __m128i AddWords(__m128i source, __m128i dest, __m128i alpha) {
+  return Words::Add<Lanes128>(source, dest, alpha);
 }
 
 }  // namespace D3DRasterInternal

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/d3d/D3DPointRow.h"
 #include "platform/d3d/D3DRasterLanes.h"
 #include "platform/d3d/D3DRasterStage.h"
 
@@ -46,12 +47,17 @@ struct PointSpan {
   using Traits = StageTraits<Stage>;
   // A texture without alpha (5-6-5): its alpha is whole, and each channel
   // takes one of 32 or 64 values, so the products and the additive shares
-  // come from tables made once for the triangles.
+  // come from tables made once for the colour: kept for the next polygons
+  // (a particle system's are often all of one colour), as one small quad
+  // has fewer pixels than the tables have entries.
   static constexpr bool kOpaque = Traits::kTexture == kD3DTex565;
+  struct Tables {
+    std::uint32_t red[32], green[64], blue[32];
+  };
   const Stage& stage;
   std::uint32_t ca, cr, cg, cb;
   std::uint32_t opaqueAlpha;
-  std::uint32_t red[kOpaque ? 32 : 1], green[kOpaque ? 64 : 1], blue[kOpaque ? 32 : 1];
+  const std::uint32_t *red = nullptr, *green = nullptr, *blue = nullptr;
   bool mixed = false;            // normal pair, alpha not whole: the tables hold the source's part of the sum
   std::uint32_t destFactor = 0;  // then the destination's 8-bit channel is multiplied by this
 
@@ -70,16 +76,28 @@ struct PointSpan {
       // with it because the two factors add up to one.
       mixed = Traits::kBlend == kBlendNormal && opaqueAlpha != static_cast<std::uint32_t>(kFull);
       destFactor = 256u * (static_cast<std::uint32_t>(kFull) - opaqueAlpha);
+      // The last colour's tables, per thread (the walk draws one polygon at
+      // a time, so no span outlives the next one's making).
+      thread_local Tables made;
+      thread_local std::uint32_t madeFor = 0;
+      thread_local bool any = false;
+      red = made.red;
+      green = made.green;
+      blue = made.blue;
+      const std::uint32_t key = ca << 24 | cr << 16 | cg << 8 | cb;
+      if (any && madeFor == key) return;
+      any = true;
+      madeFor = key;
       auto entry = [&](int value, std::uint32_t colour, int shift) {
         const std::uint32_t product = ChannelProduct(static_cast<std::uint32_t>(value), colour);
         if (Traits::kBlend == kBlendAdd) return AddShare(product, opaqueAlpha) << shift;
         return mixed ? product * opaqueAlpha + static_cast<std::uint32_t>(kFull) * 128u : product;
       };
       for (int i = 0; i < 32; ++i) {
-        red[i] = entry(Expand5(i), cr, 16);
-        blue[i] = entry(Expand5(i), cb, 0);
+        made.red[i] = entry(Expand5(i), cr, 16);
+        made.blue[i] = entry(Expand5(i), cb, 0);
       }
-      for (int i = 0; i < 64; ++i) green[i] = entry(Expand6(i), cg, 8);
+      for (int i = 0; i < 64; ++i) made.green[i] = entry(Expand6(i), cg, 8);
     }
   }
 
@@ -90,13 +108,44 @@ struct PointSpan {
     std::uint32_t u = k[0], v = k[1];
     const std::uint32_t du = grad[0], dv = grad[1];
 #if defined(__SSE2__)
+    if constexpr (kOpaque && Traits::kBlend == kBlendAdd && Traits::kTarget == kD3DTarget32) {
+      if (InTexture(u, du, v, dv, n))
+        AddedFours<true>(p, u, du, v, dv, n);
+      else
+        AddedFours<false>(p, u, du, v, dv, n);
+    }
     if constexpr (!kOpaque && Traits::kTarget == kD3DTarget32) {
+      if (ca == 0) return true;  // no alpha anywhere: nothing to add or blend
       // An unturned sprite's span stays on one texture row: its texels step
       // along that row by a constant step.
-      if (dv == 0)
-        Fours<true>(p, u, du, v, dv, n);
+      const bool inside = InTexture(u, du, v, dv, n);
+      if (Traits::kTexture == kD3DTex8888 && inside && !stage.state.narrowLanes) {
+        // The wider lanes where the CPU has them, else the paths below.
+        D3DPointRow row;
+        row.bits = t.bits;
+        row.pitch = t.pitch;
+        row.dest = reinterpret_cast<std::uint32_t*>(p);
+        row.count = n;
+        row.u = u;
+        row.du = du;
+        row.v = v;
+        row.dv = dv;
+        row.colour = ca << 24 | cr << 16 | cg << 8 | cb;
+        row.add = Traits::kBlend == kBlendAdd;
+        const std::int64_t drawn = D3DDrawPointRow(row);
+        p += drawn * 4;
+        u += static_cast<std::uint32_t>(drawn) * du;
+        v += static_cast<std::uint32_t>(drawn) * dv;
+        n -= drawn;
+      }
+      if (dv == 0 && inside)
+        Fours<true, true>(p, u, du, v, dv, n);
+      else if (dv == 0)
+        Fours<true, false>(p, u, du, v, dv, n);
+      else if (inside)
+        Fours<false, true>(p, u, du, v, dv, n);
       else
-        Fours<false>(p, u, du, v, dv, n);
+        Fours<false, false>(p, u, du, v, dv, n);
     }
 #endif
     for (; n > 0; --n, p += Bytes, u += du, v += dv) {
@@ -161,19 +210,24 @@ struct PointSpan {
   }
 
 #if defined(__SSE2__)
-  // Four pixels at a time onto a 32-bit target while four are left, each
-  // channel of the four in its own register (see D3DRasterLanes.h): the
-  // same products, blend and additive shares as the loop's, pixels whose
-  // alpha is none left as they are, four clear texels skipped at once.
-  template <bool SteadyRow>
+  // Four pixels at a time onto a 32-bit target while four are left, two
+  // pixels' channels to a register (see D3DRasterLanes.h): the same
+  // products, blend and additive shares as the loop's, pixels whose alpha is
+  // none left as they are, four clear texels skipped at once. Inside, every
+  // texel of the span is in the texture and needs no clamping.
+  template <bool SteadyRow, bool Inside>
   [[gnu::always_inline]] inline void Fours(char*& p, std::uint32_t& u, std::uint32_t du, std::uint32_t& v,
                                            std::uint32_t dv, std::int64_t& n) const {
     const TexView& t = stage.tex;
     const int maxX = t.width - 1, maxY = t.height - 1;
-    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF);
-    const __m128i colourA = _mm_set1_epi32(static_cast<int>(ca)), colourR = _mm_set1_epi32(static_cast<int>(cr));
-    const __m128i colourG = _mm_set1_epi32(static_cast<int>(cg)), colourB = _mm_set1_epi32(static_cast<int>(cb));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour =
+        _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca),
+                       static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca));
     const int steadyY = std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+    auto column = [&](std::uint32_t at) {
+      return Inside ? static_cast<std::int32_t>(at) >> 16 : std::clamp(static_cast<std::int32_t>(at) >> 16, 0, maxX);
+    };
     for (; n >= 4; n -= 4, p += 16) {
       std::uint32_t texels[4];
       const int first = static_cast<std::int32_t>(u) >> 16;
@@ -183,41 +237,70 @@ struct PointSpan {
         u += 4 * du;
       } else {
         for (int i = 0; i < 4; ++i, u += du) {
-          const int x = std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
           if constexpr (SteadyRow) {
-            texels[i] = Texel<Traits::kTexture>(t, x, steadyY);
+            texels[i] = Texel<Traits::kTexture>(t, column(u), steadyY);
           } else {
-            texels[i] = Texel<Traits::kTexture>(t, x, std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY));
+            const int y =
+                Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+            texels[i] = Texel<Traits::kTexture>(t, column(u), y);
             v += dv;
           }
         }
       }
+      // A texel with no alpha gives none whatever the colour.
+      if (((texels[0] | texels[1] | texels[2] | texels[3]) >> 24) == 0) continue;
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
-      const __m128i alpha = ChannelProductLanes(_mm_srli_epi32(c, 24), colourA);
-      const __m128i none = _mm_cmpeq_epi32(alpha, zero);
-      if (_mm_movemask_epi8(none) == 0xFFFF) continue;  // the destination stays as it is
-      const __m128i r = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 16), low8), colourR);
-      const __m128i g = ChannelProductLanes(_mm_and_si128(_mm_srli_epi32(c, 8), low8), colourG);
-      const __m128i b = ChannelProductLanes(_mm_and_si128(c, low8), colourB);
+      const __m128i none = _mm_cmpeq_epi32(_mm_srli_epi32(c, 24), zero);
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i dr = _mm_and_si128(_mm_srli_epi32(d, 16), low8), dg = _mm_and_si128(_mm_srli_epi32(d, 8), low8);
-      const __m128i db = _mm_and_si128(d, low8);
-      __m128i outR, outG, outB;
-      if constexpr (Traits::kBlend == kBlendAdd) {
-        const __m128i most = _mm_set1_epi32(255);
-        outR = _mm_min_epi16(_mm_add_epi32(dr, AddShareLanes(r, alpha)), most);
-        outG = _mm_min_epi16(_mm_add_epi32(dg, AddShareLanes(g, alpha)), most);
-        outB = _mm_min_epi16(_mm_add_epi32(db, AddShareLanes(b, alpha)), most);
-      } else {
-        outR = BlendNormalLanes(r, dr, alpha);
-        outG = BlendNormalLanes(g, dg, alpha);
-        outB = BlendNormalLanes(b, db, alpha);
-      }
-      const __m128i out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(static_cast<int>(0xFF000000u)), outB),
-                                       _mm_or_si128(_mm_slli_epi32(outR, 16), _mm_slli_epi32(outG, 8)));
+      auto two = [&](__m128i texel, __m128i dest) {
+        return Words::Point<Lanes128, Traits::kBlend == kBlendAdd>(texel, dest, colour);
+      };
+      // Packing holds each channel at 255; the alpha lanes are set whole.
+      const __m128i out = _mm_or_si128(_mm_packus_epi16(two(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)),
+                                                        two(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero))),
+                                       _mm_set1_epi32(static_cast<int>(0xFF000000u)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                        _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out)));
     }
+  }
+
+  // The added pair from a texture without alpha, four pixels at a time onto a
+  // 32-bit target: the tables' shares side by side, summed with the
+  // destination's bytes and held at 255 (a saturating add), as the loop's.
+  template <bool Inside>
+  [[gnu::always_inline]] inline void AddedFours(char*& p, std::uint32_t& u, std::uint32_t du, std::uint32_t& v,
+                                                std::uint32_t dv, std::int64_t& n) const {
+    const TexView& t = stage.tex;
+    const int maxX = t.width - 1, maxY = t.height - 1;
+    for (; n >= 4; n -= 4, p += 16) {
+      alignas(16) std::uint32_t shares[4];
+      for (int i = 0; i < 4; ++i, u += du, v += dv) {
+        const int x =
+            Inside ? static_cast<std::int32_t>(u) >> 16 : std::clamp(static_cast<std::int32_t>(u) >> 16, 0, maxX);
+        const int y =
+            Inside ? static_cast<std::int32_t>(v) >> 16 : std::clamp(static_cast<std::int32_t>(v) >> 16, 0, maxY);
+        std::uint16_t c;
+        std::memcpy(&c, t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch + x * 2, 2);
+        shares[i] = red[c >> 11] | green[(c >> 5) & 63] | blue[c & 31];
+      }
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i sum = _mm_adds_epu8(d, _mm_load_si128(reinterpret_cast<const __m128i*>(shares)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(sum, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    }
+  }
+
+  // Whether every texel the span's n pixels fetch lies in the texture, the
+  // walk's 32-bit steps then never wrapping: u and v move in a line, so
+  // checking both ends is enough.
+  [[gnu::always_inline]] inline bool InTexture(std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+                                               std::int64_t n) const {
+    auto within = [n](std::uint32_t at, std::uint32_t step, int size) {
+      const std::int64_t begin = static_cast<std::int32_t>(at);
+      const std::int64_t end = begin + (n - 1) * static_cast<std::int64_t>(static_cast<std::int32_t>(step));
+      const std::int64_t limit = std::int64_t{size} << 16;
+      return begin >= 0 && end >= 0 && begin < limit && end < limit;
+    };
+    return within(u, du, stage.tex.width) && within(v, dv, stage.tex.height);
   }
 #endif
 };

@@ -651,9 +651,12 @@ TEST_F(AccuracyTest, LongFilteredRowsAtWholePixelsAcrossMatchThePixelStage) {
 
 // Point-sampled coloured sprites (the effects' particles), scaled and
 // slightly turned, across long rows: four pixels are drawn at a time, four
-// clear texels skipped at once, the rest pixel by pixel. Every pixel must be
-// the stage's, over runs of clear, opaque and mixed texels, at every
-// position of a run within the four.
+// clear texels skipped at once, the rest pixel by pixel; texels are read
+// unclamped where the whole span is inside the texture (a texture without
+// alpha gives its shares from tables kept for the colour). Every pixel must
+// be the stage's, over runs of clear, opaque and mixed texels, at every
+// position of a run within the four, the sprite inside the texture's edges
+// or over them.
 TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
   constexpr int W = 200, H = 14, TW = 61, TH = 8;
   std::mt19937 random(19);
@@ -665,7 +668,7 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
                           {-20.45f, 3.9f, 1.0f, 0},
                           {5.0f, 2.0f, 0.9f, 0.03f},
                           {40.1f, 2.55f, 2.7f, -0.4f}};
-  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8};
+  const D3DRasterTextureFormat textures[] = {kD3DTex8888, kD3DTex4444, kD3DTexPal8, kD3DTex565};
   std::vector<BYTE> background(static_cast<size_t>(W) * H * 4);
   for (auto& b : background) b = static_cast<BYTE>(random());
   for (D3DRasterTextureFormat format : textures) {
@@ -682,24 +685,27 @@ TEST_F(AccuracyTest, LongPointSpansMatchThePixelStage) {
     texture.palette[0] = 0;
     for (const BlendPair& blend : {kBlends[1], kBlends[2]})
       for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFE20C0FFu, 0x03FFFFFFu})
-        for (const Place& place : places) {
-          const D3DRasterState state = StateOf(blend, false);
-          const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
-          const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
-          const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
-                            d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
-          const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d);
-          ASSERT_EQ(results[0], results[1]) << "texture " << format << " blend " << blend.src << "/" << blend.dest
-                                            << " colour " << std::hex << colour << std::dec << " at " << place.x << ","
-                                            << place.y << " scale " << place.scale << " slant " << place.slant;
-          ASSERT_NE(results[0], background);
-        }
+        for (const Place& place : places)
+          for (bool narrow : LaneWidths()) {
+            const D3DRasterState state = StateOf(blend, false);
+            const float w = TW * place.scale * 0.8f, slant = place.slant / TH;
+            const D3DTLVERTEX a = V(place.x, place.y, colour, 0, 0), b = V(place.x, place.y + TH, colour, 0, 1);
+            const D3DTLVERTEX c = V(place.x + w, place.y, colour, 1, slant),
+                              d = V(place.x + w, place.y + TH, colour, 1, 1 + slant);
+            const auto results = DrawBothWays(background, kD3DTarget32, W, texture, state, a, b, c, d, narrow);
+            ASSERT_EQ(results[0], results[1])
+                << (narrow ? "narrow " : "") << "texture " << format << " blend " << blend.src << "/" << blend.dest
+                << " colour " << std::hex << colour << std::dec << " at " << place.x << "," << place.y << " scale "
+                << place.scale << " slant " << place.slant;
+            ASSERT_NE(results[0], background);
+          }
   }
 }
 
 // A translucent shade over every destination value of each channel, for
-// alphas across the range: the blended fill's four-pixel lanes round as the
-// stage does where the sums fall just below or on a multiple of 255.
+// alphas across the range: the blended fill's lanes (four pixels at a time,
+// or eight where the CPU has wider lanes) round as the stage does where the
+// sums fall just below or on a multiple of 255.
 TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
   constexpr int W = 262, H = 8;
   std::mt19937 random(23);
@@ -719,9 +725,11 @@ TEST_F(AccuracyTest, BlendedFillsMatchThePixelStageForEveryDestination) {
         const DWORD colour = alpha << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
         const D3DTLVERTEX a = V(-1, -1, colour), b = V(-1, H + 1, colour);
         const D3DTLVERTEX c = V(W + 1, -1, colour), d = V(W + 1, H + 1, colour);
-        const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d);
-        ASSERT_EQ(results[0], results[1])
-            << "target " << format << " blend " << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+        for (bool narrow : LaneWidths()) {
+          const auto results = DrawBothWays(background, format, W, none, StateOf(blend, false), a, b, c, d, narrow);
+          ASSERT_EQ(results[0], results[1]) << (narrow ? "narrow " : "") << "target " << format << " blend "
+                                            << blend.src << "/" << blend.dest << " colour " << std::hex << colour;
+        }
       }
   }
 }
