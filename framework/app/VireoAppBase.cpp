@@ -225,6 +225,9 @@ void VireoAppBase::SetCursorImage(int cursorNumber, Image* image) {
 }
 
 void VireoAppBase::WaitForLoadingThread() {
+  // A gated thread is let go: it may have steps left to its end or to its
+  // check for a shutdown.
+  if (mLoadingThreadStarted) mCompletedLoadingThreadTasks.Release();
   while (mLoadingThreadStarted && !mLoadingThreadCompleted) win32::SleepForOtherThread(20);
 }
 

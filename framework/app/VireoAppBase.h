@@ -18,6 +18,7 @@
 
 #include "framework/app/DeferredMessage.h"
 #include "framework/app/DemoStream.h"
+#include "framework/app/LoadingTaskCount.h"
 #include "framework/audio/SoundFrame.h"
 #include "framework/base/Buffer.h"
 #include "framework/base/CriticalSection.h"
@@ -214,7 +215,11 @@ class VireoAppBase : public ButtonListener,
   bool mLastShutdownWasGraceful = true;
   bool mIsWideWindow = false;  // window classes registered with the wide call
   std::atomic<int> mNumLoadingThreadTasks{0};
-  std::atomic<int> mCompletedLoadingThreadTasks{0};
+  LoadingTaskCount mCompletedLoadingThreadTasks;
+  // Loading steps each update grants on the virtual clock: the loading ends
+  // at the same update on every machine (the game's 777 tasks in about a
+  // second of updates, as fast in wall time as the free thread was).
+  int mLoadingStepsPerUpdate = 8;
   bool mRecordingDemoBuffer = false;
   bool mPlayingDemoBuffer = false;
   bool mManualShutdown = false;  // the user closed the program
@@ -249,6 +254,8 @@ class VireoAppBase : public ButtonListener,
   virtual bool TimeStep(bool allowSleep);
   virtual void UpdateFrames();
   virtual bool UpdateApp();
+  // On the virtual clock, the loading thread's steps of one update.
+  void GrantLoadingSteps();
   virtual void UpdateFramesFraction(float fraction);
   virtual void MakeWindow();
   virtual void ApplyCursor();

@@ -260,6 +260,7 @@ bool VireoAppBase::UpdateApp() {
   };
   if (gScreenSaverIdleState.mIdle) return false;
   if (!mPlayingDemoBuffer) {
+    GrantLoadingSteps();
     if (mLoadingThreadCompleted && !mLoaded) {
       // Written before the completion runs: the results it records follow
       // the event, and replay takes the completion before it reaches them.
@@ -280,8 +281,18 @@ bool VireoAppBase::UpdateApp() {
   }
   const bool held = DemoEventDue();
   if (mLoaded != DemoLoadingCompletedReplayed() || held) return false;
+  // After the checks that hold the update, so the replay grants the steps
+  // of the very updates the recording did.
+  GrantLoadingSteps();
   UpdateFrames();
   return true;
+}
+
+void VireoAppBase::GrantLoadingSteps() {
+  if (!mLoadingThreadStarted || mLoadingThreadCompleted) return;
+  // Its last step taken, the thread is about to say so: waited for, so this
+  // update sees the completion on every machine.
+  if (mCompletedLoadingThreadTasks.Grant(mLoadingStepsPerUpdate)) WaitForLoadingThread();
 }
 
 void VireoAppBase::UpdateFrames() {

@@ -340,13 +340,18 @@ void VireoAppBase::StartLoadingThread() {
   mLoadingThreadRunning = true;
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
   mLoadingThreadStarted = true;
+  // On the virtual clock the thread loads only in the steps the updates
+  // grant; on the real clock it goes at its own pace.
+  mCompletedLoadingThreadTasks.Begin(win32::VirtualClockOn());
   std::thread(&VireoAppBase::LoadingThreadMain, this).detach();
 }
 
 void VireoAppBase::LoadingThreadMain() {
   win32::PrepareThreadForCrashes();
+  mCompletedLoadingThreadTasks.TakeStep();
   LoadingThreadProc();
   OutputDebugStringA(FormatString("Resource Loading Time: %d\r\n", ::GetTickCount() - mTimeLoaded).c_str());
+  mCompletedLoadingThreadTasks.Finish();
   // The last touch of the application object: the main thread may go on to
   // destroy it once it sees the flag.
   mLoadingThreadCompleted = true;

@@ -284,6 +284,8 @@ void ExpectSameRun(const DemoRunResult& result, int minFrames) {
         << "no frame of the last screen";
     std::printf("[ demo     ] %zu frames compared one by one, %zu screens, last update %d\n", recordedFrames.size(),
                 a.screens.size(), a.lastUpdate);
+    // The updates each screen came at: equal on every machine.
+    std::printf("[ demo     ] screens: %s\n", Describe(a.screens).c_str());
     std::fflush(stdout);
     return;
   }
