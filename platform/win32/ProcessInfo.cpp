@@ -54,7 +54,8 @@ ssize_t ReadProgramPath(char* path, std::size_t size) {
   constexpr char kMark[] = " (deleted)";
   constexpr ssize_t kMarkLength = sizeof kMark - 1;
   if (n <= kMarkLength || std::strcmp(path + n - kMarkLength, kMark) != 0) return n;
-  struct stat running {}, named {};
+  struct stat running = {};
+  struct stat named = {};
   const bool same = stat("/proc/self/exe", &running) == 0 && stat(path, &named) == 0 &&
                     running.st_dev == named.st_dev && running.st_ino == named.st_ino;
   if (!same) {

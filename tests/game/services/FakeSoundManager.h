@@ -78,7 +78,7 @@ class FakeSoundManager : public Vireo::SoundManager {
   FakeInstance* Last() { return mMade.empty() ? nullptr : mMade.back().get(); }
   static constexpr int kSlots = 96;
   int mFreeSlots = kSlots;
-  int mLoadId = -1;                // what LoadSound answers: -1, the load failed
+  int mLoadId = -1;               // what LoadSound answers: -1, the load failed
   bool mBrokenInstances = false;  // instances made from now on refuse to play
   std::vector<std::string> mLoaded;
   std::vector<int> mReleasedIds;
