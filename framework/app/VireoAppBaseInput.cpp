@@ -42,7 +42,15 @@ bool VireoAppBase::ProcessDeferredMessages(bool singleMessage) {
     DeferredMessage msg = mDeferredMessages.front();
     mDeferredMessages.pop_front();
 
-    if (mRecordingDemoBuffer && !mShutdown) RecordDeferredMessage(msg);
+    if (mRecordingDemoBuffer) {
+      // A mouse message that brings the mouse into the window records the
+      // entry before itself: a replay runs the message's handlers as it
+      // reads the message, and the results they take (a file written on a
+      // click) must come next in the stream, not behind the entry.
+      if (IsMouseMessage(msg.mMessage) && !mMouseIn && !mSEHOccured && msg.mMessage != WM_MBUTTONDBLCLK)
+        RecordMouseInWindow(true);
+      if (!mShutdown) RecordDeferredMessage(msg);
+    }
     if (!mPlayingDemoBuffer) DispatchDeferred(msg);
     if (msg.mMessage == WM_CLOSE && (msg.mHWnd == mHWnd || msg.mHWnd == mInvisHWnd)) {
       mManualShutdown = true;
@@ -66,8 +74,7 @@ void VireoAppBase::DispatchDeferred(const DeferredMessage& msg) {
     // Every mouse message hands a move on, one that leaves the mouse in
     // place too; a demo records each (see DemoStream::WriteMessage).
     wm->MouseMove(x, y);
-    if (!mMouseIn) {
-      if (mRecordingDemoBuffer) RecordMouseInWindow(true);
+    if (!mMouseIn) {  // the entry is in the demo already (ProcessDeferredMessages)
       mMouseIn = true;
       ApplyCursor();
     }

@@ -51,10 +51,12 @@ GameApp::GameApp() {
   mVSyncUpdates = true;  // smooth updates: fractional updates reach the widgets
   mWideTextInput = true;
   mAutoStartLoadingThread = false;  // the title screen starts it
-  // The menu's first frame is left blank once per application: a later
-  // application in the same process (a test's next run) starts as a new
-  // program does, or its frames part from a fresh process's replay.
+  // The menu's first frame is left blank once per application, and the
+  // map caption's re-render rhythm counts from the application's start: a
+  // later application in the same process (a test's next run) starts as a
+  // new program does, or its frames part from a fresh process's replay.
   MainScreen::sFirstDraw = true;
+  MapScreen::RestartCaptionCalls();
   InstallEffectRecipes();
 }
 

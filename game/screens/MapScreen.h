@@ -186,8 +186,10 @@ class MapScreen : public Vireo::Widget, public Vireo::ButtonListener {
   // The numbered pictures: an episode's photo, a sphere background.
   static Vireo::Image* PhotoImage(int episode);
   static Vireo::Image* SphereBackgroundImage(int n);
-  // The calls of UpdateCaption over the whole run.
+  // The calls of UpdateCaption over the whole run; each application's run
+  // starts them from 0 (GameApp's constructor).
   static int CaptionCalls();
+  static void RestartCaptionCalls();
 
  private:
   void BuildClouds();

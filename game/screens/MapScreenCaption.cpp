@@ -42,6 +42,8 @@ int HoldAlpha(float a) { return a > 0.0f ? static_cast<int>(std::min(a, 255.0f))
 
 int MapScreen::CaptionCalls() { return gCaptionCalls; }
 
+void MapScreen::RestartCaptionCalls() { gCaptionCalls = 0; }
+
 void MapScreen::BuildCaption() {
   const GameParams& params = GetParams();
   mCaptionFont = FONT_WIN;

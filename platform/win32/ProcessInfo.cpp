@@ -1,5 +1,6 @@
 #include "platform/win32/ProcessInfo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +41,30 @@ std::string Quote(const std::string& arg) {
   return out + "\"";
 }
 
+// The program's file as it was started. The kernel marks the link of a
+// program whose file was replaced or removed while it runs (an update
+// installed, a rebuild) with " (deleted)"; the module keeps its name, as a
+// module does on Windows, so its folder and file (whose date the software
+// display reports as its driver's) are still found under it. A file that is
+// really named so is the running program's own and keeps its name.
+ssize_t ReadProgramPath(char* path, std::size_t size) {
+  ssize_t n = readlink("/proc/self/exe", path, size - 1);
+  if (n <= 0) return n;
+  path[n] = 0;
+  constexpr char kMark[] = " (deleted)";
+  constexpr ssize_t kMarkLength = sizeof kMark - 1;
+  if (n <= kMarkLength || std::strcmp(path + n - kMarkLength, kMark) != 0) return n;
+  struct stat running = {};
+  struct stat named = {};
+  const bool same = stat("/proc/self/exe", &running) == 0 && stat(path, &named) == 0 &&
+                    running.st_dev == named.st_dev && running.st_ino == named.st_ino;
+  if (!same) {
+    n -= kMarkLength;
+    path[n] = 0;
+  }
+  return n;
+}
+
 }  // namespace
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
@@ -61,7 +86,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     std::memcpy(path, file.data(), file.size());
     n = static_cast<ssize_t>(file.size());
   } else {
-    n = readlink("/proc/self/exe", path, sizeof path - 1);
+    n = ReadProgramPath(path, sizeof path);
   }
   if (n <= 0 || fileName == nullptr || size == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/audio/SoundInstance.h"
-#include "framework/audio/SoundManager.h"
 #include "framework/base/FormatString.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -40,6 +38,7 @@
 #include "game/services/ResourceId.h"
 #include "platform/win32/CRuntimeRandom.h"
 #include "tests/game/bar/BarTestSupport.h"
+#include "tests/game/services/FakeSoundManager.h"
 #include "tests/game/support/GameRunSupport.h"
 
 namespace alembra::test {
@@ -47,69 +46,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Instances play until the test ends them.
-class VoiceInstance : public Vireo::SoundInstance {
- public:
-  void Release() override { released = true; }
-  void SetBaseVolume(double) override {}
-  void SetBasePan(int) override {}
-  void AdjustPitch(double) override {}
-  void SetVolume(double v) override { volume = v; }
-  void SetPan(int) override {}
-  bool Play(bool loop, bool) override {
-    if (broken) return false;
-    playing = true;
-    looping = loop;
-    return true;
-  }
-  void Stop() override { playing = false; }
-  bool IsPlaying() override { return playing && !released; }
-  bool IsReleased() override { return released; }
-  double GetVolume() override { return volume; }
-  bool playing = false, looping = false, released = false, broken = false;
-  double volume = -1;
-};
-
-class VoiceManager : public Vireo::SoundManager {
- public:
-  bool Initialized() override { return true; }
-  int LoadSound(const std::string& name) override {
-    loaded.push_back(name);
-    return 7;
-  }
-  bool LoadSoundInto(unsigned, const std::string&) override { return false; }
-  void ReleaseSound(unsigned id) override { releasedIds.push_back(static_cast<int>(id)); }
-  void SetVolume(double) override {}
-  bool SetBaseVolume(unsigned, double) override { return true; }
-  bool SetBasePan(unsigned, int) override { return true; }
-  Vireo::SoundInstance* GetSoundInstance(unsigned) override {
-    if (noInstances) return nullptr;
-    made.push_back(std::make_unique<VoiceInstance>());
-    made.back()->broken = brokenInstances;
-    return made.back().get();
-  }
-  void ReleaseSounds() override {}
-  void ReleaseInstances() override {}
-  double GetMasterVolume() override { return 1; }
-  void SetMasterVolume(double) override {}
-  void Flush() override {}
-  void SetCooperativeWindow(HWND, bool) override {}
-  void StopAllSounds() override {}
-  int GetFreeSoundId() override { return 0; }
-  int GetNumSounds() override { return 0; }
-  std::uint32_t GetSoundByteSize(unsigned) override { return 0; }
-  VoiceInstance* Last() { return made.empty() ? nullptr : made.back().get(); }
-  std::vector<std::string> loaded;
-  bool noInstances = false, brokenInstances = false;
-  std::vector<int> releasedIds;
-  std::vector<std::unique_ptr<VoiceInstance>> made;
-};
-
 class ComicsApp : public GameApp {
  public:
   ComicsApp() {
     mOnlyAllowOneCopyToRun = false;
-    mVoices = new VoiceManager();
+    mVoices = new FakeSoundManager();
+    mVoices->mLoadId = 7;
     mSoundManager = mVoices;
     GetAudioManager().Init(this, nullptr);
   }
@@ -124,7 +66,7 @@ class ComicsApp : public GameApp {
       replayed.pop_front();
     }
   }
-  VoiceManager* mVoices;
+  FakeSoundManager* mVoices;
   std::vector<bool> synced;
   std::deque<bool> replayed;
 };
@@ -288,21 +230,21 @@ TEST_F(ComicsTest, VoicesAreNumberedThroughTheStoriesAndComeOnlyFromTheStoryFold
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.story) + " " + row.folder);
     app_->mStoryFolder = row.folder;
-    app_->mVoices->loaded.clear();
+    app_->mVoices->mLoaded.clear();
     ComicsScreen* c = Show(row.story);
     c->mState = ComicsScreen::kRunning;
     c->PlayVoice();
     if (*row.loaded) {
-      ASSERT_EQ(app_->mVoices->loaded.size(), 1u);
-      EXPECT_EQ(app_->mVoices->loaded[0], row.loaded);
+      ASSERT_EQ(app_->mVoices->mLoaded.size(), 1u);
+      EXPECT_EQ(app_->mVoices->mLoaded[0], row.loaded);
       EXPECT_TRUE(c->mVoiceStarted);
       ASSERT_NE(c->mVoice, nullptr);
-      EXPECT_TRUE(app_->mVoices->Last()->playing);
-      EXPECT_FALSE(app_->mVoices->Last()->looping);
-      EXPECT_FLOAT_EQ(app_->mVoices->Last()->volume, GetParams().GetFloat(386));
-      EXPECT_EQ(app_->mVoices->releasedIds.back(), 7);  // the data goes, the instance plays on
+      EXPECT_TRUE(app_->mVoices->Last()->mPlaying);
+      EXPECT_FALSE(app_->mVoices->Last()->mLooping);
+      EXPECT_FLOAT_EQ(app_->mVoices->Last()->mVolume, GetParams().GetFloat(386));
+      EXPECT_EQ(app_->mVoices->mReleasedIds.back(), 7);  // the data goes, the instance plays on
     } else {
-      EXPECT_TRUE(app_->mVoices->loaded.empty());
+      EXPECT_TRUE(app_->mVoices->mLoaded.empty());
       EXPECT_FALSE(c->mVoiceStarted);
     }
     c->Close();
@@ -321,12 +263,12 @@ TEST_F(ComicsTest, AVoiceHoldsItsCaptionAndLosingTheFocusStopsItUntilTheNextClic
   Until(c, 1.0f, [&] { return c->mState == ComicsScreen::kRunning; });
   Until(c, 1.0f, [&] { return c->mVoice != nullptr; });
   ASSERT_NE(c->mVoice, nullptr);
-  VoiceInstance* voice = app_->mVoices->Last();
+  FakeInstance* voice = app_->mVoices->Last();
   for (int i = 0; i < 300; ++i) c->UpdateF(1.0f);
   EXPECT_EQ(c->mNextCaption, 0);  // far past its display time, held by the voice
   c->Pause();
   EXPECT_TRUE(c->mPaused);
-  EXPECT_TRUE(voice->released);
+  EXPECT_TRUE(voice->mReleased);
   EXPECT_EQ(c->mVoice, nullptr);
   EXPECT_TRUE(c->mSkipLink->mDisabled);
   c->UpdateF(1.0f);
@@ -357,7 +299,7 @@ TEST_F(ComicsTest, AReplayHoldsAVoicedCaptionAsLongAsTheRecordingSaysItsVoicePla
   app_->ProcessSafeDeleteList();
   // Replay on a device that cannot play: the recorded voice played for two
   // more updates, so the caption is held that long, then moves on.
-  app_->mVoices->brokenInstances = true;
+  app_->mVoices->mBrokenInstances = true;
   app_->replayed = {true, true, true, false};
   c = Show(1);
   Until(c, 1.0f, [&] { return c->mVoicePlaying; });
@@ -375,12 +317,12 @@ TEST_F(ComicsTest, AReplayHoldsAVoicedCaptionAsLongAsTheRecordingSaysItsVoicePla
   c->Close();
   app_->mComicsScreen = nullptr;
   app_->ProcessSafeDeleteList();
-  app_->mVoices->brokenInstances = false;
+  app_->mVoices->mBrokenInstances = false;
   app_->replayed = {true, false};
   c = Show(1);
   Until(c, 1.0f, [&] { return c->mVoicePlaying; });
   c->Update();
-  EXPECT_TRUE(app_->mVoices->Last()->released);  // stopped where the recording's ended
+  EXPECT_TRUE(app_->mVoices->Last()->mReleased);  // stopped where the recording's ended
   c->UpdateF(1.0f);
   EXPECT_EQ(c->mNextCaption, 1);
 }
@@ -393,15 +335,16 @@ TEST_F(ComicsTest, AVoiceThatCannotPlayLeavesTheCaptionOnItsDisplayTime) {
   Voice(static_cast<int>(ComicsScreen::StringArray(683).size()) + 1);
   for (bool broken : {false, true}) {
     SCOPED_TRACE(broken);
-    app_->mVoices->noInstances = !broken;  // no instance at all, or one that does not play
-    app_->mVoices->brokenInstances = broken;
-    app_->mVoices->loaded.clear();
+    // No instance at all, or one that does not play.
+    app_->mVoices->mFreeSlots = broken ? FakeSoundManager::kSlots : 0;
+    app_->mVoices->mBrokenInstances = broken;
+    app_->mVoices->mLoaded.clear();
     ComicsScreen* c = Show(1);
     for (int i = 0; i < 500; ++i) c->UpdateF(1.0f);
     EXPECT_EQ(c->mNextCaption, 0);  // not passed at once as if a voice had ended
     EXPECT_FALSE(c->mVoiceStarted);
     EXPECT_EQ(c->mVoice, nullptr);
-    EXPECT_EQ(app_->mVoices->loaded.size(), 1u);  // tried once, not on every update
+    EXPECT_EQ(app_->mVoices->mLoaded.size(), 1u);  // tried once, not on every update
     for (int i = 0; i < 600; ++i) c->UpdateF(1.0f);
     EXPECT_EQ(c->mNextCaption, 1);
     c->Close();

@@ -539,6 +539,30 @@ TEST_F(MapScreenTest, LettersAreReRenderedOnEveryFifthCallOfTheWholeRun) {
   EXPECT_EQ(MapScreen::CaptionCalls(), before + 1);
 }
 
+// A run of the program is one application: a later application in the same
+// process (a test's next run) starts the rhythm afresh, as a new program
+// does, or its letters differ from a fresh process's replay of the same run.
+TEST_F(MapScreenTest, ANewApplicationStartsTheReRenderRhythmAfresh) {
+  Open({3, 2}, MapScreen::kPlainEntry);
+  while (MapScreen::CaptionCalls() % 5 != 2) map_->UpdateCaption(1.0f);
+  Reopen();
+  photos_.clear();
+  app_.reset();
+  app_ = std::make_unique<MapApp>();
+  BindPictures();
+  EXPECT_EQ(MapScreen::CaptionCalls(), 0);
+  Open({3, 2}, MapScreen::kPlainEntry);
+  const auto* image = dynamic_cast<Vireo::MemoryImage*>(map_->mLetters[0].image);
+  ASSERT_NE(image, nullptr);
+  std::vector<int> reRendered;
+  for (int call = 1; call <= 10; ++call) {
+    const int changes = image->mChangeCount;
+    map_->UpdateCaption(1.0f);
+    if (image->mChangeCount != changes) reRendered.push_back(call);
+  }
+  EXPECT_EQ(reRendered, (std::vector<int>{5, 10}));
+}
+
 TEST_F(MapScreenTest, TheCodeTypedTwiceTogglesDeveloperModeAndASavesTheLastLevel) {
   Open({3, 2}, MapScreen::kPlainEntry);
   std::vector<int> sounds;

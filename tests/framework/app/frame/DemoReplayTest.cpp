@@ -18,6 +18,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/win32/CRuntimeRandom.h"
+#include "platform/win32/InputState.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
@@ -38,7 +39,7 @@ class ScriptWidget : public Widget {
   void Note(const std::string& text);
   void MouseMove(int x, int y) override { Moved("move", x, y); }
   void MouseDrag(int x, int y) override { Moved("drag", x, y); }
-  void MouseDown(int x, int y, int clickCount) override { Note(At("down", x, y) + " " + std::to_string(clickCount)); }
+  void MouseDown(int x, int y, int clickCount) override;
   void MouseUp(int x, int y, int clickCount) override { Note(At("up", x, y) + " " + std::to_string(clickCount)); }
   void MouseWheel(int delta) override { Note("wheel " + std::to_string(delta)); }
   void KeyDown(int key) override;
@@ -132,6 +133,13 @@ class DemoApp : public TestApp {
   // The recorded run's input, posted as a user would give it.
   void Script(int n) {
     auto post = [this](UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(mHWnd, message, wParam, lParam); };
+    if (mClickWrites) {
+      // The mouse comes into the window with a click whose handler writes.
+      if (n == 5) post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+      if (n == 6) post(WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+      if (n == 10) post(WM_CLOSE, 0, 0);
+      return;
+    }
     switch (n) {
       case 5: post(WM_MOUSEMOVE, 0, MAKELPARAM(40, 30)); break;
       case 6: post(WM_MOUSEMOVE, 0, MAKELPARAM(60, 50)); break;  // relative
@@ -210,6 +218,7 @@ class DemoApp : public TestApp {
   int mCloseAfterSteps = -1;  // a live close after that many pump steps
   bool mAskOnClose = false;
   bool mAsked = false;
+  bool mClickWrites = false;  // the other script: one click that writes a file
   ScriptWidget* mWidget = nullptr;
   std::vector<std::string> mLog;
   std::vector<std::uint32_t> mFinalFrame;
@@ -218,6 +227,11 @@ class DemoApp : public TestApp {
 void ScriptWidget::Note(const std::string& text) {
   mApp->Log(text);
   for (char c : text) mHash = (mHash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+}
+
+void ScriptWidget::MouseDown(int x, int y, int clickCount) {
+  Note(At("down", x, y) + " " + std::to_string(clickCount));
+  if (mApp->mClickWrites) Note("write " + std::to_string(mApp->WriteBytesToFile("out\\clicked.dat", "abc", 3)));
 }
 
 void ScriptWidget::KeyDown(int key) {
@@ -348,6 +362,40 @@ TEST_F(DemoReplay, ACloseTheApplicationAnswersIsReplayedAsAQuestion) {
   ASSERT_TRUE(app.Run());
   EXPECT_EQ(app.mLog, recordedLog);
   EXPECT_EQ(app.mUpdateCount, recordedEnd);
+}
+
+// A click that brings the mouse into the window, whose handler writes a
+// file: the entry comes before the click in the demo, so the replay hands
+// the write its recorded result (an entry behind the click stood in its way
+// and the write failed).
+TEST_F(DemoReplay, AClickThatEntersTheWindowGetsItsRecordedResults) {
+  const std::string demo = (root_ / "entered.dmo").string();
+  // The mouse starts outside the window, wherever an earlier test left it.
+  POINT before{};
+  GetCursorPos(&before);
+  SetCursorPos(-1000, -1000);
+  std::filesystem::current_path(root_ / "recorded");
+  std::vector<std::string> recordedLog;
+  {
+    DemoApp app(true, demo);
+    app.mClickWrites = true;
+    ASSERT_TRUE(app.Run());
+    recordedLog = app.mLog;
+  }
+  std::filesystem::create_directories(root_ / "replay");
+  std::filesystem::current_path(root_ / "replay");
+  std::vector<std::string> replayedLog;
+  {
+    DemoApp app(false, demo);
+    app.mClickWrites = true;
+    EXPECT_TRUE(app.Run());
+    replayedLog = app.mLog;
+  }
+  SetCursorPos(before.x, before.y);
+  EXPECT_EQ(std::count_if(recordedLog.begin(), recordedLog.end(),
+                          [](const std::string& line) { return line.ends_with(" write 1"); }),
+            1);
+  EXPECT_EQ(replayedLog, recordedLog);
 }
 
 }  // namespace
