@@ -194,7 +194,10 @@ int RunSelfAndWait(const char* name, const void* data, std::size_t size) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  const int started = posix_spawn(&child, self, nullptr, &attr, argv, envp.data());
+  // Started through the link, not the name it reads: a program file replaced
+  // or removed while the program runs (an update, a rebuild) still starts as
+  // the very file that is running, where its name would fail or start another.
+  const int started = posix_spawn(&child, "/proc/self/exe", nullptr, &attr, argv, envp.data());
   posix_spawnattr_destroy(&attr);
   close(memory);
   if (started != 0) return -1;
