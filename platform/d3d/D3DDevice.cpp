@@ -275,15 +275,21 @@ bool D3DDevice::MakeTexture(D3DRasterTexture* texture) const {
   texture->height = mTexture->Height();
   if (texture->format == kD3DTexPal8) {
     auto* palette = static_cast<DDrawPalette*>(mTexture->Palette());
-    for (int i = 0; i < 256; ++i) {
-      if (palette == nullptr) {
-        texture->palette[i] = 0xFF000000u;
-        continue;
-      }
-      const PALETTEENTRY& e = palette->Entries()[i];
-      const std::uint32_t alpha = (palette->Caps() & DDPCAPS_ALPHA) ? e.peFlags : 255u;
-      texture->palette[i] = alpha << 24 | std::uint32_t{e.peRed} << 16 | std::uint32_t{e.peGreen} << 8 | e.peBlue;
+    if (palette == nullptr) {
+      std::fill_n(texture->palette, 256, 0xFF000000u);
+      return true;
     }
+    // Every draw call takes the palette; it is converted once per change.
+    if (palette->Version() != mPaletteVersion) {
+      const std::uint32_t alphaMask = (palette->Caps() & DDPCAPS_ALPHA) ? 0u : 0xFF000000u;
+      for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& e = palette->Entries()[i];
+        mPaletteColours[i] = (std::uint32_t{e.peFlags} << 24 | alphaMask) | std::uint32_t{e.peRed} << 16 |
+                             std::uint32_t{e.peGreen} << 8 | e.peBlue;
+      }
+      mPaletteVersion = palette->Version();
+    }
+    std::memcpy(texture->palette, mPaletteColours, sizeof mPaletteColours);
   }
   return true;
 }

@@ -3,6 +3,8 @@
 // and texture-stage states, the scene bracket, the viewport, the bound
 // texture, and the drawing calls that hand primitives to D3DRaster.
 
+#include <cstdint>
+
 #include "platform/d3d/D3D.h"
 #include "platform/d3d/D3DDeviceSettings.h"
 #include "platform/d3d/D3DRaster.h"
@@ -48,4 +50,8 @@ class D3DDevice final : public DDrawUnknown<IDirect3DDevice7> {
   bool mInScene = false;
   DWORD mRenderStates[kD3DRenderStateCount] = {};
   DWORD mStageStates[kD3DStageStateCount] = {};
+  // The bound palette's entries as the rasteriser takes them, made again
+  // only when the palette's version changes (0: no palette seen yet).
+  mutable std::uint64_t mPaletteVersion = 0;
+  mutable std::uint32_t mPaletteColours[256] = {};
 };

@@ -3,6 +3,8 @@
 // An 8-bit palette of 256 entries, with alpha in peFlags when made with
 // DDPCAPS_ALPHA.
 
+#include <cstdint>
+
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawUnknown.h"
 
@@ -14,9 +16,13 @@ class DDrawPalette final : public DDrawUnknown<IDirectDrawPalette> {
   HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries) override;
   const PALETTEENTRY* Entries() const { return mEntries; }
   DWORD Caps() const { return mCaps; }
+  // Changes with every write of the entries and differs between palettes,
+  // so a reader may keep what it made from them until it changes.
+  std::uint64_t Version() const { return mVersion; }
 
  private:
   ~DDrawPalette() = default;
   DWORD mCaps;
+  std::uint64_t mVersion;
   PALETTEENTRY mEntries[256];
 };

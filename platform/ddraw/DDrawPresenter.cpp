@@ -166,7 +166,10 @@ bool RenderDirect(Binding& b, DDrawSurface* s, Uint32 format) {
       }
       Uint8* to = static_cast<Uint8*>(out->pixels) + static_cast<std::size_t>(target.y + y) * out->pitch +
                   static_cast<std::size_t>(target.x) * outBytes;
-      if (kept && std::memcmp(to, row, length) == 0) continue;
+      // A row a copy found changed is unlike the window's already (the
+      // widening may give two frame pixels one window pixel: those compare).
+      const bool differs = kept && widening == nullptr && unshown[y] == DDrawSurface::kRowDiffersFromWindow;
+      if (kept && !differs && std::memcmp(to, row, length) == 0) continue;
       std::memcpy(to, row, length);
       MarkOthers(s, y, y + 1);
     }

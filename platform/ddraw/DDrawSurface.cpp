@@ -342,7 +342,9 @@ HRESULT DDrawSurface::DoBlt(RECT* destRect, DDrawSurface* src, RECT* srcRect, DW
         std::memcpy(destRow, from, length);
       } else if (std::memcmp(destRow, from, length) != 0) {
         std::memcpy(destRow, from, length);
-        mUnshown[y] = 1;
+        // Shown until now, so the window holds the pixels just replaced;
+        // a row written again before it is shown may be back to them.
+        mUnshown[y] = mUnshown[y] == 0 ? kRowDiffersFromWindow : 1;
       }
       continue;
     }

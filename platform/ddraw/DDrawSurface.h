@@ -75,7 +75,10 @@ class DDrawSurface final : public DDrawUnknown<IDirectDrawSurface, IDirectDrawSu
   // copied to the window: the presenter copies only those rows, then flags
   // on the chain's other buffers the rows it copied, which the window no
   // longer shows from them. The flags travel with the pixels in a flip; null
-  // on other surfaces.
+  // on other surfaces. A flag of kRowDiffersFromWindow says more: a copy
+  // found the row's new pixels unlike those it replaced, which the window
+  // showed, so the presenter need not compare it again.
+  static constexpr std::uint8_t kRowDiffersFromWindow = 2;
   std::uint8_t* UnshownRows() const { return mUnshown.get(); }
   DDrawSurface* BackBuffer() const { return mBackBuffer; }
 

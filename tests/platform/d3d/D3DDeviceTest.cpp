@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/ddraw/DDrawObject.h"
@@ -141,6 +142,59 @@ TEST_F(DeviceTest, CullModesDropTrianglesByWinding) {
   device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, ccw, 3, 0);
   device->EndScene();
   EXPECT_EQ(Pixel32(Bytes(target), 8, 1, 1), 0xFFFF0000u);
+}
+
+// Each draw takes the bound palette as it is at that call: entries written
+// between draws, another palette, the same palette bound to another texture,
+// and no palette at all (opaque black).
+TEST_F(DeviceTest, PalettedTexturesFollowEveryPaletteChange) {
+  IDirectDrawSurface7* target = Target(4, 4, Target32());
+  IDirect3DDevice7* device = Device(target);
+  IDirectDrawSurface7* first = Texture(4, 4, TexPal8());
+  IDirectDrawSurface7* second = Texture(4, 4, TexPal8());
+  SetBytes(first, std::vector<std::uint8_t>(16, 7));
+  SetBytes(second, std::vector<std::uint8_t>(16, 7));
+  auto makePalette = [&](DWORD caps, PALETTEENTRY entry) {
+    PALETTEENTRY entries[256] = {};
+    entries[7] = entry;
+    IDirectDrawPalette* p = nullptr;
+    EXPECT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | caps, entries, &p, nullptr), DD_OK);
+    if (p != nullptr) owned.push_back(p);
+    return p;
+  };
+  IDirectDrawPalette* red = makePalette(0, {0xFF, 0, 0, 0});
+  IDirectDrawPalette* green = makePalette(DDPCAPS_ALPHA, {0, 0xFF, 0, 0xFF});
+  const PALETTEENTRY blue{0, 0, 0xFF, 0};
+  const PALETTEENTRY grey{0x80, 0x80, 0x80, 0};
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    IDirectDrawSurface7* texture;
+    std::uint32_t pixel;
+  };
+  const Step steps[] = {
+      {"first palette", [&] { first->SetPalette(red); }, first, 0xFF0000u},
+      {"entry written", [&] { red->SetEntries(0, 7, 1, &blue); }, first, 0x0000FFu},
+      {"other palette", [&] { first->SetPalette(green); }, first, 0x00FF00u},
+      {"back again", [&] { first->SetPalette(red); }, first, 0x0000FFu},
+      {"other texture", [&] { second->SetPalette(green); }, second, 0x00FF00u},
+      {"shared entry", [&] { green->SetEntries(0, 7, 1, &grey); }, second, 0x808080u},
+      {"no palette", [&] { second->SetPalette(nullptr); }, second, 0x000000u},
+  };
+  device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    ASSERT_EQ(device->BeginScene(), DD_OK);
+    device->SetTexture(0, step.texture);
+    D3DTLVERTEX quad[4] = {V(0, 0, 0xFFFFFFFF, 0, 0), V(4, 0, 0xFFFFFFFF, 1, 0), V(0, 4, 0xFFFFFFFF, 0, 1),
+                           V(4, 4, 0xFFFFFFFF, 1, 1)};
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, 0), DD_OK);
+    device->EndScene();
+    EXPECT_EQ(Pixel32(Bytes(target), 4, 1, 1) & 0xFFFFFFu, step.pixel);  // the target keeps no alpha
+  }
 }
 
 }  // namespace
