@@ -541,7 +541,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
         std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
         for (auto& b : background) b = static_cast<BYTE>(random());
         for (const BlendPair& blend : blends)
-          for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
+          for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu, 0xC001FE7Fu})
             for (const Combine& combine : combines)
               for (const Place& place : places)
                 for (float scale : scales)
