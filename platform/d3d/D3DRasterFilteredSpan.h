@@ -292,7 +292,8 @@ struct FilteredSpan {
     constexpr bool kAdded = Traits::kBlend == kBlendAdd;
     // A colour other than white modulating the texel: each channel's
     // product taken in the lanes, as the stage takes it.
-    const bool tinted = !stage.flawed && !stage.textureOnly && !texelColour && stage.state.colour == kD3DCombineModulate;
+    const bool tinted =
+        !stage.flawed && !stage.textureOnly && !texelColour && stage.state.colour == kD3DCombineModulate;
     const bool lanes =
         (texelColour || tinted) && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff || kAdded);
     const __m128i tint = _mm_setr_epi32(stage.cb, stage.cg, stage.cr, kFull);
