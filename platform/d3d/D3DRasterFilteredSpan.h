@@ -290,13 +290,19 @@ struct FilteredSpan {
         (stage.textureOnly || stage.state.colour == kD3DCombineTexture ||
          (stage.state.colour == kD3DCombineModulate && stage.cr == kFull && stage.cg == kFull && stage.cb == kFull));
     constexpr bool kAdded = Traits::kBlend == kBlendAdd;
-    const bool lanes = texelColour && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff || kAdded);
+    // A colour other than white modulating the texel: each channel's
+    // product taken in the lanes, as the stage takes it.
+    const bool tinted =
+        !stage.flawed && !stage.textureOnly && !texelColour && stage.state.colour == kD3DCombineModulate;
+    const bool lanes =
+        (texelColour || tinted) && (Traits::kBlend == kBlendNormal || Traits::kBlend == kBlendOff || kAdded);
+    const __m128i tint = _mm_setr_epi32(stage.cb, stage.cg, stage.cr, kFull);
     // Each pixel the texel's colour, unblended or (its alpha the texel's) where opaque.
     const bool copyPairs =
-        lanes && !kAdded &&
+        lanes && !tinted && !kAdded &&
         (Traits::kBlend == kBlendOff || stage.textureOnly || stage.state.alpha == kD3DCombineTexture);
     // Rows at one texel per pixel go eight channels at a time where the CPU can.
-    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !kAdded && !stage.state.narrowLanes &&
+    const bool unitRows = Traits::kTarget == kD3DTarget32 && lanes && !tinted && !kAdded && !stage.state.narrowLanes &&
                           step > 0x8000 && step < 0x18000 && D3DHasWideLanes();
     constexpr bool opaque = Traits::kTexture == kD3DTex565;
     __m128i columns[kMaxColumns + 4];
@@ -398,7 +404,7 @@ struct FilteredSpan {
           }
         }
         for (; i < m; ++i, q += Bytes, w += du) {
-          const __m128i texel = sample(w);
+          __m128i texel = sample(w);
           const int ta = _mm_extract_epi16(texel, 6);
           if (skipClear && ta == 0) continue;
           if (lanes) {
@@ -410,6 +416,7 @@ struct FilteredSpan {
                 alpha = stage.ca;
             }
             if (Traits::kBlend != kBlendOff && alpha == 0) continue;
+            if (tinted) texel = Mul88Lanes(texel, tint);
             if constexpr (kAdded) {
               // The destination plus the source's share, at most 255.
               PutLanes(q, _mm_min_epi16(_mm_add_epi32(GetLanes(q), AddShareLanes(texel, _mm_set1_epi32(alpha))),

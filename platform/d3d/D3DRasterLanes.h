@@ -48,6 +48,17 @@ inline __m128i ChannelProductLanes(__m128i texel, __m128i colour) {
   return _mm_add_epi32(p, Divide255Lanes(_mm_add_epi32(p, _mm_set1_epi32(127))));
 }
 
+// Mul88 of two lanes' 8.8 values: with p = x x y, (p + kFull / 2) / 256
+// is t = 256 x (p's high half) + (p's low half + kFull / 2) / 256, and t
+// / 255 is a + (a + b) / 255 for t = 256 a + b, where a + b stays below
+// 65536 since the quotient is at most kFull.
+inline __m128i Mul88Lanes(__m128i x, __m128i y) {
+  const __m128i t = _mm_add_epi32(_mm_slli_epi32(_mm_mulhi_epu16(x, y), 8),
+                                  _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(x, y), _mm_set1_epi32(kFull / 2)), 8));
+  const __m128i a = _mm_srli_epi32(t, 8);
+  return _mm_add_epi32(a, Divide255Lanes(_mm_add_epi32(a, _mm_and_si128(t, _mm_set1_epi32(255)))));
+}
+
 // The 128-bit lane policy of D3DRasterWords.h, and its arithmetic by name.
 struct Lanes128 {
   using V = __m128i;

@@ -52,7 +52,7 @@ bool D3DRasterQuad(const D3DRasterTarget& target, const D3DRasterTexture* textur
                                         reinterpret_cast<const std::uint32_t*>(
                                             texture->bits + static_cast<std::ptrdiff_t>(y + ty) * texture->pitch) +
                                             left + tx,
-                                        right - left);
+                                        right - left, !state.narrowLanes);
             else
               CopyTexelRow32<Traits::kBlend, Traits::kTexture>(row + left, stage.tex, left + tx, y + ty, right - left);
           }

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/d3d/D3DCopyRow.h"
 #include "platform/d3d/D3DRasterStage.h"
 
 namespace D3DRasterInternal {
@@ -79,14 +80,18 @@ inline int BlendWhiteRow(std::uint32_t* dest, int count, TexelsAt texelsAt) {
 }
 #endif
 
-// One row of an unturned sprite in white onto a 32-bit target.
+// One row of an unturned sprite in white onto a 32-bit target; with wide,
+// the normal pair's in 256-bit lanes where the CPU has them.
 template <int Blend>
-inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count) {
+inline void CopyRow32(std::uint32_t* dest, const std::uint32_t* src, int count, bool wide = false) {
   int i = 0;
+  if constexpr (Blend == kBlendNormal) {
+    if (wide) i = D3DCopyWhiteRow(dest, src, count);
+  }
 #if defined(__SSE2__)
   if constexpr (Blend == kBlendNormal)
-    i = BlendWhiteRow(dest, count,
-                      [src](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)); });
+    i += BlendWhiteRow(dest + i, count - i,
+                       [src = src + i](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)); });
 #endif
   for (; i < count; ++i) {
     const std::uint32_t t = src[i];

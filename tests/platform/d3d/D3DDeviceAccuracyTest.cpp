@@ -541,7 +541,7 @@ TEST_F(AccuracyTest, FilteredUnturnedQuadsMatchThePixelStage) {
         std::vector<BYTE> background(static_cast<size_t>(W) * H * bytes);
         for (auto& b : background) b = static_cast<BYTE>(random());
         for (const BlendPair& blend : blends)
-          for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu})
+          for (DWORD colour : {0xFFFFFFFFu, 0x80FF8040u, 0xFF20C0FFu, 0x00FFFFFFu, 0x80FFFFFFu, 0xC001FE7Fu})
             for (const Combine& combine : combines)
               for (const Place& place : places)
                 for (float scale : scales)
@@ -813,37 +813,42 @@ TEST_F(AccuracyTest, OneToOneQuadsMatchThePixelStage) {
           for (bool linear : {false, true})
             // Moved by a little (the filter's weights drop the first, not the second).
             for (float shift : {0.0f, -1.0f / 8192, 1.0f / 8192, -1.0f / 64})
-              for (const auto& [x, y] : places) {
-                // A part of the texture (from texel 3, 2 on), pixel edges on texel edges.
-                const int w = 15, h = 12, u = 3, v = 2;
-                const float x0 = x - 0.5f + shift, y0 = y - 0.5f + shift;
-                const float u0 = static_cast<float>(u) / TW, v0 = static_cast<float>(v) / TH;
-                const float u1 = static_cast<float>(u + w) / TW, v1 = static_cast<float>(v + h) / TH;
-                const D3DTLVERTEX a = V(x0, y0, colour, u0, v0), b = V(x0, y0 + h, colour, u0, v1);
-                const D3DTLVERTEX c = V(x0 + w, y0, colour, u1, v0), d = V(x0 + w, y0 + h, colour, u1, v1);
-                std::array<std::vector<BYTE>, 2> results = {background, background};
-                for (int pass = 0; pass < 2; ++pass) {
-                  D3DRasterTarget target;
-                  target.bits = results[pass].data();
-                  target.pitch = W * bytes;
-                  target.format = targetFormat;
-                  target.clip = {2, 1, W - 3, H - 2};
-                  D3DRasterState state = StateOf(blend, linear);
-                  state.pixelByPixel = pass == 1;
-                  const D3DTLVERTEX strip[4] = {a, b, c, d};
-                  if (pass == 1 || linear || !D3DRasterQuad(target, &texture, state, strip)) {
-                    ASSERT_TRUE(pass == 1 || linear || shift != 0) << "the quad was not taken as one to one";
-                    D3DRasterTriangle(target, &texture, state, a, b, c);
-                    D3DRasterTriangle(target, &texture, state, c, b, d);
+              for (const auto& [x, y] : places)
+                // Narrow and wide rows, long enough for whole eights and a rest.
+                for (bool narrow : LaneWidths())
+                  for (int w : {15, 27}) {
+                    // A part of the texture (from texel 3, 2 on), pixel edges on texel edges.
+                    const int h = 12, u = 3, v = 2;
+                    const float x0 = x - 0.5f + shift, y0 = y - 0.5f + shift;
+                    const float u0 = static_cast<float>(u) / TW, v0 = static_cast<float>(v) / TH;
+                    const float u1 = static_cast<float>(u + w) / TW, v1 = static_cast<float>(v + h) / TH;
+                    const D3DTLVERTEX a = V(x0, y0, colour, u0, v0), b = V(x0, y0 + h, colour, u0, v1);
+                    const D3DTLVERTEX c = V(x0 + w, y0, colour, u1, v0), d = V(x0 + w, y0 + h, colour, u1, v1);
+                    std::array<std::vector<BYTE>, 2> results = {background, background};
+                    for (int pass = 0; pass < 2; ++pass) {
+                      D3DRasterTarget target;
+                      target.bits = results[pass].data();
+                      target.pitch = W * bytes;
+                      target.format = targetFormat;
+                      target.clip = {2, 1, W - 3, H - 2};
+                      D3DRasterState state = StateOf(blend, linear);
+                      state.pixelByPixel = pass == 1;
+                      state.narrowLanes = narrow;
+                      const D3DTLVERTEX strip[4] = {a, b, c, d};
+                      if (pass == 1 || linear || !D3DRasterQuad(target, &texture, state, strip)) {
+                        ASSERT_TRUE(pass == 1 || linear || shift != 0) << "the quad was not taken as one to one";
+                        D3DRasterTriangle(target, &texture, state, a, b, c);
+                        D3DRasterTriangle(target, &texture, state, c, b, d);
+                      }
+                    }
+                    ASSERT_EQ(results[0], results[1])
+                        << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/"
+                        << blend.dest << " colour " << std::hex << colour << std::dec << (linear ? " linear" : " point")
+                        << " moved by " << shift << " at " << x << "," << y << " width " << w
+                        << (narrow ? " narrow" : "");
+                    ++cases;
+                    changed += results[0] != background;
                   }
-                }
-                ASSERT_EQ(results[0], results[1])
-                    << "target " << targetFormat << " texture " << format << " blend " << blend.src << "/" << blend.dest
-                    << " colour " << std::hex << colour << std::dec << (linear ? " linear" : " point") << " moved by "
-                    << shift << " at " << x << "," << y;
-                ++cases;
-                changed += results[0] != background;
-              }
     }
   }
   // Most cases draw something: the comparison is not between two untouched targets.

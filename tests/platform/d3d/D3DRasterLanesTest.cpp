@@ -72,6 +72,21 @@ TEST(RasterLanesTest, WordsGiveTheStagesProductsAndBlends) {
   EXPECT_EQ(checked, 256 * 256 * 16 * 256);
 }
 
+// A filtered sample is any 8.8 value, not only a whole channel: its product
+// with each colour channel, four to a register as the filtered spans take
+// it, must be the stage's for every sample and colour.
+TEST(RasterLanesTest, LanesGiveTheStagesProductOfEverySampleAndColour) {
+  for (int colour = 0; colour < 256; ++colour) {
+    const __m128i c = _mm_set1_epi32(colour << 8);
+    for (int sample = 0; sample <= kFull; sample += 4) {
+      const __m128i x = _mm_add_epi32(_mm_set1_epi32(sample), _mm_setr_epi32(0, 1, 2, 3));
+      const Lanes product(Mul88Lanes(x, c));
+      for (int i = 0; i < 4 && sample + i <= kFull; ++i)
+        ASSERT_EQ(product.value[2 * i], Mul88(sample + i, colour << 8)) << sample + i << " x " << colour;
+    }
+  }
+}
+
 // The wider lanes' point rows (where the CPU has them) over a texture of
 // every texel alpha with every channel value, in colours across the range,
 // onto destinations spread over all values or chosen where the stage's sum
