@@ -1,5 +1,6 @@
 #include "platform/d3d/D3DCopyRow.h"
 
+#include "framework/swtri/core/WideRegion.h"
 #include "platform/d3d/D3DFilteredRow.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -7,8 +8,7 @@
 
 // Only this file's function carries the wider instruction set: the rest of
 // the program stays runnable on any x86-64.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+VIREO_AVX2_BEGIN
 
 namespace {
 
@@ -56,7 +56,7 @@ int CopyWhite(std::uint32_t* dest, const std::uint32_t* src, int count) {
 
 }  // namespace
 
-#pragma GCC pop_options
+VIREO_AVX2_END
 
 int D3DCopyWhiteRow(std::uint32_t* dest, const std::uint32_t* src, int count) {
   if (!D3DHasWideLanes()) return 0;

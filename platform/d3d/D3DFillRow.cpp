@@ -1,5 +1,6 @@
 #include "platform/d3d/D3DFillRow.h"
 
+#include "framework/swtri/core/WideRegion.h"
 #include "platform/d3d/D3DFilteredRow.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -10,8 +11,7 @@
 // word arithmetic is read before the region.
 #include "platform/d3d/D3DRasterSample.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+VIREO_AVX2_BEGIN
 #include "platform/d3d/D3DRasterWords256.h"
 
 namespace {
@@ -40,7 +40,7 @@ std::int64_t DrawFills(const D3DFillRow& row) {
 
 }  // namespace
 
-#pragma GCC pop_options
+VIREO_AVX2_END
 
 std::int64_t D3DDrawFillRow(const D3DFillRow& row) {
   if (!D3DHasWideLanes()) return 0;

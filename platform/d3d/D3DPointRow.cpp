@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/swtri/core/WideRegion.h"
 #include "platform/d3d/D3DFilteredRow.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -12,8 +13,7 @@
 // every header but the 256-bit word arithmetic is read before the region.
 #include "platform/d3d/D3DRasterSample.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+VIREO_AVX2_BEGIN
 #include "platform/d3d/D3DRasterWords256.h"
 
 namespace {
@@ -75,7 +75,7 @@ std::int64_t DrawPoints(const D3DPointRow& row) {
 
 }  // namespace
 
-#pragma GCC pop_options
+VIREO_AVX2_END
 
 std::int64_t D3DDrawPointRow(const D3DPointRow& row) {
   if (!D3DHasWideLanes()) return 0;

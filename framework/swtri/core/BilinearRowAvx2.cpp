@@ -11,12 +11,12 @@
 #include "framework/swtri/core/TexelSampling.h"
 #include "framework/swtri/core/TrianglePixelTargets.h"
 #include "framework/swtri/core/TriangleRaster.h"
+#include "framework/swtri/core/WideRegion.h"
 
 #if VIREO_SWTRI_WIDE
 #include <immintrin.h>
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+VIREO_AVX2_BEGIN
 #include "framework/swtri/core/BilinearLanes.h"
 
 namespace Vireo::BilinearLanes {
@@ -151,7 +151,7 @@ template std::int64_t DrawCentres<TrianglePixel::TargetX8R8G8B8, false>(char*, c
 
 }  // namespace Vireo::BilinearRowAvx2
 
-#pragma GCC pop_options
+VIREO_AVX2_END
 
 namespace Vireo::BilinearRowAvx2 {
 
