@@ -262,8 +262,12 @@ void DrawRowOf(const D3DFilteredRow& row) {
 
 // 5-6-5 to 8-bit channels as the pixel stage widens them, sixteen at a time.
 [[gnu::target("avx2")]] void Widen565(const std::uint16_t* texels, std::uint32_t* out, int count) {
-  using Lanes = std::uint16_t __attribute__((vector_size(32)));
   int i = 0;
+#if !defined(__clang__)
+  // Clang does not pass a 256-bit vector to the header's template outside
+  // its own wide region; its builds (the sanitizers, the fuzzers) widen one
+  // texel at a time, to the same values.
+  using Lanes = std::uint16_t __attribute__((vector_size(32)));
   for (; i + 16 <= count; i += 16) {
     // The 64-bit quarters reordered so that the unpacks below keep the texels in order.
     const __m256i c = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), 0xD8);
@@ -273,6 +277,7 @@ void DrawRowOf(const D3DFilteredRow& row) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_unpacklo_epi16(gb, ar));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_unpackhi_epi16(gb, ar));
   }
+#endif
   for (; i < count; ++i) {
     std::uint32_t gb, ar;
     D3DRasterInternal::Widen565Halves<std::uint32_t>(texels[i], &gb, &ar);
@@ -283,7 +288,12 @@ void DrawRowOf(const D3DFilteredRow& row) {
 }  // namespace
 
 bool D3DHasWideLanes() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  // Asked once; the processor's answer is set up first, so a draw from a
+  // static constructor gets it too instead of the narrow lanes.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has;
 }
 
